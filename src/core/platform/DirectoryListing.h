@@ -19,5 +19,8 @@ std::vector<std::string> ListDatFilesAt(int folder);
 
 // The order that ListDatFiles uses, for tests and other listings.
 bool ListingOrderLess(const std::string& a, const std::string& b);
+// Sorts `names` into that order, as std::sort with ListingOrderLess would, only
+// faster for a long listing.
+void SortInListingOrder(std::vector<std::string>& names);
 
 } // namespace lk

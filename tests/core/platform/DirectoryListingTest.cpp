@@ -31,6 +31,40 @@ TEST(ListingOrder, ShorterPrefixFirstAndTiesByBytes)
     EXPECT_TRUE(ListingOrderLess("z", "\xc3\xa9"));
 }
 
+TEST(ListingOrder, TheFastSortAgreesWithTheOrder)
+{
+    // Names that tie on their first eight bytes folded, differ only in case,
+    // are prefixes of each other around the eighth byte, or hold bytes above 0x7F.
+    Names names = {"13300000001234.dat",
+                   "13300000001233.dat",
+                   "1330000000.dat",
+                   "13300000.dat",
+                   "1330000.dat",
+                   "133000000.dat",
+                   "abcdefgh.dat",
+                   "ABCDEFGH.dat",
+                   "abcdefgH.dat",
+                   "abcdefgh",
+                   "abcdefg",
+                   "abcdefgh_.dat",
+                   "abcdefghZ.dat",
+                   "\xc3\xa9t\xc3\xa9.dat",
+                   "z.dat",
+                   "Z.dat",
+                   "_.dat",
+                   "a",
+                   "A",
+                   "b.DAT"};
+    Names expected = names;
+    std::sort(expected.begin(), expected.end(), ListingOrderLess);
+    for (int round = 0; round < 3; ++round) {
+        std::rotate(names.begin(), names.begin() + 7, names.end());
+        Names sorted = names;
+        SortInListingOrder(sorted);
+        EXPECT_EQ(sorted, expected);
+    }
+}
+
 TEST(ListDatFiles, OnlyRegularFilesEndingInDatInAnyCase)
 {
     test::TempFolder temp;
