@@ -74,7 +74,7 @@ public:
     void ClearSelection() override {}
 
 protected:
-    void RebuildTree(Tree, const std::vector<lk::AccountRecord*>& listed) override { items += listed.size(); }
+    void RebuildTree(Tree, const lk::TreeListing& listed) override { items += listed.records.size(); }
 };
 
 void BM_RefreshAccounts(benchmark::State& state)

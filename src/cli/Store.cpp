@@ -70,9 +70,9 @@ bool TerminalDesktop::ShowListing(const std::filesystem::path& listingFile)
     return true;
 }
 
-void RecordingPane::RebuildTree(Tree tree, const std::vector<AccountRecord*>& listed)
+void RecordingPane::RebuildTree(Tree tree, const TreeListing& listed)
 {
-    (tree == Tree::Frequency ? frequencyAccounts : alphabetAccounts) = listed;
+    (tree == Tree::Frequency ? frequencyAccounts : alphabetAccounts) = listed.records;
 }
 
 Store::Store(const Folders& folders, std::ostream& err, std::optional<StoreKey> key)

@@ -54,7 +54,7 @@ public:
     void ClearSelection() override {}
 
 protected:
-    void RebuildTree(Tree tree, const std::vector<AccountRecord*>& listed) override;
+    void RebuildTree(Tree tree, const TreeListing& listed) override;
 };
 
 // The store as every command opens it, as the program's start does: folders

@@ -15,6 +15,7 @@
 #include "core/store/AccountFile.h"
 #include "core/store/AccountLine.h"
 #include "core/store/FileStem.h"
+#include "core/store/OrderingTable.h"
 
 #include <algorithm>
 #include <exception>
@@ -484,18 +485,21 @@ void CReaderDoc::RefreshAccounts()
     // Four ordering passes, with or without a pane: filling a tree runs that
     // tree's pass again. A second pass can move hidden entries once more, so a
     // tool without a pane runs the same four and sees the same order and SortIndex.
-    m_accountList.SortByName();
+    // All four run on one table of the list, applied to it at the end.
+    OrderingTable table(m_accountList);
+    table.SortByName();
     if (m_context.pane != nullptr) {
-        m_context.pane->FillAlphabetTree(m_accountList);
+        m_context.pane->FillAlphabetTree(table);
     } else {
-        m_accountList.SortByName();
+        table.SortByName();
     }
-    m_accountList.SortByFrequency();
+    table.SortByFrequency();
     if (m_context.pane != nullptr) {
-        m_context.pane->FillFrequencyTree(m_accountList);
+        m_context.pane->FillFrequencyTree(table);
     } else {
-        m_accountList.SortByFrequency();
+        table.SortByFrequency();
     }
+    m_accountList.Reorder(table);
 }
 
 bool CReaderDoc::OpenAccount(AccountRecord* record)

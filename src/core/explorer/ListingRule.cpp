@@ -1,12 +1,21 @@
 #include "core/explorer/ListingRule.h"
 
 #include "core/store/AccountList.h"
+#include "core/store/OrderingTable.h"
 
 namespace lk {
+namespace {
+
+bool Listed(bool hidden, bool hasSlots, bool hasName)
+{
+    return !hidden && hasSlots && hasName;
+}
+
+} // namespace
 
 bool IsListed(const AccountRecord& record)
 {
-    return !record.IsHidden() && record.SlotCount != 0 && !record.AccountName.empty();
+    return Listed(record.IsHidden(), record.SlotCount != 0, !record.AccountName.empty());
 }
 
 std::vector<AccountRecord*> ListedAccounts(const AccountList& list)
@@ -18,6 +27,33 @@ std::vector<AccountRecord*> ListedAccounts(const AccountList& list)
         }
     }
     return listed;
+}
+
+TreeListing ListedAccounts(const OrderingTable& table)
+{
+    TreeListing listing;
+    listing.records.reserve(table.size());
+    listing.names.reserve(table.size());
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        // The rule of IsListed, on what the table took out of the record.
+        const std::u16string_view name = table.NameAt(i);
+        if (Listed(table.IsHiddenAt(i), table.HasSlotsAt(i), !name.empty())) {
+            listing.records.push_back(table.RecordAt(i));
+            listing.names.push_back(name);
+        }
+    }
+    return listing;
+}
+
+TreeListing ListingOf(std::vector<AccountRecord*> records)
+{
+    TreeListing listing;
+    listing.names.reserve(records.size());
+    for (const AccountRecord* record : records) {
+        listing.names.push_back(record->AccountName.view());
+    }
+    listing.records = std::move(records);
+    return listing;
 }
 
 } // namespace lk

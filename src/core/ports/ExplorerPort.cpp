@@ -1,20 +1,34 @@
 #include "core/ports/ExplorerPort.h"
 
-#include "core/explorer/ListingRule.h"
 #include "core/store/AccountList.h"
+#include "core/store/OrderingTable.h"
 
 namespace lk {
 
 void ExplorerPort::FillAlphabetTree(AccountList& list)
 {
-    list.SortByName();
-    RebuildTree(Tree::Alphabet, ListedAccounts(list));
+    OrderingTable table(list);
+    FillAlphabetTree(table);
+    list.Reorder(table);
 }
 
 void ExplorerPort::FillFrequencyTree(AccountList& list)
 {
-    list.SortByFrequency();
-    RebuildTree(Tree::Frequency, ListedAccounts(list));
+    OrderingTable table(list);
+    FillFrequencyTree(table);
+    list.Reorder(table);
+}
+
+void ExplorerPort::FillAlphabetTree(OrderingTable& table)
+{
+    table.SortByName();
+    RebuildTree(Tree::Alphabet, ListedAccounts(table));
+}
+
+void ExplorerPort::FillFrequencyTree(OrderingTable& table)
+{
+    table.SortByFrequency();
+    RebuildTree(Tree::Frequency, ListedAccounts(table));
 }
 
 } // namespace lk

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <vector>
+#include "core/explorer/ListingRule.h"
 
 namespace lk {
 
 class AccountList;
-class AccountRecord;
+class OrderingTable;
 
 // What the document asks of the explorer pane. Filling a tree first runs that
 // tree's ordering pass on the document's list, then has the pane rebuild the
@@ -25,13 +25,17 @@ public:
 
     void FillAlphabetTree(AccountList& list);
     void FillFrequencyTree(AccountList& list);
+    // The same on a table of the list, which the caller applies to the list
+    // once it has run every pass it wants.
+    void FillAlphabetTree(OrderingTable& table);
+    void FillFrequencyTree(OrderingTable& table);
     // Clears the selection of both trees, Frequency first, then Alphabet.
     virtual void ClearSelection() = 0;
 
 protected:
     // Rebuilds one tree: the root "Account List", then one item for each of
-    // `listed` (the listed entries of the list, in list order).
-    virtual void RebuildTree(Tree tree, const std::vector<AccountRecord*>& listed) = 0;
+    // the listed entries of the list, in list order.
+    virtual void RebuildTree(Tree tree, const TreeListing& listed) = 0;
 };
 
 } // namespace lk

@@ -9,6 +9,8 @@
 
 namespace lk {
 
+class OrderingTable;
+
 // The document's ordered list of accounts. It owns every record it holds; the
 // form and the explorer only refer to them, until the list is next emptied.
 class AccountList
@@ -39,6 +41,9 @@ public:
     // hidden entries where the insertion pass of the original program leaves them.
     void SortByName();
     void SortByFrequency();
+    // Puts the entries in the order of `table`, made of this list since it last
+    // changed, and gives them the table's SortIndex values.
+    void Reorder(const OrderingTable& table);
 
     auto begin() const { return records_.begin(); }
     auto end() const { return records_.end(); }

@@ -28,21 +28,20 @@ QString AccountTreeModel::RootText()
     return QStringLiteral("Account List");
 }
 
-void AccountTreeModel::Fill(const std::vector<AccountRecord*>& listed)
+void AccountTreeModel::Fill(const TreeListing& listed)
 {
     beginResetModel();
     m_hasRoot = true;
-    m_records = listed;
+    m_records = listed.records;
     m_names.clear();
     m_nameEnds.clear();
-    m_nameEnds.reserve(listed.size());
-    // One pass over the records, each read once: they lie far apart in memory,
-    // and reading them again would cost as much as the first time. The block
-    // starts at a typical name's length per row and grows as appending needs.
-    constexpr qsizetype kTypicalName = 16;
-    m_names.reserve(static_cast<qsizetype>(listed.size()) * kTypicalName);
-    for (const AccountRecord* record : listed) {
-        const std::u16string_view name = record->AccountName.view();
+    m_nameEnds.reserve(listed.names.size());
+    qsizetype units = 0;
+    for (const std::u16string_view name : listed.names) {
+        units += static_cast<qsizetype>(name.size());
+    }
+    m_names.reserve(units);
+    for (const std::u16string_view name : listed.names) {
         m_names.append(QStringView(name.data(), static_cast<qsizetype>(name.size())));
         m_nameEnds.push_back(m_names.size());
     }

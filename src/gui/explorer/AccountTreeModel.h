@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/explorer/ListingRule.h"
+
 #include <QAbstractItemModel>
 #include <QIcon>
 #include <QString>
@@ -26,7 +28,7 @@ public:
     static QString RootText();
 
     // Replaces every row with the root and the accounts of `listed`.
-    void Fill(const std::vector<AccountRecord*>& listed);
+    void Fill(const TreeListing& listed);
     // Drops the record of every row; the names stay on show.
     void ForgetRecords();
 

@@ -31,7 +31,7 @@ CAccountTree::CAccountTree(int controlId, QWidget* parent)
     });
 }
 
-void CAccountTree::Fill(const std::vector<AccountRecord*>& listed)
+void CAccountTree::Fill(const TreeListing& listed)
 {
     m_model->Fill(listed);
     expand(Root());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/explorer/ListingRule.h"
+
 #include <QModelIndex>
 #include <QTreeView>
 #include <vector>
@@ -25,7 +27,7 @@ public:
 
     // Shows the root and an account row for each of `listed`, the root expanded
     // and current but nothing selected.
-    void Fill(const std::vector<AccountRecord*>& listed);
+    void Fill(const TreeListing& listed);
     // Drops the record of every row; the names stay on show.
     void ForgetRecords();
 

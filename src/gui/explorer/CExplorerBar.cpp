@@ -149,10 +149,20 @@ CAccountTree* CExplorerBar::CurrentTree() const
     return m_tabs->currentIndex() == 0 ? m_frequencyTree : m_alphabetTree;
 }
 
-void CExplorerBar::RebuildTree(ExplorerPort::Tree which, const std::vector<AccountRecord*>& listed)
+void CExplorerBar::RebuildTree(ExplorerPort::Tree which, const TreeListing& listed)
 {
-    (which == ExplorerPort::Tree::Frequency ? m_listedFrequency : m_listedAlphabet) = listed;
-    ShowFiltered(which);
+    (which == ExplorerPort::Tree::Frequency ? m_listedFrequency : m_listedAlphabet) = listed.records;
+    CAccountTree* tree = Tree(which);
+    if (tree == nullptr) {
+        return;
+    }
+    if (!m_filter.IsEmpty()) {
+        ShowFiltered(which);
+        return;
+    }
+    // Unfiltered, the names come with the listing rather than from every record.
+    SelectionGuard guard(m_ignoreSelection);
+    tree->Fill(listed);
 }
 
 void CExplorerBar::ShowFiltered(ExplorerPort::Tree which)
@@ -164,7 +174,7 @@ void CExplorerBar::ShowFiltered(ExplorerPort::Tree which)
     const std::vector<AccountRecord*>& all =
         which == ExplorerPort::Tree::Frequency ? m_listedFrequency : m_listedAlphabet;
     SelectionGuard guard(m_ignoreSelection);
-    tree->Fill(m_filter.Apply(all));
+    tree->Fill(ListingOf(m_filter.Apply(all)));
 }
 
 void CExplorerBar::OnFindTextChanged()

@@ -77,7 +77,7 @@ public:
     QWidget* Surface() const { return m_surface; }
 
 protected:
-    void RebuildTree(ExplorerPort::Tree tree, const std::vector<AccountRecord*>& listed) override;
+    void RebuildTree(ExplorerPort::Tree tree, const TreeListing& listed) override;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -18,7 +18,7 @@ public:
     void ClearSelection() override {}
 
 protected:
-    void RebuildTree(Tree, const std::vector<AccountRecord*>&) override { ++rebuilds; }
+    void RebuildTree(Tree, const TreeListing&) override { ++rebuilds; }
 };
 
 class MigrationTest : public test::StoreFixture

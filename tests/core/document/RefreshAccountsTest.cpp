@@ -34,11 +34,15 @@ public:
     }
 
 protected:
-    void RebuildTree(Tree tree, const std::vector<AccountRecord*>& listed) override
+    void RebuildTree(Tree tree, const TreeListing& listed) override
     {
-        Rebuild rebuild{tree, {}, listed};
-        for (const AccountRecord* record : listed) {
-            rebuild.names.push_back(record->AccountName.str());
+        Rebuild rebuild{tree, {}, listed.records};
+        EXPECT_EQ(listed.names.size(), listed.records.size());
+        for (std::size_t i = 0; i < listed.records.size(); ++i) {
+            rebuild.names.push_back(listed.records[i]->AccountName.str());
+            // The names that come with the records are the records' own.
+            EXPECT_EQ(i < listed.names.size() ? listed.names[i] : std::u16string_view(),
+                      listed.records[i]->AccountName.view());
         }
         rebuilds.push_back(std::move(rebuild));
     }

@@ -2,6 +2,7 @@
 // random lists: same order, same SortIndex values.
 #include "core/store/AccountList.h"
 #include "core/store/AccountOrder.h"
+#include "core/store/OrderingTable.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -168,11 +169,23 @@ TEST(SortPassEquivalence, TheRefreshSequenceMatches)
         InsertionPass(reference, ByName);
         InsertionPass(reference, ByCount);
         InsertionPass(reference, ByCount);
+        AccountList tabled;
+        for (const auto& record : fast) {
+            tabled.Add(std::make_unique<AccountRecord>(*record));
+        }
         fast.SortByName();
         fast.SortByName();
         fast.SortByFrequency();
         fast.SortByFrequency();
         ASSERT_EQ(Entries(fast), Entries(reference)) << "round " << round;
+        // A refresh runs the four on one table and applies it once.
+        OrderingTable table(tabled);
+        table.SortByName();
+        table.SortByName();
+        table.SortByFrequency();
+        table.SortByFrequency();
+        tabled.Reorder(table);
+        ASSERT_EQ(Entries(tabled), Entries(reference)) << "round " << round;
     }
 }
 

@@ -1,0 +1,118 @@
+#include "core/store/OrderingTable.h"
+
+#include "core/store/AccountList.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+namespace lk {
+
+OrderingTable::OrderingTable(const AccountList& list)
+{
+    const auto count = static_cast<std::size_t>(list.GetCount());
+    entries_.reserve(count);
+    order_.reserve(count);
+    // The names take about as much room as a name each of a typical length; the
+    // buffer grows past that as it needs.
+    constexpr std::size_t kTypicalName = 16;
+    names_.reserve(count * kTypicalName);
+    for (const auto& record : list) {
+        Entry entry;
+        entry.record = record.get();
+        const std::u16string_view name = record->AccountName.view();
+        entry.nameBegin = static_cast<std::uint32_t>(names_.size());
+        entry.nameSize = static_cast<std::uint32_t>(name.size());
+        names_.append(name);
+        entry.useCount = record->UseCount;
+        entry.sortIndex = record->SortIndex;
+        entry.hidden = record->IsHidden();
+        entry.hasSlots = record->SlotCount != 0;
+        order_.push_back(static_cast<std::uint32_t>(entries_.size()));
+        entries_.push_back(entry);
+    }
+}
+
+std::u16string_view OrderingTable::NameAt(std::size_t position) const
+{
+    return NameOf(EntryAt(position));
+}
+
+// The original program orders with an insertion pass: for i = 1 .. n-1 the
+// entry at i gets SortIndex i and, unless hidden, moves in front of the first
+// entry before it that is not hidden and that it must precede. That is a stable
+// sort of the entries that are not hidden; a hidden entry K at position k ends
+// up behind exactly those visible entries that precede the largest visible key
+// M in front of k, or equal it and stood in front of k (a later entry smaller
+// than M always finds its place in front of K, any other behind it). This gives
+// the same order and SortIndex values in O(n log n).
+template <class KeyLess> void OrderingTable::Pass(const KeyLess& less)
+{
+    const std::size_t n = order_.size();
+    if (n <= 1) {
+        return;
+    }
+    for (std::size_t i = 1; i < n; ++i) {
+        entries_[order_[i]].sortIndex = static_cast<std::int32_t>(i);
+    }
+    // Compares the keys of the entries at two positions before the pass.
+    const auto before = [&](std::size_t a, std::size_t b) { return less(EntryAt(a), EntryAt(b)); };
+
+    std::vector<std::uint32_t> sorted;
+    sorted.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!EntryAt(i).hidden) {
+            sorted.push_back(static_cast<std::uint32_t>(i));
+        }
+    }
+    // A refresh runs each pass twice: the second finds its entries in order.
+    if (!std::is_sorted(sorted.begin(), sorted.end(), before)) {
+        std::stable_sort(sorted.begin(), sorted.end(), before);
+    }
+
+    // For every hidden entry, in its original order: how many visible entries end
+    // up in front of it.
+    std::vector<std::pair<std::size_t, std::size_t>> hiddenPlaces; // (visible entries in front, original position)
+    std::optional<std::size_t> largest; // original position of the largest visible key so far
+    for (std::size_t k = 0; k < n; ++k) {
+        if (!EntryAt(k).hidden) {
+            if (!largest || before(*largest, k)) {
+                largest = k;
+            }
+            continue;
+        }
+        std::size_t inFront = 0;
+        if (largest) {
+            const std::size_t m = *largest;
+            const auto precedes = [&](std::size_t e) { return before(e, m) || (!before(m, e) && e < k); };
+            inFront =
+                static_cast<std::size_t>(std::partition_point(sorted.begin(), sorted.end(), precedes) - sorted.begin());
+        }
+        hiddenPlaces.emplace_back(inFront, k);
+    }
+
+    std::vector<std::uint32_t> ordered;
+    ordered.reserve(n);
+    auto hidden = hiddenPlaces.begin();
+    for (std::size_t placed = 0; placed <= sorted.size(); ++placed) {
+        for (; hidden != hiddenPlaces.end() && hidden->first == placed; ++hidden) {
+            ordered.push_back(order_[hidden->second]);
+        }
+        if (placed < sorted.size()) {
+            ordered.push_back(order_[sorted[placed]]);
+        }
+    }
+    order_ = std::move(ordered);
+}
+
+void OrderingTable::SortByName()
+{
+    Pass([this](const Entry& p, const Entry& q) { return NameOf(p) < NameOf(q); });
+}
+
+void OrderingTable::SortByFrequency()
+{
+    Pass([](const Entry& p, const Entry& q) { return p.useCount > q.useCount; });
+}
+
+} // namespace lk

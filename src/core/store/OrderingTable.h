@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/store/AccountRecord.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lk {
+
+class AccountList;
+
+// What the ordering passes look at in every entry of a list, taken out of the
+// records in one sweep: the name, the use count, whether the entry is hidden,
+// its SortIndex. A refresh runs four passes and fills two trees; on a table
+// each of them walks a few compact arrays instead of every record, which for a
+// large store, its records far apart in memory, is most of their cost. The
+// list itself changes only when the table is applied to it.
+class OrderingTable
+{
+public:
+    explicit OrderingTable(const AccountList& list);
+
+    // The list's two ordering passes, on the table.
+    void SortByName();
+    void SortByFrequency();
+
+    // The entries in the table's order.
+    std::size_t size() const { return order_.size(); }
+    AccountRecord* RecordAt(std::size_t position) const { return EntryAt(position).record; }
+    std::u16string_view NameAt(std::size_t position) const;
+    // What the listing rule asks of an entry besides its name.
+    bool IsHiddenAt(std::size_t position) const { return EntryAt(position).hidden; }
+    bool HasSlotsAt(std::size_t position) const { return EntryAt(position).hasSlots; }
+
+private:
+    friend class AccountList;
+
+    struct Entry
+    {
+        AccountRecord* record = nullptr;
+        std::uint32_t nameBegin = 0;
+        std::uint32_t nameSize = 0;
+        std::uint32_t useCount = 0;
+        std::int32_t sortIndex = 0;
+        bool hidden = false;
+        bool hasSlots = false;
+    };
+
+    const Entry& EntryAt(std::size_t position) const { return entries_[order_[position]]; }
+    std::u16string_view NameOf(const Entry& entry) const
+    {
+        return std::u16string_view(names_).substr(entry.nameBegin, entry.nameSize);
+    }
+    // One insertion pass, `less` comparing two entries' keys.
+    template <class KeyLess> void Pass(const KeyLess& less);
+
+    // In the list's order when the table was made, which is also the order the
+    // SortIndex values are written back in.
+    std::vector<Entry> entries_;
+    // The current order: indexes into entries_.
+    std::vector<std::uint32_t> order_;
+    // Every name, one after the other.
+    std::u16string names_;
+};
+
+} // namespace lk
