@@ -83,10 +83,12 @@ struct AccountReading
     const StoreKey* key = nullptr;
 };
 
-// The accounts of one stretch of the listing, in listing order.
+// The accounts of one stretch of the listing, in listing order, and the
+// ordering table of them.
 struct LoadedStretch
 {
     std::vector<std::unique_ptr<AccountRecord>> records;
+    OrderingTable table;
     bool noShortFile = true;
     std::exception_ptr failure;
 };
@@ -133,6 +135,7 @@ void LoadStretch(const AccountReading& reading, std::span<const std::string> nam
             record->FileStem = stem;
         }
         stretch.records.push_back(std::move(record));
+        stretch.table.Add(*stretch.records.back());
     }
     // Both held the last files' passwords.
     WipeWhole(bytes);
@@ -187,6 +190,13 @@ bool CReaderDoc::OnNewDocument()
 
 bool CReaderDoc::LoadAllAccounts(AccountList& list)
 {
+    OrderingTable table;
+    return LoadAllAccounts(list, table);
+}
+
+bool CReaderDoc::LoadAllAccounts(AccountList& list, OrderingTable& table)
+{
+    const bool wasEmpty = list.GetCount() == 0;
     const OpenFolder folder(m_context.folders.data);
     const std::vector<std::string> names = folder.DatFiles();
     // A large store is read and decoded on several threads, each a stretch of
@@ -230,10 +240,16 @@ bool CReaderDoc::LoadAllAccounts(AccountList& list)
         }
         noShortFile = noShortFile && stretch.noShortFile;
     }
+    bool allAdded = true;
     for (LoadedStretch& stretch : stretches) {
         for (auto& record : stretch.records) {
-            list.Add(std::move(record));
+            allAdded = list.Add(std::move(record)) && allAdded;
         }
+        table.Join(std::move(stretch.table));
+    }
+    // The stretches' tables stand for the list only when it holds just what they read.
+    if (!wasEmpty || !allAdded) {
+        table = OrderingTable(list);
     }
     return noShortFile;
 }
@@ -481,12 +497,12 @@ bool CReaderDoc::MigrateCombinedFile()
 void CReaderDoc::RefreshAccounts()
 {
     m_accountList.Clear();
-    LoadAllAccounts(m_accountList);
+    OrderingTable table;
+    LoadAllAccounts(m_accountList, table);
     // Four ordering passes, with or without a pane: filling a tree runs that
     // tree's pass again. A second pass can move hidden entries once more, so a
     // tool without a pane runs the same four and sees the same order and SortIndex.
     // All four run on one table of the list, applied to it at the end.
-    OrderingTable table(m_accountList);
     table.SortByName();
     if (m_context.pane != nullptr) {
         m_context.pane->FillAlphabetTree(table);

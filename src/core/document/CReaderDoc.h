@@ -17,6 +17,7 @@ namespace lk {
 
 class ExplorerPort;
 class FormPort;
+class OrderingTable;
 
 // What a document needs of its surroundings: the folders, the user whose name
 // scrambles the account files, the desktop, and the explorer pane (none in
@@ -123,6 +124,8 @@ public:
     std::filesystem::path ListingFilePath() const;
 
 private:
+    // LoadAllAccounts, also making `table` the ordering table of the list.
+    bool LoadAllAccounts(AccountList& list, OrderingTable& table);
     // Gives the record a new stem and creates its file, trying the next stem
     // while another process holds the name. Call with the store locked.
     bool SaveUnderNewStem(AccountRecord& record);

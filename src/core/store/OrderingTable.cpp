@@ -18,16 +18,34 @@ OrderingTable::OrderingTable(const AccountList& list)
     constexpr std::size_t kTypicalName = 16;
     names_.reserve(count * kTypicalName);
     for (const auto& record : list) {
-        Entry entry;
-        entry.record = record.get();
-        const std::u16string_view name = record->AccountName.view();
-        entry.nameBegin = static_cast<std::uint32_t>(names_.size());
-        entry.nameSize = static_cast<std::uint32_t>(name.size());
-        names_.append(name);
-        entry.useCount = record->UseCount;
-        entry.sortIndex = record->SortIndex;
-        entry.hidden = record->IsHidden();
-        entry.hasSlots = record->SlotCount != 0;
+        Add(*record);
+    }
+}
+
+void OrderingTable::Add(AccountRecord& record)
+{
+    Entry entry;
+    entry.record = &record;
+    const std::u16string_view name = record.AccountName.view();
+    entry.nameBegin = static_cast<std::uint32_t>(names_.size());
+    entry.nameSize = static_cast<std::uint32_t>(name.size());
+    names_.append(name);
+    entry.useCount = record.UseCount;
+    entry.sortIndex = record.SortIndex;
+    entry.hidden = record.IsHidden();
+    entry.hasSlots = record.SlotCount != 0;
+    order_.push_back(static_cast<std::uint32_t>(entries_.size()));
+    entries_.push_back(entry);
+}
+
+void OrderingTable::Join(OrderingTable&& tail)
+{
+    const auto namesBefore = static_cast<std::uint32_t>(names_.size());
+    names_.append(tail.names_);
+    entries_.reserve(entries_.size() + tail.entries_.size());
+    order_.reserve(order_.size() + tail.order_.size());
+    for (Entry entry : tail.entries_) {
+        entry.nameBegin += namesBefore;
         order_.push_back(static_cast<std::uint32_t>(entries_.size()));
         entries_.push_back(entry);
     }

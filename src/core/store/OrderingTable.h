@@ -21,7 +21,16 @@ class AccountList;
 class OrderingTable
 {
 public:
+    OrderingTable() = default;
     explicit OrderingTable(const AccountList& list);
+
+    // Adds an entry for `record` at the end, as a list that appends it would
+    // have it. Only before the first pass.
+    void Add(AccountRecord& record);
+    // Adds the entries of `tail` at the end, in its order. Only before the first
+    // pass of either: a load that reads on several threads makes a table of each
+    // stretch while its records are fresh in the cache, then joins them.
+    void Join(OrderingTable&& tail);
 
     // The list's two ordering passes, on the table.
     void SortByName();
