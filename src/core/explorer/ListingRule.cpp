@@ -32,14 +32,15 @@ std::vector<AccountRecord*> ListedAccounts(const AccountList& list)
 TreeListing ListedAccounts(const OrderingTable& table)
 {
     TreeListing listing;
+    listing.names = table.Names();
     listing.records.reserve(table.size());
-    listing.names.reserve(table.size());
+    listing.spans.reserve(table.size());
     for (std::size_t i = 0; i < table.size(); ++i) {
         // The rule of IsListed, on what the table took out of the record.
         const std::u16string_view name = table.NameAt(i);
         if (Listed(table.IsHiddenAt(i), table.HasSlotsAt(i), !name.empty())) {
             listing.records.push_back(table.RecordAt(i));
-            listing.names.push_back(name);
+            listing.spans.push_back({table.NameBeginAt(i), static_cast<std::uint32_t>(name.size())});
         }
     }
     return listing;
@@ -48,10 +49,14 @@ TreeListing ListedAccounts(const OrderingTable& table)
 TreeListing ListingOf(std::vector<AccountRecord*> records)
 {
     TreeListing listing;
-    listing.names.reserve(records.size());
+    auto names = std::make_shared<std::u16string>();
+    listing.spans.reserve(records.size());
     for (const AccountRecord* record : records) {
-        listing.names.push_back(record->AccountName.view());
+        const std::u16string_view name = record->AccountName.view();
+        listing.spans.push_back({static_cast<std::uint32_t>(names->size()), static_cast<std::uint32_t>(name.size())});
+        names->append(name);
     }
+    listing.names = std::move(names);
     listing.records = std::move(records);
     return listing;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,17 +18,30 @@ bool IsListed(const AccountRecord& record);
 // The entries of `list` that the explorer lists, in list order.
 std::vector<AccountRecord*> ListedAccounts(const AccountList& list);
 
-// One tree's listed accounts in the table's order, each with its name as the
-// table holds it, so that a tree takes the names without visiting every record.
-// The names are views into the table: they last as long as it does.
+// One tree's listed accounts in its order, and where each one's name lies in a
+// block of names: a tree keeps the block rather than copying every name out of
+// every record, and both trees of a refresh share the table's.
 struct TreeListing
 {
+    struct Span
+    {
+        std::uint32_t begin = 0;
+        std::uint32_t size = 0;
+    };
+
     std::vector<AccountRecord*> records;
-    std::vector<std::u16string_view> names;
+    std::shared_ptr<const std::u16string> names;
+    std::vector<Span> spans;
+
+    std::u16string_view NameAt(std::size_t row) const
+    {
+        return std::u16string_view(*names).substr(spans[row].begin, spans[row].size);
+    }
 };
 
+// The listed entries of the table, in its order, with the table's block of names.
 TreeListing ListedAccounts(const OrderingTable& table);
-// `records` with their names as they hold them, views into the records.
+// `records`, with a block of their names made from them.
 TreeListing ListingOf(std::vector<AccountRecord*> records);
 
 } // namespace lk

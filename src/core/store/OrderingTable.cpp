@@ -16,7 +16,7 @@ OrderingTable::OrderingTable(const AccountList& list)
     // The names take about as much room as a name each of a typical length; the
     // buffer grows past that as it needs.
     constexpr std::size_t kTypicalName = 16;
-    names_.reserve(count * kTypicalName);
+    names_->reserve(count * kTypicalName);
     for (const auto& record : list) {
         Add(*record);
     }
@@ -27,9 +27,9 @@ void OrderingTable::Add(AccountRecord& record)
     Entry entry;
     entry.record = &record;
     const std::u16string_view name = record.AccountName.view();
-    entry.nameBegin = static_cast<std::uint32_t>(names_.size());
+    entry.nameBegin = static_cast<std::uint32_t>(names_->size());
     entry.nameSize = static_cast<std::uint32_t>(name.size());
-    names_.append(name);
+    names_->append(name);
     entry.useCount = record.UseCount;
     entry.sortIndex = record.SortIndex;
     entry.hidden = record.IsHidden();
@@ -40,8 +40,8 @@ void OrderingTable::Add(AccountRecord& record)
 
 void OrderingTable::Join(OrderingTable&& tail)
 {
-    const auto namesBefore = static_cast<std::uint32_t>(names_.size());
-    names_.append(tail.names_);
+    const auto namesBefore = static_cast<std::uint32_t>(names_->size());
+    names_->append(*tail.names_);
     entries_.reserve(entries_.size() + tail.entries_.size());
     order_.reserve(order_.size() + tail.order_.size());
     for (Entry entry : tail.entries_) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,11 @@ public:
     std::size_t size() const { return order_.size(); }
     AccountRecord* RecordAt(std::size_t position) const { return EntryAt(position).record; }
     std::u16string_view NameAt(std::size_t position) const;
+    // Where the name of the entry at `position` lies in the block of every name.
+    std::uint32_t NameBeginAt(std::size_t position) const { return EntryAt(position).nameBegin; }
+    // That block, in the order the entries were added; it lives on after the
+    // table, for whoever keeps it.
+    std::shared_ptr<const std::u16string> Names() const { return names_; }
     // What the listing rule asks of an entry besides its name.
     bool IsHiddenAt(std::size_t position) const { return EntryAt(position).hidden; }
     bool HasSlotsAt(std::size_t position) const { return EntryAt(position).hasSlots; }
@@ -61,7 +67,7 @@ private:
     const Entry& EntryAt(std::size_t position) const { return entries_[order_[position]]; }
     std::u16string_view NameOf(const Entry& entry) const
     {
-        return std::u16string_view(names_).substr(entry.nameBegin, entry.nameSize);
+        return std::u16string_view(*names_).substr(entry.nameBegin, entry.nameSize);
     }
     // One insertion pass, `less` comparing two entries' keys.
     template <class KeyLess> void Pass(const KeyLess& less);
@@ -72,7 +78,7 @@ private:
     // The current order: indexes into entries_.
     std::vector<std::uint32_t> order_;
     // Every name, one after the other.
-    std::u16string names_;
+    std::shared_ptr<std::u16string> names_ = std::make_shared<std::u16string>();
 };
 
 } // namespace lk

@@ -32,25 +32,15 @@ void AccountTreeModel::Fill(const TreeListing& listed)
 {
     beginResetModel();
     m_hasRoot = true;
-    m_records = listed.records;
-    m_names.clear();
-    m_nameEnds.clear();
-    m_nameEnds.reserve(listed.names.size());
-    qsizetype units = 0;
-    for (const std::u16string_view name : listed.names) {
-        units += static_cast<qsizetype>(name.size());
-    }
-    m_names.reserve(units);
-    for (const std::u16string_view name : listed.names) {
-        m_names.append(QStringView(name.data(), static_cast<qsizetype>(name.size())));
-        m_nameEnds.push_back(m_names.size());
-    }
+    // The rows keep the listing's block of names: no name is copied, and a
+    // row's text is cut from the block only when the view asks for it.
+    m_rows = listed;
     endResetModel();
 }
 
 void AccountTreeModel::ForgetRecords()
 {
-    std::fill(m_records.begin(), m_records.end(), nullptr);
+    std::fill(m_rows.records.begin(), m_rows.records.end(), nullptr);
 }
 
 QModelIndex AccountTreeModel::RootIndex() const
@@ -68,13 +58,14 @@ QModelIndex AccountTreeModel::IndexOf(const AccountRecord* record) const
     if (record == nullptr) {
         return {};
     }
-    const auto found = std::find(m_records.begin(), m_records.end(), record);
-    return found == m_records.end() ? QModelIndex() : AccountIndex(static_cast<int>(found - m_records.begin()));
+    const auto found = std::find(m_rows.records.begin(), m_rows.records.end(), record);
+    return found == m_rows.records.end() ? QModelIndex()
+                                         : AccountIndex(static_cast<int>(found - m_rows.records.begin()));
 }
 
 AccountRecord* AccountTreeModel::RecordAt(const QModelIndex& index) const
 {
-    return IsAccount(index) ? m_records[static_cast<std::size_t>(index.row())] : nullptr;
+    return IsAccount(index) ? m_rows.records[static_cast<std::size_t>(index.row())] : nullptr;
 }
 
 bool AccountTreeModel::IsAccount(const QModelIndex& index) const
@@ -85,8 +76,8 @@ bool AccountTreeModel::IsAccount(const QModelIndex& index) const
 
 QString AccountTreeModel::NameAt(int row) const
 {
-    const qsizetype begin = row == 0 ? 0 : m_nameEnds[static_cast<std::size_t>(row) - 1];
-    return m_names.mid(begin, m_nameEnds[static_cast<std::size_t>(row)] - begin);
+    const std::u16string_view name = m_rows.NameAt(static_cast<std::size_t>(row));
+    return QString(reinterpret_cast<const QChar*>(name.data()), static_cast<qsizetype>(name.size()));
 }
 
 QModelIndex AccountTreeModel::index(int row, int column, const QModelIndex& parent) const

@@ -13,10 +13,11 @@ class AccountRecord;
 
 // The rows of one explorer tree: the root "Account List" and under it a row
 // for each listed account, in the order it was filled with. A row makes no
-// object of its own: the names are copied into one block when the tree is
-// filled, and a row's text is cut from it when the view asks. So a tree of a
-// hundred thousand accounts fills at once, and a row never reads its record:
-// the records may be freed while the document reloads, before the next fill.
+// object of its own: the names lie in one block that the fill hands over (both
+// trees of a refresh share one), and a row's text is cut from it when the view
+// asks. So a tree of a hundred thousand accounts fills at once, and a row never
+// reads its record: the records may be freed while the document reloads, before
+// the next fill.
 class AccountTreeModel final : public QAbstractItemModel
 {
     Q_OBJECT
@@ -34,7 +35,7 @@ public:
 
     // The root, or an invalid index before the first fill.
     QModelIndex RootIndex() const;
-    int AccountCount() const { return static_cast<int>(m_records.size()); }
+    int AccountCount() const { return static_cast<int>(m_rows.records.size()); }
     // The row of the account at `row` under the root, or an invalid index.
     QModelIndex AccountIndex(int row) const;
     // The row of this very record under the root, or an invalid index.
@@ -56,12 +57,9 @@ private:
 
     // No row at all until the first fill, as the trees are before a document fills them.
     bool m_hasRoot = false;
-    // The records of the rows under the root, top to bottom; null once forgotten.
-    std::vector<AccountRecord*> m_records;
-    // Every row's name, one after the other; m_nameEnds[row] is where the
-    // name of `row` ends.
-    QString m_names;
-    std::vector<qsizetype> m_nameEnds;
+    // The records of the rows under the root, top to bottom (null once
+    // forgotten), and their names.
+    TreeListing m_rows;
     QIcon m_rootIcon;
     QIcon m_accountIcon;
 };

@@ -37,11 +37,11 @@ protected:
     void RebuildTree(Tree tree, const TreeListing& listed) override
     {
         Rebuild rebuild{tree, {}, listed.records};
-        EXPECT_EQ(listed.names.size(), listed.records.size());
+        EXPECT_EQ(listed.spans.size(), listed.records.size());
         for (std::size_t i = 0; i < listed.records.size(); ++i) {
             rebuild.names.push_back(listed.records[i]->AccountName.str());
             // The names that come with the records are the records' own.
-            EXPECT_EQ(i < listed.names.size() ? listed.names[i] : std::u16string_view(),
+            EXPECT_EQ(i < listed.spans.size() ? listed.NameAt(i) : std::u16string_view(),
                       listed.records[i]->AccountName.view());
         }
         rebuilds.push_back(std::move(rebuild));
