@@ -1,5 +1,6 @@
 // The two ordering passes over a large list, reshuffled before every run.
 #include "core/store/AccountList.h"
+#include "core/store/OrderingTable.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -75,8 +76,30 @@ void BM_SortByNameThenFrequency(benchmark::State& state)
     }
 }
 
+// A refresh's four passes on a table of a shuffled list, the table made
+// beforehand as the loading threads make it: the passes' own cost.
+void BM_RefreshPassesOnTable(benchmark::State& state)
+{
+    lk::AccountList list;
+    Fill(list, static_cast<int>(state.range(0)));
+    std::mt19937 random(11);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Shuffle(list, random);
+        lk::OrderingTable table(list);
+        state.ResumeTiming();
+        table.SortByName();
+        table.SortByName();
+        table.SortByFrequency();
+        table.SortByFrequency();
+        benchmark::DoNotOptimize(table.RecordAt(0));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 } // namespace
 
+BENCHMARK(BM_RefreshPassesOnTable)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortByName)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortByFrequency)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortByNameThenFrequency)->Arg(100000)->Unit(benchmark::kMillisecond);

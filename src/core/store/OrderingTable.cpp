@@ -64,7 +64,7 @@ std::u16string_view OrderingTable::NameAt(std::size_t position) const
 // M in front of k, or equal it and stood in front of k (a later entry smaller
 // than M always finds its place in front of K, any other behind it). This gives
 // the same order and SortIndex values in O(n log n).
-template <class KeyLess> void OrderingTable::Pass(const KeyLess& less)
+template <class KeyOf> void OrderingTable::Pass(const KeyOf& keyOf)
 {
     const std::size_t n = order_.size();
     if (n <= 1) {
@@ -73,19 +73,27 @@ template <class KeyLess> void OrderingTable::Pass(const KeyLess& less)
     for (std::size_t i = 1; i < n; ++i) {
         entries_[order_[i]].sortIndex = static_cast<std::int32_t>(i);
     }
-    // Compares the keys of the entries at two positions before the pass.
-    const auto before = [&](std::size_t a, std::size_t b) { return less(EntryAt(a), EntryAt(b)); };
+    // Every position's key, taken once: the sort and the search below then
+    // compare within one compact array. A smaller key comes first.
+    using Key = decltype(keyOf(entries_.front()));
+    std::vector<Key> keys;
+    keys.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        keys.push_back(keyOf(EntryAt(i)));
+    }
 
-    std::vector<std::uint32_t> sorted;
+    // The visible entries, sorted by key and then by position: the order a
+    // stable sort by key gives.
+    std::vector<std::pair<Key, std::uint32_t>> sorted;
     sorted.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
         if (!EntryAt(i).hidden) {
-            sorted.push_back(static_cast<std::uint32_t>(i));
+            sorted.emplace_back(keys[i], static_cast<std::uint32_t>(i));
         }
     }
     // A refresh runs each pass twice: the second finds its entries in order.
-    if (!std::is_sorted(sorted.begin(), sorted.end(), before)) {
-        std::stable_sort(sorted.begin(), sorted.end(), before);
+    if (!std::is_sorted(sorted.begin(), sorted.end())) {
+        std::sort(sorted.begin(), sorted.end());
     }
 
     // For every hidden entry, in its original order: how many visible entries end
@@ -94,15 +102,17 @@ template <class KeyLess> void OrderingTable::Pass(const KeyLess& less)
     std::optional<std::size_t> largest; // original position of the largest visible key so far
     for (std::size_t k = 0; k < n; ++k) {
         if (!EntryAt(k).hidden) {
-            if (!largest || before(*largest, k)) {
+            if (!largest || keys[*largest] < keys[k]) {
                 largest = k;
             }
             continue;
         }
         std::size_t inFront = 0;
         if (largest) {
-            const std::size_t m = *largest;
-            const auto precedes = [&](std::size_t e) { return before(e, m) || (!before(m, e) && e < k); };
+            const Key& m = keys[*largest];
+            const auto precedes = [&](const std::pair<Key, std::uint32_t>& e) {
+                return e.first < m || (!(m < e.first) && e.second < k);
+            };
             inFront =
                 static_cast<std::size_t>(std::partition_point(sorted.begin(), sorted.end(), precedes) - sorted.begin());
         }
@@ -117,20 +127,72 @@ template <class KeyLess> void OrderingTable::Pass(const KeyLess& less)
             ordered.push_back(order_[hidden->second]);
         }
         if (placed < sorted.size()) {
-            ordered.push_back(order_[sorted[placed]]);
+            ordered.push_back(order_[sorted[placed].second]);
         }
     }
     order_ = std::move(ordered);
 }
 
+namespace {
+
+// A name for the sort: a head of four of its units packed into one number, the
+// first the most significant and a missing unit as zero, decides most
+// comparisons without reading the name; an equal head decides nothing, and
+// the whole names are compared then.
+struct NameKey
+{
+    std::uint64_t head = 0;
+    std::u16string_view name;
+    friend bool operator<(const NameKey& a, const NameKey& b)
+    {
+        return a.head != b.head ? a.head < b.head : a.name < b.name;
+    }
+};
+
+std::uint64_t HeadFrom(std::u16string_view name, std::size_t from)
+{
+    std::uint64_t head = 0;
+    for (std::size_t i = from; i < from + 4; ++i) {
+        head = (head << 16U) | (i < name.size() ? name[i] : 0U);
+    }
+    return head;
+}
+
+} // namespace
+
+std::size_t OrderingTable::CommonNamePrefix() const
+{
+    if (entries_.empty()) {
+        return 0;
+    }
+    const std::u16string_view first = NameOf(entries_.front());
+    std::size_t common = first.size();
+    for (const Entry& entry : entries_) {
+        const std::u16string_view name = NameOf(entry);
+        common = std::min(common, name.size());
+        common = static_cast<std::size_t>(
+            std::mismatch(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(common), name.begin()).first -
+            first.begin());
+    }
+    return common;
+}
+
 void OrderingTable::SortByName()
 {
-    Pass([this](const Entry& p, const Entry& q) { return NameOf(p) < NameOf(q); });
+    // Names compare by their UTF-16 units, case-sensitive. What every name
+    // begins with ("Account ..." in a store of generated names) decides
+    // nothing, so the heads are taken after it.
+    const std::size_t common = CommonNamePrefix();
+    Pass([&](const Entry& entry) {
+        const std::u16string_view name = NameOf(entry);
+        return NameKey{HeadFrom(name, common), name};
+    });
 }
 
 void OrderingTable::SortByFrequency()
 {
-    Pass([](const Entry& p, const Entry& q) { return p.useCount > q.useCount; });
+    // The larger use count comes first.
+    Pass([](const Entry& entry) { return ~entry.useCount; });
 }
 
 } // namespace lk

@@ -69,8 +69,10 @@ private:
     {
         return std::u16string_view(*names_).substr(entry.nameBegin, entry.nameSize);
     }
-    // One insertion pass, `less` comparing two entries' keys.
-    template <class KeyLess> void Pass(const KeyLess& less);
+    // How many units every name begins with alike.
+    std::size_t CommonNamePrefix() const;
+    // One insertion pass by the key `keyOf` gives an entry.
+    template <class KeyOf> void Pass(const KeyOf& keyOf);
 
     // In the list's order when the table was made, which is also the order the
     // SortIndex values are written back in.

@@ -75,8 +75,9 @@ class RandomLists
 public:
     explicit RandomLists(std::uint32_t seed) : random_(seed) {}
 
-    // Two lists holding equal copies of the same random records.
-    void Make(std::size_t size, AccountList& a, AccountList& b)
+    // Two lists holding equal copies of the same random records, every name
+    // beginning with `prefix`.
+    void Make(std::size_t size, AccountList& a, AccountList& b, std::u16string_view prefix = {})
     {
         static const std::u16string_view names[] = {u"",        u"a",  u"A",          u"b",  u"B",      u"ab",
                                                     u"Ab",      u"aB", u"Zeta",       u"_x", u"\u00e9", u"Mail",
@@ -86,7 +87,7 @@ public:
         for (std::size_t i = 0; i < size; ++i) {
             auto record = std::make_unique<AccountRecord>();
             record->Aux32 = std::to_string(i);
-            record->AccountName = names[Pick(std::size(names))];
+            record->AccountName = std::u16string(prefix) + std::u16string(names[Pick(std::size(names))]);
             record->UseCount = counts[Pick(std::size(counts))];
             record->Kind = Percent() < hiddenPercent ? kKindHidden : (Percent() < 50 ? kKindSaved : 0);
             record->SlotCount = static_cast<std::uint32_t>(Pick(5));
@@ -159,12 +160,13 @@ INSTANTIATE_TEST_SUITE_P(Passes, SortPassEquivalenceTest,
 
 TEST(SortPassEquivalence, TheRefreshSequenceMatches)
 {
-    // Name, name, frequency, frequency: what a refresh runs.
+    // Name, name, frequency, frequency: what a refresh runs. Every other round
+    // all names begin alike, as in a store of generated names.
     RandomLists lists(5);
     for (int round = 0; round < 200; ++round) {
         AccountList reference;
         AccountList fast;
-        lists.Make(lists.Size(250), reference, fast);
+        lists.Make(lists.Size(250), reference, fast, round % 2 == 0 ? u"" : u"Account ");
         InsertionPass(reference, ByName);
         InsertionPass(reference, ByName);
         InsertionPass(reference, ByCount);
