@@ -70,6 +70,10 @@ std::vector<std::u16string_view> FirstLines(std::u16string_view text, std::uint3
     return lines;
 }
 
+// A save under way in another instance is minutes younger than a temporary
+// file this old, which only a save that a crash cut short leaves behind.
+constexpr std::chrono::minutes kStaleTemporaryAge(10);
+
 // Fewer files than this for each thread are read on one: starting another costs
 // more than it saves.
 constexpr std::size_t kFilesPerThread = 1024;
@@ -156,9 +160,10 @@ CReaderDoc::CReaderDoc(DocumentContext context) : m_context(std::move(context))
     // The listing holds every password in plain text; one that a crash left behind goes now.
     std::error_code error;
     std::filesystem::remove(ListingFilePath(), error);
-    // So do the temporary files of saves that a crash cut short; a save under
-    // way in another instance is minutes younger than any of them.
-    RemoveStaleTemporaryFiles(m_context.folders.data, std::chrono::minutes(10));
+    // So do the temporary files of saves that a crash cut short: the first
+    // listing of the data folder looks for them (a walk through a large folder
+    // costs as much as reading a tenth of its files), or, without one,
+    // OnNewDocument does.
     LiveDocuments().push_back(this);
     g_pDocument = this;
 }
@@ -185,6 +190,10 @@ bool CReaderDoc::OnNewDocument()
     if (!MigrateCombinedFile()) {
         RefreshAccounts();
     }
+    if (m_temporariesUnchecked) {
+        RemoveStaleTemporaryFiles(m_context.folders.data, kStaleTemporaryAge);
+        m_temporariesUnchecked = false;
+    }
     return true;
 }
 
@@ -198,7 +207,12 @@ bool CReaderDoc::LoadAllAccounts(AccountList& list, OrderingTable& table)
 {
     const bool wasEmpty = list.GetCount() == 0;
     const OpenFolder folder(m_context.folders.data);
-    const std::vector<std::string> names = folder.DatFiles();
+    std::vector<std::string> dotNames;
+    const std::vector<std::string> names = folder.DatFiles(m_temporariesUnchecked ? &dotNames : nullptr);
+    if (m_temporariesUnchecked && folder.IsOpen()) {
+        RemoveStaleTemporaryFilesAmong(m_context.folders.data, dotNames, kStaleTemporaryAge);
+        m_temporariesUnchecked = false;
+    }
     // A large store is read and decoded on several threads, each a stretch of
     // the listing; the stretches are joined in listing order, so the list is the
     // one a single thread would make.

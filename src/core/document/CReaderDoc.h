@@ -135,6 +135,9 @@ private:
 
     DocumentContext m_context;
     std::optional<StoreKey> m_storeKey;
+    // Whether the saves' temporary files that a crash left behind are still to
+    // be looked for; the first listing of the data folder does it.
+    bool m_temporariesUnchecked = true;
     AccountList m_accountList;
     std::u16string m_title;
 };

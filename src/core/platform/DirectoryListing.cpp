@@ -119,7 +119,7 @@ namespace {
 // Straight from the folder's entries: the entry type comes with the name, so
 // only links and file systems that do not say need a look at the file itself.
 // Every refresh lists the data folder, which may hold tens of thousands of files.
-std::vector<std::string> DatFilesIn(DIR* directory)
+std::vector<std::string> DatFilesIn(DIR* directory, std::vector<std::string>* dotNames = nullptr)
 {
     std::vector<std::string> names;
     if (directory == nullptr) {
@@ -128,6 +128,9 @@ std::vector<std::string> DatFilesIn(DIR* directory)
     while (const dirent* entry = ::readdir(directory)) {
         const std::string_view name = entry->d_name;
         if (!EndsWithDat(name)) {
+            if (dotNames != nullptr && name.starts_with('.') && name != "." && name != "..") {
+                dotNames->emplace_back(name);
+            }
             continue;
         }
         bool regular = entry->d_type == DT_REG;
@@ -174,7 +177,7 @@ std::vector<std::string> ListDatFiles(const std::filesystem::path& folder)
 }
 
 #ifndef _WIN32
-std::vector<std::string> ListDatFilesAt(int folder)
+std::vector<std::string> ListDatFilesAt(int folder, std::vector<std::string>* dotNames)
 {
     // The listing reads through a descriptor of its own: closing it leaves the
     // caller's open.
@@ -189,7 +192,7 @@ std::vector<std::string> ListDatFilesAt(int folder)
     }
     // A duplicate shares its position with the caller's descriptor: start at the top.
     ::rewinddir(directory);
-    std::vector<std::string> names = DatFilesIn(directory);
+    std::vector<std::string> names = DatFilesIn(directory, dotNames);
     SortInListingOrder(names);
     return names;
 }

@@ -22,9 +22,9 @@ bool OpenFolder::IsOpen() const
     return folder_.valid();
 }
 
-std::vector<std::string> OpenFolder::DatFiles() const
+std::vector<std::string> OpenFolder::DatFiles(std::vector<std::string>* dotNames) const
 {
-    return IsOpen() ? ListDatFilesAt(folder_.get()) : std::vector<std::string>{};
+    return IsOpen() ? ListDatFilesAt(folder_.get(), dotNames) : std::vector<std::string>{};
 }
 
 bool OpenFolder::ReadRegularFile(const std::string& name, std::size_t maxBytes, std::vector<std::uint8_t>& bytes) const
@@ -48,8 +48,17 @@ bool OpenFolder::IsOpen() const
     return true;
 }
 
-std::vector<std::string> OpenFolder::DatFiles() const
+std::vector<std::string> OpenFolder::DatFiles(std::vector<std::string>* dotNames) const
 {
+    if (dotNames != nullptr) {
+        std::error_code error;
+        for (std::filesystem::directory_iterator it(folder_, error), end; !error && it != end; it.increment(error)) {
+            std::string name = it->path().filename().string();
+            if (name.starts_with('.')) {
+                dotNames->push_back(std::move(name));
+            }
+        }
+    }
     return ListDatFiles(folder_);
 }
 

@@ -24,7 +24,9 @@ public:
 
     // As ListDatFiles lists the folder: the regular files ending in ".dat", in
     // the listing order.
-    std::vector<std::string> DatFiles() const;
+    // With `dotNames`, also the names of the other entries that begin with a
+    // full stop, as ListDatFilesAt gives them.
+    std::vector<std::string> DatFiles(std::vector<std::string>* dotNames = nullptr) const;
 
     // Reads the file `name` (a name DatFiles gave) into `bytes`, replacing what
     // they held. False, with nothing read, unless it is a regular file of that

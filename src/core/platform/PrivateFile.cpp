@@ -277,26 +277,35 @@ std::vector<CreateOutcome> WriteFilesTogether(const std::filesystem::path& folde
     return outcomes;
 }
 
-void RemoveStaleTemporaryFiles(const std::filesystem::path& folder, std::chrono::seconds age)
+void RemoveStaleTemporaryFilesAmong(const std::filesystem::path& folder, std::span<const std::string> names,
+                                    std::chrono::seconds age)
 {
     const auto now = std::filesystem::file_time_type::clock::now();
-    const auto removeIfStale = [&](const std::filesystem::path& file) {
+    for (const std::string& name : names) {
+        if (!IsTemporaryFileName(name)) {
+            continue;
+        }
         // Anything else, a hidden account file whose name begins the same way
         // included, is not ours to remove.
+        const std::filesystem::path file = folder / name;
         std::error_code fileError;
         if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(file, fileError))) {
-            return;
+            continue;
         }
         const auto written = std::filesystem::last_write_time(file, fileError);
         if (!fileError && now - written > age) {
             std::filesystem::remove(file, fileError);
         }
-    };
-#ifndef _WIN32
-    // Every start walks the data folder, which may hold tens of thousands of
-    // account files: the names are looked at straight from the folder's entries,
-    // and only a temporary file's name leads any further.
+    }
+}
+
+void RemoveStaleTemporaryFiles(const std::filesystem::path& folder, std::chrono::seconds age)
+{
+    // The data folder may hold tens of thousands of account files: the names are
+    // looked at straight from the folder's entries, and only a temporary file's
+    // name leads any further.
     std::vector<std::string> temporaries;
+#ifndef _WIN32
     if (DIR* directory = ::opendir(folder.c_str())) {
         while (const dirent* entry = ::readdir(directory)) {
             if (IsTemporaryFileName(entry->d_name)) {
@@ -305,17 +314,16 @@ void RemoveStaleTemporaryFiles(const std::filesystem::path& folder, std::chrono:
         }
         ::closedir(directory);
     }
-    for (const std::string& name : temporaries) {
-        removeIfStale(folder / name);
-    }
 #else
     std::error_code error;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        if (IsTemporaryFileName(it->path().filename().string())) {
-            removeIfStale(it->path());
+        std::string name = it->path().filename().string();
+        if (IsTemporaryFileName(name)) {
+            temporaries.push_back(std::move(name));
         }
     }
 #endif
+    RemoveStaleTemporaryFilesAmong(folder, temporaries, age);
 }
 
 bool RemoveRegularFile(const std::filesystem::path& file)

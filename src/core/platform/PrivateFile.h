@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace lk {
@@ -76,6 +77,10 @@ std::vector<CreateOutcome> WriteFilesTogether(const std::filesystem::path& folde
 // rename, once they are older than `age`. Only regular files with exactly the
 // names those two give are touched.
 void RemoveStaleTemporaryFiles(const std::filesystem::path& folder, std::chrono::seconds age);
+// The same for a folder whose entries' names were just listed: only those of
+// `names` that are such temporary files are looked at.
+void RemoveStaleTemporaryFilesAmong(const std::filesystem::path& folder, std::span<const std::string> names,
+                                    std::chrono::seconds age);
 
 // Removes `file` only if it is a regular file (a link, a folder, a FIFO of
 // that name stays). True when it was removed or nothing of that name exists.

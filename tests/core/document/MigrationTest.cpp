@@ -71,6 +71,29 @@ TEST_F(MigrationTest, TheRecordCountSaysHowManyLinesAreRead)
     EXPECT_EQ(Loaded(), (Names{u"Second", u"First"}));
 }
 
+TEST_F(MigrationTest, ANewDocumentRemovesStaleTemporaryFilesWithOrWithoutAConversion)
+{
+    // The refresh's listing looks for them; a start that converts, and so does
+    // not refresh, looks for them on its own.
+    for (const bool converts : {false, true}) {
+        std::filesystem::remove_all(folders.data);
+        std::filesystem::create_directories(folders.data);
+        if (converts) {
+            PutCombined(Line(u"First", "first"), 1);
+        }
+        test::WriteBytes(DataFile(".ledgerkeeper-save-AAAAAA"), {'x'});
+        std::filesystem::last_write_time(DataFile(".ledgerkeeper-save-AAAAAA"),
+                                         std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+        test::WriteBytes(DataFile(".ledgerkeeper-save-BBBBBB"), {'y'}); // a save under way elsewhere
+        CountingPane pane;
+        CReaderDoc document(DocumentContext{folders, std::u16string(kUser), &desktop, &pane});
+        EXPECT_TRUE(document.OnNewDocument());
+        EXPECT_FALSE(std::filesystem::exists(DataFile(".ledgerkeeper-save-AAAAAA"))) << converts;
+        EXPECT_TRUE(std::filesystem::exists(DataFile(".ledgerkeeper-save-BBBBBB"))) << converts;
+        EXPECT_EQ(pane.rebuilds, converts ? 0 : 2);
+    }
+}
+
 TEST_F(MigrationTest, TheKeyRunsOnAcrossLines)
 {
     // One scrambled stream: a line that starts at an odd position still decodes.
