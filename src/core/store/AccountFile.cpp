@@ -4,6 +4,8 @@
 #include "core/store/AccountLine.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace lk {
 namespace {
@@ -15,6 +17,54 @@ void PutUnit(std::vector<std::uint8_t>& bytes, std::size_t offset, char16_t unit
 {
     bytes[offset] = static_cast<std::uint8_t>(unit & 0xFF);
     bytes[offset + 1] = static_cast<std::uint8_t>(unit >> 8);
+}
+
+// Units in the key stretch below: a few whole periods of any user name the
+// program takes as a key.
+constexpr std::size_t kKeyStretchUnits = 64;
+
+// Unscrambles the body's units into `text` up to the first zero unit, the
+// body's end, and returns their count. Every file of a refresh goes through
+// here: the units are taken over in one copy where the host's byte order is the
+// files', and the key is laid out over whole periods once, so that the loop
+// runs over plain arrays without wrapping at each unit and the compiler makes
+// vector code of it.
+std::size_t UnscrambleBody(std::span<const std::uint8_t> body, std::u16string_view key, std::span<char16_t> text)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(text.data(), body.data(), text.size_bytes());
+    } else {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            text[i] = static_cast<char16_t>(body[2 * i] | (body[2 * i + 1] << 8));
+        }
+    }
+    std::array<char16_t, kKeyStretchUnits> laidOut{}; // all zero: no key scrambles nothing
+    std::u16string_view stretch(laidOut.data(), laidOut.size());
+    if (key.size() > laidOut.size()) {
+        stretch = key;
+    } else if (!key.empty()) {
+        const std::size_t periods = laidOut.size() / key.size();
+        for (std::size_t p = 0; p < periods; ++p) {
+            std::copy(key.begin(), key.end(), laidOut.begin() + static_cast<std::ptrdiff_t>(p * key.size()));
+        }
+        stretch = stretch.substr(0, periods * key.size());
+    }
+    for (std::size_t done = 0; done < text.size(); done += stretch.size()) {
+        const std::size_t count = std::min(stretch.size(), text.size() - done);
+        const std::span<char16_t> out = text.subspan(done, count);
+        char16_t least = 0xFFFF;
+        for (std::size_t i = 0; i < count; ++i) {
+            out[i] = static_cast<char16_t>(out[i] ^ stretch[i]);
+            least = std::min(least, out[i]);
+        }
+        if (least == u'\0') {
+            const std::size_t end = done + std::u16string_view(out.data(), out.size()).find(u'\0');
+            // What follows the end is no text, but it was taken over: it does not stay.
+            std::fill(text.begin() + static_cast<std::ptrdiff_t>(end), text.end(), u'\0');
+            return end;
+        }
+    }
+    return text.size();
 }
 
 } // namespace
@@ -101,25 +151,9 @@ void ReadAccountFile(std::span<const std::uint8_t> bytes, std::u16string_view us
         content.outcome = AccountFileOutcome::Empty;
         return;
     }
-    // Units joined from their two bytes and unscrambled in one pass, up to the
-    // first zero unit: the body ends there.
     std::u16string& text = content.text;
     text.resize(units);
-    const std::span<const std::uint8_t> body = bytes.subspan(AccountFileHeader::kSize, 2 * units);
-    std::size_t length = 0;
-    std::size_t k = 0;
-    for (; length < units; ++length) {
-        auto unit = static_cast<char16_t>(body[2 * length] | (body[2 * length + 1] << 8));
-        if (!userName.empty()) {
-            unit = static_cast<char16_t>(unit ^ userName[k]);
-            k = k + 1 == userName.size() ? 0 : k + 1;
-        }
-        if (unit == u'\0') {
-            break;
-        }
-        text[length] = unit;
-    }
-    text.resize(length);
+    text.resize(UnscrambleBody(bytes.subspan(AccountFileHeader::kSize, 2 * units), userName, text));
     content.outcome = AccountFileOutcome::Text;
 }
 

@@ -198,6 +198,33 @@ TEST(AccountFile, TextEndsAtTheFirstZeroUnitAndAnOddByteIsLeftOut)
     EXPECT_EQ(content.text, u"ab");
 }
 
+// The reader unscrambles a long body in stretches of whole key periods: the key
+// must run on across them, and the end must be found in any of them.
+TEST(AccountFile, LongBodiesReadBackWithKeysOfAnyLengthAndEndAtTheirFirstZeroUnit)
+{
+    std::u16string body;
+    for (std::size_t i = 0; i < 300; ++i) {
+        body.push_back(static_cast<char16_t>(u'!' + i % 90 + (i % 7 == 0 ? 0x4E00 : 0)));
+    }
+    AccountFileContent content;
+    for (const std::size_t keyLength : {0, 1, 2, 4, 5, 9, 15, 63, 64, 65, 100}) {
+        std::u16string key;
+        for (std::size_t i = 0; i < keyLength; ++i) {
+            key.push_back(static_cast<char16_t>(u'a' + i % 26));
+        }
+        for (const std::size_t end : {std::size_t{0}, std::size_t{1}, std::size_t{63}, std::size_t{64}, std::size_t{65},
+                                      std::size_t{128}, std::size_t{299}, body.size()}) {
+            std::u16string withEnd = body;
+            if (end < withEnd.size()) {
+                withEnd[end] = u'\0';
+            }
+            ReadAccountFile(HandBuiltFile(withEnd, key), key, content);
+            ASSERT_EQ(content.outcome, AccountFileOutcome::Text);
+            EXPECT_EQ(content.text, body.substr(0, end)) << "key length " << keyLength << ", end " << end;
+        }
+    }
+}
+
 TEST(AccountFile, AnotherUsersFileDoesNotDecode)
 {
     const Bytes bytes = WriteAccountFile(TableRecord(), u"bob");
