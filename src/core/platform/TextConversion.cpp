@@ -1,5 +1,7 @@
 #include "core/platform/TextConversion.h"
 
+#include <algorithm>
+
 namespace lk {
 namespace {
 
@@ -97,8 +99,23 @@ std::string ToEightBit(std::u16string_view text)
     return out;
 }
 
+bool IsAscii(std::u16string_view text)
+{
+    // No early exit: a plain reduction is what the compiler makes vector code of.
+    char16_t seen = 0;
+    for (const char16_t c : text) {
+        seen = static_cast<char16_t>(seen | c);
+    }
+    return seen < 0x80;
+}
+
 void ToEightBit(std::u16string_view text, std::string& out)
 {
+    if (IsAscii(text)) {
+        out.resize(text.size());
+        std::transform(text.begin(), text.end(), out.begin(), [](char16_t c) { return static_cast<char>(c); });
+        return;
+    }
     out.clear();
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {

@@ -9,6 +9,10 @@ namespace lk {
 // and "8-bit text" for everything else. On this platform the 8-bit encoding is
 // UTF-8, so conversions lose nothing but lone surrogates, which become "?".
 
+// True when every unit of `text` is below U+0080: its 8-bit text is then one
+// byte a unit, the same value.
+bool IsAscii(std::u16string_view text);
+
 // UTF-16 to 8-bit text. A lone surrogate converts to "?".
 std::string ToEightBit(std::u16string_view text);
 // The same into a caller's string, whose storage is reused.

@@ -20,6 +20,10 @@ class ToEightBitTest : public testing::TestWithParam<ToEightBitCase>
 TEST_P(ToEightBitTest, Converts)
 {
     EXPECT_EQ(ToEightBit(GetParam().wide), GetParam().eightBit);
+    // Into a string that held a longer text before: nothing of it stays.
+    std::string reused(100, 'x');
+    ToEightBit(GetParam().wide, reused);
+    EXPECT_EQ(reused, GetParam().eightBit);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -32,7 +36,10 @@ INSTANTIATE_TEST_SUITE_P(
                     ToEightBitCase{"lone low surrogate", std::u16string{char16_t(0xDE00), u'b'}, "?b"},
                     ToEightBitCase{"high surrogate at the end", std::u16string{u'a', char16_t(0xD83D)}, "a?"},
                     ToEightBitCase{"two high surrogates", std::u16string{char16_t(0xD83D), char16_t(0xD83D)}, "??"},
-                    ToEightBitCase{"zero unit kept", std::u16string(u"a\0b", 3), std::string("a\0b", 3)}),
+                    ToEightBitCase{"zero unit kept", std::u16string(u"a\0b", 3), std::string("a\0b", 3)},
+                    ToEightBitCase{"last ascii unit", u"\u007f", "\x7f"},
+                    ToEightBitCase{"first unit past ascii after a long ascii text",
+                                   std::u16string(40, u'a') + u"\u0080", std::string(40, 'a') + "\xc2\x80"}),
     [](const auto& info) {
         std::string name = info.param.what;
         for (char& c : name) {
