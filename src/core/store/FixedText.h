@@ -3,7 +3,9 @@
 #include "core/platform/TextConversion.h"
 #include "core/store/TextBlock.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -38,6 +40,29 @@ public:
         // A zero ends the text, as it does in the files the record comes from.
         text = text.substr(0, text.find('\0'));
         bytes_.Replace(CutEightBit(text, kMostBytes));
+    }
+
+    // Takes UTF-16 text as Assign(ToEightBit(text)) does. Text of ASCII units
+    // only, as most fields are, is narrowed straight into the field's block,
+    // without a converted copy first: every refresh fills every record this way.
+    // Other text is converted into `scratch`, a caller's string reused from
+    // field to field.
+    void AssignFromWide(std::u16string_view text, std::string& scratch)
+    {
+        if (!IsAscii(text)) {
+            ToEightBit(text, scratch);
+            Assign(scratch);
+            return;
+        }
+        // One byte a unit: there is no UTF-8 sequence to cut inside.
+        text = text.substr(0, std::min(text.size(), kMostBytes));
+        bytes_.ReplaceWith(text.size(), [text](std::span<char> out) {
+            std::transform(text.begin(), text.end(), out.begin(), [](char16_t c) { return static_cast<char>(c); });
+        });
+        if (view().find('\0') != std::string_view::npos) {
+            // Rare enough to take a second copy: the zero ends the text.
+            Assign(view());
+        }
     }
 
     std::string_view view() const { return bytes_.View(); }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string_view>
 
 namespace lk {
@@ -65,12 +66,22 @@ public:
     void Replace(std::basic_string_view<Unit> units)
     {
         units = units.substr(0, std::min(units.size(), kMostUnits));
+        ReplaceWith(units.size(), [units](std::span<Unit> out) { std::copy(units.begin(), units.end(), out.begin()); });
+    }
+
+    // Holds `length` units from now on (at most kMostUnits; the caller cuts),
+    // written by `fill` into the span of that many it is handed, so that a text
+    // converted on its way in needs no copy of its own first. `fill` runs before
+    // the old block goes, and may read it.
+    template <class Fill> void ReplaceWith(std::size_t length, const Fill& fill)
+    {
+        length = std::min(length, kMostUnits);
         std::unique_ptr<Unit[]> block;
-        if (!units.empty()) {
-            block = std::make_unique_for_overwrite<Unit[]>(kLengthUnits + units.size());
-            const auto length = static_cast<std::uint16_t>(units.size());
-            std::memcpy(block.get(), &length, sizeof length);
-            std::copy(units.begin(), units.end(), block.get() + kLengthUnits);
+        if (length != 0) {
+            block = std::make_unique_for_overwrite<Unit[]>(kLengthUnits + length);
+            const auto stored = static_cast<std::uint16_t>(length);
+            std::memcpy(block.get(), &stored, sizeof stored);
+            fill(std::span<Unit>(block.get() + kLengthUnits, length));
         }
         Wipe();
         block_ = std::move(block);
