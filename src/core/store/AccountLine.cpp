@@ -3,6 +3,7 @@
 #include "core/platform/TextConversion.h"
 #include "core/store/FileStem.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace lk {
@@ -36,7 +37,18 @@ void AppendInteger(std::u16string& line, std::int64_t value)
 
 bool HoldsEscapes(std::u16string_view field)
 {
-    return field.find_first_of(std::u16string_view(u"\uE02C\uE00A")) != std::u16string_view::npos;
+    // Both escapes lie at U+E000 and above, where hardly any field has a unit:
+    // a plain reduction, which the compiler makes vector code of, rules out
+    // nearly every field before the exact search.
+    char16_t seen = 0;
+    for (const char16_t c : field) {
+        seen = static_cast<char16_t>(seen | c);
+    }
+    if (seen < 0xE000) {
+        return false;
+    }
+    return std::any_of(field.begin(), field.end(),
+                       [](char16_t c) { return c == kEscapedComma || c == kEscapedLineFeed; });
 }
 
 // The field with the escapes turned back. Most fields hold none: those are
@@ -47,14 +59,10 @@ std::u16string_view Unescaped(std::u16string_view field, std::u16string& buffer)
     if (!HoldsEscapes(field)) {
         return field;
     }
-    buffer.assign(field);
-    for (char16_t& c : buffer) {
-        if (c == kEscapedComma) {
-            c = u',';
-        } else if (c == kEscapedLineFeed) {
-            c = u'\n';
-        }
-    }
+    buffer.resize(field.size());
+    std::transform(field.begin(), field.end(), buffer.begin(), [](char16_t c) {
+        return c == kEscapedComma ? u',' : c == kEscapedLineFeed ? u'\n' : c;
+    });
     return buffer;
 }
 
@@ -70,13 +78,13 @@ public:
     explicit FieldReader(std::u16string_view text) : text_(text) {}
 
     // The next field up to its comma; false when no comma follows.
-    bool Next(std::u16string_view& field) { return NextEndingAt(u",", field); }
+    bool Next(std::u16string_view& field) { return NextEndingAt(u',', field); }
 
     // The comment: up to the next comma, or the next line feed when no comma follows.
-    bool Last(std::u16string_view& field) { return NextEndingAt(u",", field) || NextEndingAt(u"\n", field); }
+    bool Last(std::u16string_view& field) { return NextEndingAt(u',', field) || NextEndingAt(u'\n', field); }
 
 private:
-    bool NextEndingAt(std::u16string_view separator, std::u16string_view& field)
+    bool NextEndingAt(char16_t separator, std::u16string_view& field)
     {
         const std::size_t end = text_.find(separator, position_);
         if (end == std::u16string_view::npos) {
@@ -173,8 +181,7 @@ bool ParseAccountLine(std::u16string_view text, AccountRecord& record)
         if (!reader.Next(field)) {
             return false;
         }
-        ToEightBit(Unescaped(field, unescaped), eightBitText);
-        target = eightBitText;
+        target.AssignFromWide(Unescaped(field, unescaped), eightBitText);
         return true;
     };
     const auto integer = [&](auto& target) {

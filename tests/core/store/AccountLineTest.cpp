@@ -1,5 +1,7 @@
 #include "core/store/AccountLine.h"
 
+#include "core/platform/TextConversion.h"
+#include "core/store/FileStem.h"
 #include "core/store/HandBuiltFile.h"
 
 #include <cctype>
@@ -184,7 +186,7 @@ std::u16string WithoutLastComma(std::u16string line)
     return line;
 }
 
-std::string RowName(const testing::TestParamInfo<ParseCase>& info)
+template <class Row> std::string RowName(const testing::TestParamInfo<Row>& info)
 {
     std::string name = info.param.what;
     for (char& c : name) {
@@ -238,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_EQ(r.Url.view(), " John");
                       EXPECT_EQ(r.Comment.view(), u"");
                   }}),
-    RowName);
+    RowName<ParseCase>);
 
 INSTANTIATE_TEST_SUITE_P(
     Integers, ParseAccountLineTest,
@@ -272,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
                               [](const AccountRecord& r) { EXPECT_EQ(r.SlotCount, 4u); }},
                     ParseCase{"slot count zero", LineWith({{kSlotCountField, u"0"}}), true,
                               [](const AccountRecord& r) { EXPECT_EQ(r.SlotCount, 0u); }}),
-    RowName);
+    RowName<ParseCase>);
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ParseAccountLineTest,
@@ -296,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_EQ(r.AccountName.view(), u"a,b\nc");
                       EXPECT_EQ(r.Url.view(), "x,y");
                   }}),
-    RowName);
+    RowName<ParseCase>);
 
 struct StemCase
 {
@@ -324,6 +326,84 @@ INSTANTIATE_TEST_SUITE_P(Stems, StemFieldTest,
                                          StemCase{Repeat(u's', 27), std::string(27, 's')},
                                          StemCase{Repeat(u's', 28), ""}, StemCase{Repeat(u's', 26) + u"\u00e9", ""},
                                          StemCase{u"esc\uE02Caped", "esc,aped"}));
+
+// One text put into every text field of a line. Each field must read as its
+// plain definition gives it: the escapes turned back, then for an 8-bit field
+// the conversion, then the field's own cut. The reader takes shorter ways for
+// the usual texts (no escape, ASCII only); the rows hold texts on either side
+// of every such way and at the fields' capacities.
+struct FieldTextCase
+{
+    const char* what;
+    std::u16string text;
+    friend void PrintTo(const FieldTextCase& row, std::ostream* out) { *out << row.what; }
+};
+
+class FieldTextTest : public testing::TestWithParam<FieldTextCase>
+{};
+
+std::u16string TurnedBack(std::u16string text)
+{
+    for (char16_t& c : text) {
+        c = c == u'\uE02C' ? u',' : c == u'\uE00A' ? u'\n' : c;
+    }
+    return text;
+}
+
+TEST_P(FieldTextTest, EveryTextFieldReadsAsItsDefinitionGivesIt)
+{
+    auto fields = EmptyFields();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (fields[i].empty()) {
+            fields[i] = GetParam().text;
+        }
+    }
+    AccountRecord r;
+    ASSERT_TRUE(ParseAccountLine(JoinFields(fields), r));
+
+    const std::u16string wide = TurnedBack(GetParam().text);
+    const std::string eightBit = ToEightBit(wide);
+    EXPECT_EQ(r.AuxText, decltype(r.AuxText)(wide));
+    EXPECT_EQ(r.AccountName, decltype(r.AccountName)(wide));
+    EXPECT_EQ(r.Url, decltype(r.Url)(eightBit));
+    EXPECT_EQ(r.Aux32, decltype(r.Aux32)(eightBit));
+    EXPECT_EQ(r.FileStem, decltype(r.FileStem)(IsUsableStem(eightBit) ? eightBit : ""));
+    EXPECT_EQ(r.Aux4, decltype(r.Aux4)(eightBit));
+    EXPECT_EQ(r.Aux64, decltype(r.Aux64)(eightBit));
+    for (const FieldSlot& slot : r.Slots) {
+        EXPECT_EQ(slot.Name, decltype(slot.Name)(eightBit));
+        EXPECT_EQ(slot.Label, decltype(slot.Label)(eightBit));
+        EXPECT_EQ(slot.Value, decltype(slot.Value)(eightBit));
+    }
+    EXPECT_EQ(r.Comment, decltype(r.Comment)(wide));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, FieldTextTest,
+    testing::Values(
+        FieldTextCase{"empty", u""}, FieldTextCase{"ascii", u"user.name@example.com"},
+        FieldTextCase{"last ascii unit", u"a\u007f"}, FieldTextCase{"first unit past ascii", u"a\u0080"},
+        FieldTextCase{"three bytes", u"\u4e2d\u6587"}, FieldTextCase{"surrogate pair", u"p\U0001F511"},
+        FieldTextCase{"lone surrogate", std::u16string{u'p', char16_t(0xD800), u'q'}},
+        FieldTextCase{"escapes", u"a\uE02Cb\uE00Ac"}, FieldTextCase{"escapes only", u"\uE02C\uE00A\uE02C"},
+        FieldTextCase{"escape beside non-ascii", u"\u00e9\uE02C\u00e9"},
+        FieldTextCase{"private use beside the escapes", u"\uE000\uE02B\uE02D\uE00B\uFFFF"},
+        FieldTextCase{"high bits that together look like an escape's", u"\u8000\u6000\u4e2d"},
+        FieldTextCase{"zero unit", std::u16string(u"ab\0cd", 5)},
+        FieldTextCase{"zero unit after an escape", std::u16string(u"a\uE02C\0b", 4)},
+        FieldTextCase{"zero unit past every capacity", std::u16string(600, u'z') + std::u16string(1, u'\0')},
+        FieldTextCase{"3 units", std::u16string(3, u'x')}, FieldTextCase{"4 units", std::u16string(4, u'x')},
+        FieldTextCase{"27 units", std::u16string(27, u'x')}, FieldTextCase{"28 units", std::u16string(28, u'x')},
+        FieldTextCase{"31 units", std::u16string(31, u'x')}, FieldTextCase{"32 units", std::u16string(32, u'x')},
+        FieldTextCase{"63 units", std::u16string(63, u'x')}, FieldTextCase{"64 units", std::u16string(64, u'x')},
+        FieldTextCase{"127 units", std::u16string(127, u'x')}, FieldTextCase{"128 units", std::u16string(128, u'x')},
+        FieldTextCase{"511 units", std::u16string(511, u'x')}, FieldTextCase{"512 units", std::u16string(512, u'x')},
+        FieldTextCase{"escape at a capacity", std::u16string(62, u'v') + u"\uE02C"},
+        FieldTextCase{"escape past a capacity", std::u16string(63, u'v') + u"\uE00A"},
+        FieldTextCase{"two bytes across a capacity", std::u16string(62, u'v') + u"\u00e9"},
+        FieldTextCase{"surrogate pair across a capacity", std::u16string(126, u'n') + u"\U0001F600"},
+        FieldTextCase{"non-ascii past every capacity", std::u16string(600, u'\u00e9')}),
+    RowName<FieldTextCase>);
 
 TEST(ReadLineInteger, ReadsAsTheCLibraryDoes)
 {
