@@ -181,7 +181,12 @@ bool ParseAccountLine(std::u16string_view text, AccountRecord& record)
         if (!reader.Next(field)) {
             return false;
         }
-        target.AssignFromWide(Unescaped(field, unescaped), eightBitText);
+        if (field.empty()) {
+            // Most of a record's fields: nothing to look through.
+            target = std::string_view();
+        } else {
+            target.AssignFromWide(Unescaped(field, unescaped), eightBitText);
+        }
         return true;
     };
     const auto integer = [&](auto& target) {

@@ -350,16 +350,24 @@ std::u16string TurnedBack(std::u16string text)
     return text;
 }
 
-TEST_P(FieldTextTest, EveryTextFieldReadsAsItsDefinitionGivesIt)
+// The line of EmptyFields() with `text` in every text field.
+std::u16string LineWithEveryText(std::u16string_view text)
 {
     auto fields = EmptyFields();
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (fields[i].empty()) {
-            fields[i] = GetParam().text;
+    for (auto& field : fields) {
+        if (field.empty()) {
+            field = text;
         }
     }
+    return JoinFields(fields);
+}
+
+TEST_P(FieldTextTest, EveryTextFieldReadsAsItsDefinitionGivesIt)
+{
+    // Read over a record whose fields all hold a text already: none of it stays.
     AccountRecord r;
-    ASSERT_TRUE(ParseAccountLine(JoinFields(fields), r));
+    ASSERT_TRUE(ParseAccountLine(LineWithEveryText(u"old text"), r));
+    ASSERT_TRUE(ParseAccountLine(LineWithEveryText(GetParam().text), r));
 
     const std::u16string wide = TurnedBack(GetParam().text);
     const std::string eightBit = ToEightBit(wide);
@@ -402,6 +410,9 @@ INSTANTIATE_TEST_SUITE_P(
         FieldTextCase{"escape past a capacity", std::u16string(63, u'v') + u"\uE00A"},
         FieldTextCase{"two bytes across a capacity", std::u16string(62, u'v') + u"\u00e9"},
         FieldTextCase{"surrogate pair across a capacity", std::u16string(126, u'n') + u"\U0001F600"},
+        FieldTextCase{"escape then a surrogate pair across a capacity",
+                      std::u16string(125, u'n') + u"\uE02C\U0001F600"},
+        FieldTextCase{"escapes across the largest capacity", std::u16string(510, u'c') + u"\uE00A\uE02C\uE00A"},
         FieldTextCase{"non-ascii past every capacity", std::u16string(600, u'\u00e9')}),
     RowName<FieldTextCase>);
 
