@@ -35,28 +35,12 @@ void AppendInteger(std::u16string& line, std::int64_t value)
     line.push_back(u',');
 }
 
-bool HoldsEscapes(std::u16string_view field)
-{
-    // Both escapes lie at U+E000 and above, where hardly any field has a unit:
-    // a plain reduction, which the compiler makes vector code of, rules out
-    // nearly every field before the exact search.
-    char16_t seen = 0;
-    for (const char16_t c : field) {
-        seen = static_cast<char16_t>(seen | c);
-    }
-    if (seen < 0xE000) {
-        return false;
-    }
-    return std::any_of(field.begin(), field.end(),
-                       [](char16_t c) { return c == kEscapedComma || c == kEscapedLineFeed; });
-}
-
-// The field with the escapes turned back. Most fields hold none: those are
-// handed back as they stand, without a copy, since every refresh parses every
-// account file.
+// The field with the escapes turned back, or the field itself when it holds
+// none.
 std::u16string_view Unescaped(std::u16string_view field, std::u16string& buffer)
 {
-    if (!HoldsEscapes(field)) {
+    const auto isEscape = [](char16_t c) { return c == kEscapedComma || c == kEscapedLineFeed; };
+    if (std::none_of(field.begin(), field.end(), isEscape)) {
         return field;
     }
     buffer.resize(field.size());
@@ -83,20 +67,32 @@ public:
     // The comment: up to the next comma, or the next line feed when no comma follows.
     bool Last(std::u16string_view& field) { return NextEndingAt(u',', field) || NextEndingAt(u'\n', field); }
 
+    // Whether the field read last may hold an escape. Both escapes lie at
+    // U+E000 and above, where hardly any field has a unit: the units ORed
+    // together on the way to the field's end rule out nearly every field
+    // without another pass over it, since every refresh parses every file.
+    bool MayHoldEscapes() const { return seen_ >= 0xE000; }
+
 private:
     bool NextEndingAt(char16_t separator, std::u16string_view& field)
     {
-        const std::size_t end = text_.find(separator, position_);
-        if (end == std::u16string_view::npos) {
-            return false;
+        char16_t seen = 0;
+        for (std::size_t end = position_; end < text_.size(); ++end) {
+            const char16_t c = text_[end];
+            if (c == separator) {
+                field = text_.substr(position_, end - position_);
+                position_ = end + 1;
+                seen_ = seen;
+                return true;
+            }
+            seen = static_cast<char16_t>(seen | c);
         }
-        field = text_.substr(position_, end - position_);
-        position_ = end + 1;
-        return true;
+        return false;
     }
 
     std::u16string_view text_;
     std::size_t position_ = 0;
+    char16_t seen_ = 0;
 };
 
 } // namespace
@@ -170,11 +166,13 @@ bool ParseAccountLine(std::u16string_view text, AccountRecord& record)
     std::u16string unescaped;
     std::string eightBitText;
 
+    // The field read last, its escapes turned back.
+    const auto fieldText = [&] { return reader.MayHoldEscapes() ? Unescaped(field, unescaped) : field; };
     const auto wide = [&](auto& target) {
         if (!reader.Next(field)) {
             return false;
         }
-        target = Unescaped(field, unescaped);
+        target = fieldText();
         return true;
     };
     const auto eightBit = [&](auto& target) {
@@ -185,7 +183,7 @@ bool ParseAccountLine(std::u16string_view text, AccountRecord& record)
             // Most of a record's fields: nothing to look through.
             target = std::string_view();
         } else {
-            target.AssignFromWide(Unescaped(field, unescaped), eightBitText);
+            target.AssignFromWide(fieldText(), eightBitText);
         }
         return true;
     };
@@ -203,7 +201,7 @@ bool ParseAccountLine(std::u16string_view text, AccountRecord& record)
     if (!reader.Next(field)) {
         return false;
     }
-    const std::string stem = ToEightBit(Unescaped(field, unescaped));
+    const std::string stem = ToEightBit(fieldText());
     record.FileStem = IsUsableStem(stem) ? std::string_view(stem) : std::string_view();
 
     if (!eightBit(record.Aux4) || !integer(record.SortIndex) || !integer(record.UseCount) || !integer(record.Kind) ||
@@ -223,7 +221,7 @@ bool ParseAccountLine(std::u16string_view text, AccountRecord& record)
     if (!reader.Last(field)) {
         return false;
     }
-    record.Comment = Unescaped(field, unescaped);
+    record.Comment = fieldText();
     return true;
 }
 
