@@ -35,18 +35,26 @@ void AppendInteger(std::u16string& line, std::int64_t value)
     line.push_back(u',');
 }
 
+bool HoldsEscapes(std::u16string_view field)
+{
+    return std::any_of(field.begin(), field.end(),
+                       [](char16_t c) { return c == kEscapedComma || c == kEscapedLineFeed; });
+}
+
+// A unit with its escape turned back.
+constexpr auto kTurnedBack = [](char16_t c) -> char16_t {
+    return c == kEscapedComma ? u',' : c == kEscapedLineFeed ? u'\n' : c;
+};
+
 // The field with the escapes turned back, or the field itself when it holds
 // none.
 std::u16string_view Unescaped(std::u16string_view field, std::u16string& buffer)
 {
-    const auto isEscape = [](char16_t c) { return c == kEscapedComma || c == kEscapedLineFeed; };
-    if (std::none_of(field.begin(), field.end(), isEscape)) {
+    if (!HoldsEscapes(field)) {
         return field;
     }
     buffer.resize(field.size());
-    std::transform(field.begin(), field.end(), buffer.begin(), [](char16_t c) {
-        return c == kEscapedComma ? u',' : c == kEscapedLineFeed ? u'\n' : c;
-    });
+    std::transform(field.begin(), field.end(), buffer.begin(), kTurnedBack);
     return buffer;
 }
 
@@ -168,11 +176,20 @@ bool ParseAccountLine(std::u16string_view text, AccountRecord& record)
 
     // The field read last, its escapes turned back.
     const auto fieldText = [&] { return reader.MayHoldEscapes() ? Unescaped(field, unescaped) : field; };
+    // A wide field takes its escapes turned back on the way into its block,
+    // without a copy first: comments often hold commas.
+    const auto assignWide = [&](auto& target) {
+        if (reader.MayHoldEscapes() && HoldsEscapes(field)) {
+            target.AssignMapped(field, kTurnedBack);
+        } else {
+            target = field;
+        }
+    };
     const auto wide = [&](auto& target) {
         if (!reader.Next(field)) {
             return false;
         }
-        target = fieldText();
+        assignWide(target);
         return true;
     };
     const auto eightBit = [&](auto& target) {
@@ -221,7 +238,7 @@ bool ParseAccountLine(std::u16string_view text, AccountRecord& record)
     if (!reader.Last(field)) {
         return false;
     }
-    record.Comment = fieldText();
+    assignWide(record.Comment);
     return true;
 }
 

@@ -96,10 +96,18 @@ public:
         return *this;
     }
 
-    void Assign(std::u16string_view text)
+    void Assign(std::u16string_view text) { units_.Replace(Cut(text)); }
+
+    // Takes `text` with every unit passed through `map`, as Assign takes the
+    // mapped text, without a mapped copy first. `map` keeps a zero unit and the
+    // halves of surrogate pairs as they are and makes none of other units, so
+    // the text is cut where the mapped text would be.
+    template <class Map> void AssignMapped(std::u16string_view text, const Map& map)
     {
-        text = text.substr(0, text.find(u'\0'));
-        units_.Replace(CutWide(text, kMostUnits));
+        text = Cut(text);
+        units_.ReplaceWith(text.size(), [text, &map](std::span<char16_t> out) {
+            std::transform(text.begin(), text.end(), out.begin(), map);
+        });
     }
 
     std::u16string_view view() const { return units_.View(); }
@@ -110,6 +118,12 @@ public:
     friend bool operator==(const FixedWideText& a, const FixedWideText& b) { return a.view() == b.view(); }
 
 private:
+    // The part of `text` the field holds: up to its first zero unit, cut to fit.
+    static std::u16string_view Cut(std::u16string_view text)
+    {
+        return CutWide(text.substr(0, text.find(u'\0')), kMostUnits);
+    }
+
     TextBlock<char16_t> units_;
 };
 
