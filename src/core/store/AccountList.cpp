@@ -1,6 +1,7 @@
 #include "core/store/AccountList.h"
 
 #include <algorithm>
+#include <functional>
 #include <new>
 
 namespace lk {
@@ -41,6 +42,11 @@ std::unique_ptr<AccountRecord> AccountList::RemoveAt(std::ptrdiff_t index)
 
 void AccountList::Clear()
 {
+    // In the order the records lie in memory, which for a loaded list is about
+    // the order they were made in: freeing a large list in its sorted order
+    // would jump between far-apart records and their fields.
+    std::sort(records_.begin(), records_.end(),
+              [](const auto& a, const auto& b) { return std::less<const AccountRecord*>()(a.get(), b.get()); });
     records_.clear();
 }
 
