@@ -40,6 +40,11 @@ void OrderingTable::Add(AccountRecord& record)
 
 void OrderingTable::Join(OrderingTable&& tail)
 {
+    if (entries_.empty()) {
+        // The first stretch becomes the table as it is, without a copy.
+        *this = std::move(tail);
+        return;
+    }
     const auto namesBefore = static_cast<std::uint32_t>(names_->size());
     names_->append(*tail.names_);
     entries_.reserve(entries_.size() + tail.entries_.size());
@@ -49,6 +54,8 @@ void OrderingTable::Join(OrderingTable&& tail)
         order_.push_back(static_cast<std::uint32_t>(entries_.size()));
         entries_.push_back(entry);
     }
+    // What the tail held is in this table now: it goes at once, not with the tail.
+    tail = OrderingTable();
 }
 
 std::u16string_view OrderingTable::NameAt(std::size_t position) const
@@ -73,23 +80,25 @@ template <class KeyOf> void OrderingTable::Pass(const KeyOf& keyOf)
     for (std::size_t i = 1; i < n; ++i) {
         entries_[order_[i]].sortIndex = static_cast<std::int32_t>(i);
     }
-    // Every position's key, taken once: the sort and the search below then
-    // compare within one compact array. A smaller key comes first.
+    // The visible entries with their keys, taken once, sorted by key and then
+    // by position: the order a stable sort by key gives. The sort and the
+    // searches below compare within this one compact array. A smaller key
+    // comes first. Each hidden entry notes the largest visible key in front of it.
     using Key = decltype(keyOf(entries_.front()));
-    std::vector<Key> keys;
-    keys.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        keys.push_back(keyOf(EntryAt(i)));
-    }
-
-    // The visible entries, sorted by key and then by position: the order a
-    // stable sort by key gives.
     std::vector<std::pair<Key, std::uint32_t>> sorted;
     sorted.reserve(n);
+    std::vector<std::pair<std::size_t, std::optional<Key>>> hiddenEntries; // (original position, largest key before)
+    std::optional<Key> largest;
     for (std::size_t i = 0; i < n; ++i) {
-        if (!EntryAt(i).hidden) {
-            sorted.emplace_back(keys[i], static_cast<std::uint32_t>(i));
+        if (EntryAt(i).hidden) {
+            hiddenEntries.emplace_back(i, largest);
+            continue;
         }
+        Key key = keyOf(EntryAt(i));
+        if (!largest || *largest < key) {
+            largest = key;
+        }
+        sorted.emplace_back(std::move(key), static_cast<std::uint32_t>(i));
     }
     // A refresh runs each pass twice: the second finds its entries in order.
     if (!std::is_sorted(sorted.begin(), sorted.end())) {
@@ -99,17 +108,11 @@ template <class KeyOf> void OrderingTable::Pass(const KeyOf& keyOf)
     // For every hidden entry, in its original order: how many visible entries end
     // up in front of it.
     std::vector<std::pair<std::size_t, std::size_t>> hiddenPlaces; // (visible entries in front, original position)
-    std::optional<std::size_t> largest; // original position of the largest visible key so far
-    for (std::size_t k = 0; k < n; ++k) {
-        if (!EntryAt(k).hidden) {
-            if (!largest || keys[*largest] < keys[k]) {
-                largest = k;
-            }
-            continue;
-        }
+    hiddenPlaces.reserve(hiddenEntries.size());
+    for (const auto& [k, largestBefore] : hiddenEntries) {
         std::size_t inFront = 0;
-        if (largest) {
-            const Key& m = keys[*largest];
+        if (largestBefore) {
+            const Key& m = *largestBefore;
             const auto precedes = [&](const std::pair<Key, std::uint32_t>& e) {
                 return e.first < m || (!(m < e.first) && e.second < k);
             };
