@@ -110,6 +110,7 @@ void LoadStretch(const AccountReading& reading, std::span<const std::string> nam
     // One buffer for the bytes and one for the text, from file to file.
     std::vector<std::uint8_t> bytes;
     AccountFileContent content;
+    stretch.table.Reserve(names.size());
     for (const std::string& name : names) {
         // Anything but a small regular file of that very name is skipped unread.
         if (!reading.folder.ReadRegularFile(name, kMaxAccountFileBytes, bytes)) {

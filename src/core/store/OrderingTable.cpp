@@ -10,16 +10,20 @@ namespace lk {
 
 OrderingTable::OrderingTable(const AccountList& list)
 {
-    const auto count = static_cast<std::size_t>(list.GetCount());
+    Reserve(static_cast<std::size_t>(list.GetCount()));
+    for (const auto& record : list) {
+        Add(*record);
+    }
+}
+
+void OrderingTable::Reserve(std::size_t count)
+{
     entries_.reserve(count);
     order_.reserve(count);
     // The names take about as much room as a name each of a typical length; the
     // buffer grows past that as it needs.
     constexpr std::size_t kTypicalName = 16;
     names_->reserve(count * kTypicalName);
-    for (const auto& record : list) {
-        Add(*record);
-    }
 }
 
 void OrderingTable::Add(AccountRecord& record)

@@ -25,6 +25,8 @@ public:
     OrderingTable() = default;
     explicit OrderingTable(const AccountList& list);
 
+    // Makes room for `count` entries, so that a large table is not copied as it grows.
+    void Reserve(std::size_t count);
     // Adds an entry for `record` at the end, as a list that appends it would
     // have it. Only before the first pass.
     void Add(AccountRecord& record);
