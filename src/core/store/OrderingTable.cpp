@@ -113,10 +113,11 @@ template <class KeyOf> void OrderingTable::Pass(const KeyOf& keyOf)
     // up in front of it.
     std::vector<std::pair<std::size_t, std::size_t>> hiddenPlaces; // (visible entries in front, original position)
     hiddenPlaces.reserve(hiddenEntries.size());
-    for (const auto& [k, largestBefore] : hiddenEntries) {
+    for (const auto& hiddenEntry : hiddenEntries) {
+        const std::size_t k = hiddenEntry.first;
         std::size_t inFront = 0;
-        if (largestBefore) {
-            const Key& m = *largestBefore;
+        if (hiddenEntry.second) {
+            const Key& m = *hiddenEntry.second;
             const auto precedes = [&](const std::pair<Key, std::uint32_t>& e) {
                 return e.first < m || (!(m < e.first) && e.second < k);
             };
