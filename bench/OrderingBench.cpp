@@ -35,66 +35,62 @@ void Shuffle(lk::AccountList& list, std::mt19937& random)
     }
 }
 
-template <void (lk::AccountList::*Pass)()> void BM_Pass(benchmark::State& state)
+// Runs `timed` in every iteration on the list shuffled afresh, once `untimed`
+// has made of it what `timed` takes.
+template <class Untimed, class Timed>
+void OverShuffledLists(benchmark::State& state, std::uint32_t seed, const Untimed& untimed, const Timed& timed)
 {
     lk::AccountList list;
     Fill(list, static_cast<int>(state.range(0)));
-    std::mt19937 random(7);
+    std::mt19937 random(seed);
     for (auto _ : state) {
         state.PauseTiming();
         Shuffle(list, random);
+        auto prepared = untimed(list);
         state.ResumeTiming();
-        (list.*Pass)();
+        timed(prepared);
         benchmark::DoNotOptimize(list.GetAt(0));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+lk::AccountList* TheList(lk::AccountList& list)
+{
+    return &list;
+}
+
 void BM_SortByName(benchmark::State& state)
 {
-    BM_Pass<&lk::AccountList::SortByName>(state);
+    OverShuffledLists(state, 7, TheList, [](lk::AccountList* list) { list->SortByName(); });
 }
 
 void BM_SortByFrequency(benchmark::State& state)
 {
-    BM_Pass<&lk::AccountList::SortByFrequency>(state);
+    OverShuffledLists(state, 7, TheList, [](lk::AccountList* list) { list->SortByFrequency(); });
 }
 
 // Both passes one after the other on a shuffled list, as a refresh orders it.
 void BM_SortByNameThenFrequency(benchmark::State& state)
 {
-    lk::AccountList list;
-    Fill(list, static_cast<int>(state.range(0)));
-    std::mt19937 random(9);
-    for (auto _ : state) {
-        state.PauseTiming();
-        Shuffle(list, random);
-        state.ResumeTiming();
-        list.SortByName();
-        list.SortByFrequency();
-        benchmark::DoNotOptimize(list.GetAt(0));
-    }
+    OverShuffledLists(state, 9, TheList, [](lk::AccountList* list) {
+        list->SortByName();
+        list->SortByFrequency();
+    });
 }
 
 // A refresh's four passes on a table of a shuffled list, the table made
 // beforehand as the loading threads make it: the passes' own cost.
 void BM_RefreshPassesOnTable(benchmark::State& state)
 {
-    lk::AccountList list;
-    Fill(list, static_cast<int>(state.range(0)));
-    std::mt19937 random(11);
-    for (auto _ : state) {
-        state.PauseTiming();
-        Shuffle(list, random);
-        lk::OrderingTable table(list);
-        state.ResumeTiming();
-        table.SortByName();
-        table.SortByName();
-        table.SortByFrequency();
-        table.SortByFrequency();
-        benchmark::DoNotOptimize(table.RecordAt(0));
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    OverShuffledLists(
+        state, 11, [](const lk::AccountList& list) { return lk::OrderingTable(list); },
+        [](lk::OrderingTable& table) {
+            table.SortByName();
+            table.SortByName();
+            table.SortByFrequency();
+            table.SortByFrequency();
+            benchmark::DoNotOptimize(table.RecordAt(0));
+        });
 }
 
 } // namespace
