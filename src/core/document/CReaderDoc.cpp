@@ -85,6 +85,8 @@ struct AccountReading
     const OpenFolder& folder;
     std::u16string_view userName;
     const StoreKey* key = nullptr;
+    // Whether each stretch also makes the ordering table of its records.
+    bool withTable = false;
 };
 
 // The accounts of one stretch of the listing, in listing order, and the
@@ -110,7 +112,9 @@ void LoadStretch(const AccountReading& reading, std::span<const std::string> nam
     // One buffer for the bytes and one for the text, from file to file.
     std::vector<std::uint8_t> bytes;
     AccountFileContent content;
-    stretch.table.Reserve(names.size());
+    if (reading.withTable) {
+        stretch.table.Reserve(names.size());
+    }
     for (const std::string& name : names) {
         // Anything but a small regular file of that very name is skipped unread.
         if (!reading.folder.ReadRegularFile(name, kMaxAccountFileBytes, bytes)) {
@@ -140,7 +144,9 @@ void LoadStretch(const AccountReading& reading, std::span<const std::string> nam
             record->FileStem = stem;
         }
         stretch.records.push_back(std::move(record));
-        stretch.table.Add(*stretch.records.back());
+        if (reading.withTable) {
+            stretch.table.Add(*stretch.records.back());
+        }
     }
     // Both held the last files' passwords.
     WipeWhole(bytes);
@@ -200,11 +206,10 @@ bool CReaderDoc::OnNewDocument()
 
 bool CReaderDoc::LoadAllAccounts(AccountList& list)
 {
-    OrderingTable table;
-    return LoadAllAccounts(list, table);
+    return LoadAllAccounts(list, nullptr);
 }
 
-bool CReaderDoc::LoadAllAccounts(AccountList& list, OrderingTable& table)
+bool CReaderDoc::LoadAllAccounts(AccountList& list, OrderingTable* table)
 {
     const bool wasEmpty = list.GetCount() == 0;
     const OpenFolder folder(m_context.folders.data);
@@ -226,7 +231,7 @@ bool CReaderDoc::LoadAllAccounts(AccountList& list, OrderingTable& table)
         const std::size_t end = names.size() * (t + 1) / threads;
         return std::span<const std::string>(names).subspan(begin, end - begin);
     };
-    const AccountReading reading{folder, m_context.userName, GetStoreKey()};
+    const AccountReading reading{folder, m_context.userName, GetStoreKey(), table != nullptr};
     {
         std::vector<std::jthread> helpers;
         helpers.reserve(threads);
@@ -260,11 +265,13 @@ bool CReaderDoc::LoadAllAccounts(AccountList& list, OrderingTable& table)
         for (auto& record : stretch.records) {
             allAdded = list.Add(std::move(record)) && allAdded;
         }
-        table.Join(std::move(stretch.table));
+        if (table != nullptr) {
+            table->Join(std::move(stretch.table));
+        }
     }
     // The stretches' tables stand for the list only when it holds just what they read.
-    if (!wasEmpty || !allAdded) {
-        table = OrderingTable(list);
+    if (table != nullptr && (!wasEmpty || !allAdded)) {
+        *table = OrderingTable(list);
     }
     return noShortFile;
 }
@@ -513,7 +520,7 @@ void CReaderDoc::RefreshAccounts()
 {
     m_accountList.Clear();
     OrderingTable table;
-    LoadAllAccounts(m_accountList, table);
+    LoadAllAccounts(m_accountList, &table);
     // Four ordering passes, with or without a pane: filling a tree runs that
     // tree's pass again. A second pass can move hidden entries once more, so a
     // tool without a pane runs the same four and sees the same order and SortIndex.

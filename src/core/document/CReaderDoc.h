@@ -124,8 +124,8 @@ public:
     std::filesystem::path ListingFilePath() const;
 
 private:
-    // LoadAllAccounts, also making `table` the ordering table of the list.
-    bool LoadAllAccounts(AccountList& list, OrderingTable& table);
+    // LoadAllAccounts, also making `table`, when given, the ordering table of the list.
+    bool LoadAllAccounts(AccountList& list, OrderingTable* table);
     // Gives the record a new stem and creates its file, trying the next stem
     // while another process holds the name. Call with the store locked.
     bool SaveUnderNewStem(AccountRecord& record);

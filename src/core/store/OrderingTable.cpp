@@ -46,7 +46,7 @@ void OrderingTable::Join(OrderingTable&& tail)
 {
     if (entries_.empty()) {
         // The first stretch becomes the table as it is, without a copy.
-        *this = std::move(tail);
+        std::swap(*this, tail);
         return;
     }
     const auto namesBefore = static_cast<std::uint32_t>(names_->size());
