@@ -58,8 +58,7 @@ void BM_ExplorerFillBothTrees(benchmark::State& state)
     pane.show();
     Settle();
     for (auto _ : state) {
-        pane.FillAlphabetTree(*list);
-        pane.FillFrequencyTree(*list);
+        pane.FillBothTrees(*list);
         Settle();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -19,6 +19,14 @@ void ExplorerPort::FillFrequencyTree(AccountList& list)
     list.Reorder(table);
 }
 
+void ExplorerPort::FillBothTrees(AccountList& list)
+{
+    OrderingTable table(list);
+    FillAlphabetTree(table);
+    FillFrequencyTree(table);
+    list.Reorder(table);
+}
+
 void ExplorerPort::FillAlphabetTree(OrderingTable& table)
 {
     table.SortByName();

@@ -25,6 +25,8 @@ public:
 
     void FillAlphabetTree(AccountList& list);
     void FillFrequencyTree(AccountList& list);
+    // FillAlphabetTree, then FillFrequencyTree, on one table of the list.
+    void FillBothTrees(AccountList& list);
     // The same on a table of the list, which the caller applies to the list
     // once it has run every pass it wants.
     void FillAlphabetTree(OrderingTable& table);

@@ -417,8 +417,7 @@ void CExplorerBar::SetDisplayStyle(int style)
 
 void CExplorerBar::RefillFrom(CReaderDoc& document)
 {
-    FillAlphabetTree(document.Accounts());
-    FillFrequencyTree(document.Accounts());
+    FillBothTrees(document.Accounts());
 }
 
 void CExplorerBar::ForgetRecords()
