@@ -46,4 +46,21 @@ std::vector<AccountRecord*> AccountFilter::Apply(const std::vector<AccountRecord
     return matching;
 }
 
+TreeListing AccountFilter::Apply(const TreeListing& listing) const
+{
+    if (IsEmpty()) {
+        return listing;
+    }
+    TreeListing matching;
+    matching.names = listing.names;
+    for (std::size_t row = 0; row < listing.records.size(); ++row) {
+        const AccountRecord* record = listing.records[row];
+        if (record != nullptr && Matches(*record)) {
+            matching.records.push_back(listing.records[row]);
+            matching.spans.push_back(listing.spans[row]);
+        }
+    }
+    return matching;
+}
+
 } // namespace lk

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/explorer/ListingRule.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +25,9 @@ public:
     bool Matches(const AccountRecord& record) const;
     // The entries of `accounts` that match, in the same order.
     std::vector<AccountRecord*> Apply(const std::vector<AccountRecord*>& accounts) const;
+    // The rows of `listing` that match, in the same order, their names still
+    // in the listing's block.
+    TreeListing Apply(const TreeListing& listing) const;
 
 private:
     bool Contains(std::u16string_view text) const;

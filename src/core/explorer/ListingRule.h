@@ -8,15 +8,11 @@
 
 namespace lk {
 
-class AccountList;
 class AccountRecord;
 class OrderingTable;
 
 // Whether the explorer lists a record: not hidden, a slot in use, and a name.
 bool IsListed(const AccountRecord& record);
-
-// The entries of `list` that the explorer lists, in list order.
-std::vector<AccountRecord*> ListedAccounts(const AccountList& list);
 
 // One tree's listed accounts in its order, and where each one's name lies in a
 // block of names: a tree keeps the block rather than copying every name out of
@@ -41,7 +37,5 @@ struct TreeListing
 
 // The listed entries of the table, in its order, with the table's block of names.
 TreeListing ListedAccounts(const OrderingTable& table);
-// `records`, with a block of their names made from them.
-TreeListing ListingOf(std::vector<AccountRecord*> records);
 
 } // namespace lk

@@ -151,18 +151,8 @@ CAccountTree* CExplorerBar::CurrentTree() const
 
 void CExplorerBar::RebuildTree(ExplorerPort::Tree which, const TreeListing& listed)
 {
-    (which == ExplorerPort::Tree::Frequency ? m_listedFrequency : m_listedAlphabet) = listed.records;
-    CAccountTree* tree = Tree(which);
-    if (tree == nullptr) {
-        return;
-    }
-    if (!m_filter.IsEmpty()) {
-        ShowFiltered(which);
-        return;
-    }
-    // Unfiltered, the names come with the listing rather than from every record.
-    SelectionGuard guard(m_ignoreSelection);
-    tree->Fill(listed);
+    (which == ExplorerPort::Tree::Frequency ? m_listedFrequency : m_listedAlphabet) = listed;
+    ShowFiltered(which);
 }
 
 void CExplorerBar::ShowFiltered(ExplorerPort::Tree which)
@@ -171,10 +161,9 @@ void CExplorerBar::ShowFiltered(ExplorerPort::Tree which)
     if (tree == nullptr) {
         return;
     }
-    const std::vector<AccountRecord*>& all =
-        which == ExplorerPort::Tree::Frequency ? m_listedFrequency : m_listedAlphabet;
+    const TreeListing& all = which == ExplorerPort::Tree::Frequency ? m_listedFrequency : m_listedAlphabet;
     SelectionGuard guard(m_ignoreSelection);
-    tree->Fill(ListingOf(m_filter.Apply(all)));
+    tree->Fill(m_filter.Apply(all));
 }
 
 void CExplorerBar::OnFindTextChanged()
@@ -422,8 +411,8 @@ void CExplorerBar::RefillFrom(CReaderDoc& document)
 
 void CExplorerBar::ForgetRecords()
 {
-    m_listedFrequency.clear();
-    m_listedAlphabet.clear();
+    m_listedFrequency = TreeListing();
+    m_listedAlphabet = TreeListing();
     for (CAccountTree* tree : {m_frequencyTree, m_alphabetTree}) {
         if (tree == nullptr) {
             continue;

@@ -100,11 +100,11 @@ private:
     QLineEdit* m_findBox = nullptr;
     SecretClipboard* m_clipboard = nullptr;
     AccountFilter m_filter;
-    // What the last fill of each tree listed, before the filter: the records
-    // stay valid until the document's list is next emptied, which always ends
-    // in a fill of both trees.
-    std::vector<AccountRecord*> m_listedFrequency;
-    std::vector<AccountRecord*> m_listedAlphabet;
+    // What the last fill of each tree listed, before the filter, with the
+    // names: the records stay valid until the document's list is next emptied,
+    // which always ends in a fill of both trees.
+    TreeListing m_listedFrequency;
+    TreeListing m_listedAlphabet;
     int m_displayStyle = 0;
     // Above zero while the pane itself changes a tree's selection (rebuilds and
     // clears): those changes have nothing to open, and during a rebuild the items

@@ -2,6 +2,7 @@
 #include "core/ports/ExplorerPort.h"
 #include "core/store/AccountList.h"
 #include "core/store/AccountOrder.h"
+#include "core/store/OrderingTable.h"
 
 #include <gtest/gtest.h>
 
@@ -150,7 +151,7 @@ TEST(IsListed, HiddenSlotlessAndNamelessEntriesAreNotListed)
                 {u"four", 0, 0, 4},
                 {u"other kind", 0, 11, 2}});
     Names listed;
-    for (const AccountRecord* record : ListedAccounts(list)) {
+    for (const AccountRecord* record : ListedAccounts(OrderingTable(list)).records) {
         listed.push_back(record->AccountName.str());
     }
     EXPECT_EQ(listed, (Names{u"shown", u"four", u"other kind"}));
