@@ -98,7 +98,7 @@ UnlockResult UnlockStore(const std::filesystem::path& dataFolder, const SecretBu
     ProtectionKeyFile::Unwrapped unwrapped = ProtectionKeyFile::Unwrap(*bytes, masterPassword);
     result.outcome = OutcomeOf(unwrapped.outcome);
     if (result.outcome == ProtectionOutcome::Done) {
-        result.key = StoreKey::Hold(std::move(*unwrapped.dataKey));
+        result.key = StoreKey::Hold(std::move(*unwrapped.dataKey), unwrapped.storeId);
         if (!result.key) {
             result.outcome = ProtectionOutcome::Failed;
         }
@@ -129,7 +129,7 @@ ProtectionOutcome ProtectStore(CReaderDoc& document, const SecretBuffer& masterP
         if (!file->WriteTo(ProtectionKeyFile::PathIn(data))) {
             return ProtectionOutcome::Failed;
         }
-        key = StoreKey::Hold(std::move(*dataKey));
+        key = StoreKey::Hold(std::move(*dataKey), file->Id());
     }
     if (!key) {
         return ProtectionOutcome::Failed;

@@ -149,6 +149,7 @@ ProtectionKeyFile::Unwrapped ProtectionKeyFile::Unwrap(const SecretBuffer& maste
     }
     result.outcome = Outcome::Unlocked;
     result.dataKey = std::move(dataKey);
+    result.storeId = Id();
     return result;
 }
 
@@ -179,6 +180,14 @@ ProtectionKeyFile::Rewrapped ProtectionKeyFile::Rewrap(const SecretBuffer& oldPa
         result.outcome = Outcome::Unavailable;
     }
     return result;
+}
+
+StoreId ProtectionKeyFile::Id() const
+{
+    StoreId id{};
+    static_assert(std::tuple_size_v<StoreId> == kSaltSize);
+    std::copy(salt_.begin(), salt_.end(), id.begin());
+    return id;
 }
 
 std::array<std::uint8_t, ProtectionKeyFile::kSize> ProtectionKeyFile::Encode() const

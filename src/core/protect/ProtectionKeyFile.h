@@ -2,6 +2,7 @@
 
 #include "core/protect/KeyDerivationCost.h"
 #include "core/protect/SecretBuffer.h"
+#include "core/protect/StoreId.h"
 
 #include <array>
 #include <cstdint>
@@ -57,6 +58,7 @@ public:
     {
         Outcome outcome = Outcome::Unavailable;
         std::optional<SecretBuffer> dataKey; // with Unlocked
+        StoreId storeId{};                   // with Unlocked
     };
 
     // A new random data key, in guarded memory.
@@ -85,6 +87,9 @@ public:
 
     std::array<std::uint8_t, kSize> Encode() const;
     KeyDerivationCost Cost() const { return cost_; }
+    // The store this key file belongs to. A first-format file names none of
+    // its own; its salt, random and never rewritten, stands for it.
+    StoreId Id() const;
 
     // The key file of a data folder.
     static std::filesystem::path PathIn(const std::filesystem::path& dataFolder);

@@ -4,12 +4,12 @@
 
 namespace lk {
 
-std::optional<StoreKey> StoreKey::Hold(SecretBuffer dataKey)
+std::optional<StoreKey> StoreKey::Hold(SecretBuffer dataKey, const StoreId& id)
 {
     if (dataKey.size() != ProtectionKeyFile::kDataKeySize) {
         return std::nullopt;
     }
-    return StoreKey(std::move(dataKey));
+    return StoreKey(std::move(dataKey), id);
 }
 
 std::optional<StoreKey> StoreKey::Copy() const
@@ -18,7 +18,7 @@ std::optional<StoreKey> StoreKey::Copy() const
     if (!copy) {
         return std::nullopt;
     }
-    return Hold(std::move(*copy));
+    return Hold(std::move(*copy), id_);
 }
 
 } // namespace lk

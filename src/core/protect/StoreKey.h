@@ -2,6 +2,7 @@
 
 #include "core/protect/CoreDumps.h"
 #include "core/protect/SecretBuffer.h"
+#include "core/protect/StoreId.h"
 
 #include <memory>
 #include <optional>
@@ -14,17 +15,22 @@ namespace lk {
 class StoreKey
 {
 public:
-    // Holds `dataKey`; nothing when it is not a data key (32 bytes).
-    static std::optional<StoreKey> Hold(SecretBuffer dataKey);
+    // Holds `dataKey` of the store `id`; nothing when it is not a data key (32 bytes).
+    static std::optional<StoreKey> Hold(SecretBuffer dataKey, const StoreId& id);
     // A second holder of the same key, for a further document of the store.
     std::optional<StoreKey> Copy() const;
 
     const SecretBuffer& DataKey() const { return key_; }
+    const StoreId& Id() const { return id_; }
 
 private:
-    StoreKey(SecretBuffer key) : key_(std::move(key)), block_(std::make_unique<CoreDumpBlock>()) {}
+    StoreKey(SecretBuffer key, const StoreId& id)
+        : key_(std::move(key)), id_(id), block_(std::make_unique<CoreDumpBlock>())
+    {
+    }
 
     SecretBuffer key_;
+    StoreId id_;
     std::unique_ptr<CoreDumpBlock> block_;
 };
 

@@ -25,7 +25,7 @@ SecretBuffer NewDataKey()
 StoreKey Held(const SecretBuffer& dataKey)
 {
     auto copy = SecretBuffer::CopyOf(dataKey.bytes());
-    auto key = StoreKey::Hold(std::move(*copy));
+    auto key = StoreKey::Hold(std::move(*copy), StoreId{});
     EXPECT_TRUE(key.has_value());
     return std::move(*key);
 }
