@@ -26,8 +26,7 @@ public:
 private:
     StoreKey(SecretBuffer key, const StoreId& id)
         : key_(std::move(key)), id_(id), block_(std::make_unique<CoreDumpBlock>())
-    {
-    }
+    {}
 
     SecretBuffer key_;
     StoreId id_;
