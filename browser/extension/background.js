@@ -1,0 +1,148 @@
+// The extension's background: the only part that talks to LedgerKeeper's
+// host. Pages are named to the host by the address the browser reports for the
+// frame that asks, never by anything the page says, and the host decides
+// which account, if any, that address may have.
+
+import {HostConnection} from './host-connection.js';
+import {describeAnswer, describeFailure, describeNoAccounts} from './host-state.js';
+import {Purpose, UserRequests} from './user-request.js';
+
+const api = globalThis.browser || globalThis.chrome;
+const host = new HostConnection(api.runtime);
+const userRequests = new UserRequests();
+
+function isWebAddress(url) {
+    return typeof url === 'string' && /^https?:\/\//i.test(url);
+}
+
+function fromOurContentScript(sender) {
+    return sender.id === api.runtime.id && sender.tab && sender.frameId === 0 && isWebAddress(sender.url);
+}
+
+function fromOurPopup(sender) {
+    return sender.id === api.runtime.id && !sender.tab && String(sender.url).startsWith(api.runtime.getURL(''));
+}
+
+// A fill answer for the content script: the credentials only when the host
+// gave them for the frame's own address.
+function fillFrom(answer) {
+    const fill = answer && answer.state === 'ready' && answer.fill ? answer.fill : null;
+    return fill ? {fill: {user: fill.user || '', password: fill.password || ''}} : {fill: null, ...noticeOf(answer)};
+}
+
+function noticeOf(answer) {
+    if (answer && answer.state === 'ready') {
+        return {reason: answer.reason || 'LedgerKeeper has no account for this page.'};
+    }
+    const notice = describeAnswer(answer);
+    return {reason: `${notice.title}. ${notice.detail}`, notice};
+}
+
+async function listFor(url) {
+    const answer = await host.request({type: 'match', url});
+    const notice = describeAnswer(answer);
+    if (notice.state !== 'ready') {
+        return {accounts: [], notice};
+    }
+    const accounts = Array.isArray(answer.accounts) ? answer.accounts : [];
+    return {accounts: accounts.map(({key, name, user}) => ({key, name, user})),
+            notice: accounts.length ? notice : describeNoAccounts()};
+}
+
+const kNotAsked = {fill: null, accounts: [], reason: 'Nothing was asked for on this page.'};
+
+async function answerContentScript(message, sender) {
+    const url = sender.url;
+    const tabId = sender.tab.id;
+    const key = typeof message.key === 'string' ? message.key : '';
+    switch (message.kind) {
+    case 'launched':
+        return fillFrom(await host.request({type: 'launched', url}));
+    case 'match':
+        return userRequests.take(tabId, Purpose.list) ? listFor(url) : kNotAsked;
+    case 'fill':
+        if (!userRequests.take(tabId, key ? Purpose.fill(key) : Purpose.best)) {
+            return kNotAsked;
+        }
+        return fillFrom(await host.request(key ? {type: 'fill', url, key} : {type: 'best', url}));
+    default:
+        return kNotAsked;
+    }
+}
+
+// Asks the tab's top frame to act; the content script then asks back with its
+// own address, and the request granted here lets exactly that answer through.
+async function askTab(tabId, purpose, message) {
+    userRequests.grant(tabId, purpose);
+    try {
+        return await api.tabs.sendMessage(tabId, message, {frameId: 0});
+    } catch (unreachable) {
+        userRequests.take(tabId, purpose);
+        return null;
+    }
+}
+
+// A tab without our content script: a page of the browser itself, or one
+// opened before the extension was added. The host's own state comes first,
+// since "not installed" matters more than the page.
+async function unreachablePage() {
+    const notice = describeAnswer(await host.request({type: 'status'}));
+    if (notice.state !== 'ready') {
+        return notice;
+    }
+    return {state: 'no-page', title: 'LedgerKeeper cannot fill this page',
+            detail: 'Only web pages can be filled. A page opened before the extension was added needs a reload.',
+            action: null};
+}
+
+async function listAccounts(tabId) {
+    const listing = await askTab(tabId, Purpose.list, {kind: 'list-now'});
+    return listing && listing.notice ? listing : {accounts: [], notice: await unreachablePage()};
+}
+
+async function fillOnRequest(tabId, key) {
+    const outcome = await askTab(tabId, key ? Purpose.fill(key) : Purpose.best, {kind: 'fill-now', key: key || null});
+    return outcome || {filled: false, reason: 'This page cannot be filled: reload it and try again.'};
+}
+
+async function answerPopup(message) {
+    switch (message.kind) {
+    case 'list':
+        return listAccounts(message.tabId);
+    case 'fill-chosen':
+        return fillOnRequest(message.tabId, message.key);
+    case 'show-window': {
+        const answer = await host.request({type: 'show-window'});
+        return {done: Boolean(answer && answer.done), reason: answer && answer.reason};
+    }
+    default:
+        return {};
+    }
+}
+
+function failureReply(error) {
+    const notice = describeFailure(error);
+    return {fill: null, filled: false, accounts: [], notice, reason: `${notice.title}. ${notice.detail}`};
+}
+
+api.runtime.onMessage.addListener((message, sender, reply) => {
+    if (!message || typeof message.kind !== 'string') {
+        return false;
+    }
+    let work = null;
+    if (fromOurContentScript(sender)) {
+        work = answerContentScript(message, sender);
+    } else if (fromOurPopup(sender)) {
+        work = answerPopup(message);
+    } else {
+        return false;
+    }
+    work.then(reply, error => reply(failureReply(error)));
+    return true;
+});
+
+api.commands.onCommand.addListener((command, tab) => {
+    if (command === 'fill-best-match' && tab && tab.id !== undefined) {
+        fillOnRequest(tab.id, '');
+    }
+});

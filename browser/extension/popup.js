@@ -1,0 +1,78 @@
+// The toolbar popup: the accounts LedgerKeeper keeps for the current tab's
+// site, most used first, each by its name and user name (a password is never
+// shown here); a click fills that account into the page.
+
+const api = globalThis.browser || globalThis.chrome;
+
+function element(id) {
+    return document.getElementById(id);
+}
+
+function showNotice(notice) {
+    const shown = Boolean(notice && notice.title);
+    element('notice').hidden = !shown;
+    element('notice-title').textContent = shown ? notice.title : '';
+    element('notice-detail').textContent = shown ? notice.detail : '';
+    element('show-window').hidden = !(shown && notice.action === 'show-window');
+}
+
+function showOutcome(text) {
+    element('outcome').textContent = text || '';
+}
+
+async function currentTabId() {
+    const [tab] = await api.tabs.query({active: true, currentWindow: true});
+    return tab ? tab.id : undefined;
+}
+
+function accountButton(account, onChoose) {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.dataset.key = account.key;
+    const name = document.createElement('span');
+    name.className = 'name';
+    name.textContent = account.name;
+    const user = document.createElement('span');
+    user.className = 'user';
+    user.textContent = account.user || '(no user name)';
+    button.append(name, user);
+    button.addEventListener('click', () => onChoose(account));
+    const item = document.createElement('li');
+    item.append(button);
+    return item;
+}
+
+async function fillChosen(tabId, account) {
+    showOutcome('Filling…');
+    const result = await api.runtime.sendMessage({kind: 'fill-chosen', tabId, key: account.key});
+    if (result && result.filled) {
+        window.close();
+        return;
+    }
+    if (result && result.notice) {
+        showNotice(result.notice);
+    }
+    showOutcome((result && result.reason) || 'Nothing was filled.');
+}
+
+async function showWindow() {
+    const result = await api.runtime.sendMessage({kind: 'show-window'});
+    showOutcome(result && result.done ? 'LedgerKeeper’s window is up: unlock it there, then open this again.'
+                                      : (result && result.reason) || 'LedgerKeeper’s window could not be brought up.');
+}
+
+async function start() {
+    element('show-window').addEventListener('click', showWindow);
+    const tabId = await currentTabId();
+    if (tabId === undefined) {
+        showNotice({title: 'No page to fill', detail: ''});
+        return;
+    }
+    const listing = await api.runtime.sendMessage({kind: 'list', tabId});
+    showNotice(listing.notice && listing.notice.state !== 'ready' ? listing.notice : null);
+    const list = element('accounts');
+    list.replaceChildren(...(listing.accounts || []).map(account => accountButton(account, chosen => fillChosen(tabId, chosen))));
+    document.body.dataset.state = listing.notice ? listing.notice.state : 'error';
+}
+
+start().catch(error => showNotice({title: 'LedgerKeeper could not be asked', detail: String(error && error.message)}));
