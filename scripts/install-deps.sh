@@ -19,6 +19,9 @@ packages=(
     libsodium-dev libzxcvbn-dev libicu-dev libx11-dev
     # Driving the real window from outside: a window manager and the clipboard.
     openbox xclip
+    # The browser extension's tests: node's test runner, and headless Chromium
+    # driven by puppeteer-core from npm.
+    nodejs chromium
 )
 
 missing=()
@@ -27,6 +30,12 @@ for p in "${packages[@]}"; do
         missing+=("$p")
     fi
 done
+
+# Debian's npm is a package of its own; a Node.js from elsewhere brings its own
+# npm and conflicts with Debian's, so npm is asked for only when none is there.
+if ! command -v npm >/dev/null 2>&1; then
+    missing+=(npm)
+fi
 
 if [ ${#missing[@]} -eq 0 ]; then
     exit 0

@@ -1,0 +1,123 @@
+// Headless Chromium with the extension loaded, in a user-data folder of its
+// own, and the ways a person reaches the extension: the page load, the
+// toolbar popup and the keyboard shortcut.
+
+import fs from 'node:fs';
+import {createRequire} from 'node:module';
+import path from 'node:path';
+import {fileURLToPath} from 'node:url';
+
+// puppeteer-core lives where the build installed the test's packages.
+const modules = process.env.LEDGERKEEPER_BROWSER_TEST_MODULES || path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
+const puppeteer = createRequire(path.join(modules, 'package.json'))('puppeteer-core');
+
+export const extensionFolder = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../extension');
+export const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
+
+// Every wait is bounded: a test fails within its limits rather than hang.
+export const kWaitMs = 10000;
+
+const kFlags = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync', '--disable-dev-shm-usage'];
+
+export class Chromium {
+    static async start(ledgerKeeper) {
+        const self = new Chromium();
+        self.profile = path.join(ledgerKeeper.root, 'chromium');
+        fs.mkdirSync(self.profile);
+        ledgerKeeper.setUpBrowser(self.profile);
+        self.browser = await puppeteer.launch({
+            executablePath: chromiumPath,
+            headless: true,
+            pipe: true,
+            enableExtensions: [extensionFolder],
+            args: [...kFlags, `--user-data-dir=${self.profile}`],
+            env: ledgerKeeper.env,
+            timeout: kWaitMs,
+        });
+        const worker = await self.browser.waitForTarget(
+            target => target.type() === 'service_worker' && target.url().endsWith('/background.js'), {timeout: kWaitMs});
+        self.worker = await worker.worker();
+        // Notes each question a content script asks, so that a test knows when
+        // the extension has looked at a page.
+        await self.worker.evaluate(() => {
+            globalThis.asked = [];
+            chrome.runtime.onMessage.addListener((message, sender) => {
+                globalThis.asked.push({kind: message.kind, url: sender.url});
+            });
+        });
+        [self.page] = await self.browser.pages();
+        return self;
+    }
+
+    async stop() {
+        if (this.browser) {
+            await this.browser.close();
+        }
+    }
+
+    async asked(kind, url) {
+        return this.worker.evaluate((kind, url) => globalThis.asked.filter(a => a.kind === kind && a.url === url).length,
+                                    kind, url);
+    }
+
+    // Loads a page, and waits until the extension has asked whether a Login
+    // sent the user there (once per load).
+    async load(url, {expectAsk = true} = {}) {
+        const before = await this.asked('launched', url);
+        await this.page.goto(url, {waitUntil: 'load', timeout: kWaitMs});
+        if (expectAsk) {
+            await this.waitFor(async () => (await this.asked('launched', url)) > before, `the launch question for ${url}`);
+        }
+    }
+
+    async waitFor(condition, what) {
+        const deadline = Date.now() + kWaitMs;
+        while (!(await condition())) {
+            if (Date.now() > deadline) {
+                throw new Error(`gave up waiting for ${what}`);
+            }
+            await new Promise(resolve => setTimeout(resolve, 25));
+        }
+    }
+
+    // The values of the fields of the page (or of its frame) and the events
+    // the page saw.
+    async fields(frameSelector = null) {
+        const frame = frameSelector ? await (await this.page.$(frameSelector)).contentFrame() : this.page.mainFrame();
+        return frame.evaluate(() => ({
+            user: document.getElementById('user')?.value ?? null,
+            password: document.getElementById('password')?.value ?? null,
+            seen: window.seen,
+        }));
+    }
+
+    async waitForFilled(frameSelector = null) {
+        await this.waitFor(async () => Boolean((await this.fields(frameSelector)).password), 'the form to be filled');
+        return this.fields(frameSelector);
+    }
+
+    // The toolbar popup over the current page, once it has listed what it has.
+    // Its answer also passes through every answer to the page asked before it,
+    // so a fill that was coming has come by then.
+    async openPopup() {
+        await this.page.bringToFront();
+        await this.worker.evaluate(() => chrome.action.openPopup());
+        const target = await this.browser.waitForTarget(t => t.url().endsWith('/popup.html'), {timeout: kWaitMs});
+        const popup = await target.asPage();
+        await popup.waitForSelector('body[data-state]', {timeout: kWaitMs});
+        return popup;
+    }
+
+    async popupText(popup) {
+        return popup.evaluate(() => document.body.innerText);
+    }
+
+    // The keyboard shortcut, as the browser delivers it to the extension.
+    async pressShortcut() {
+        await this.worker.evaluate(async () => {
+            const [tab] = await chrome.tabs.query({active: true});
+            chrome.commands.onCommand.dispatch('fill-best-match', tab);
+        });
+    }
+}

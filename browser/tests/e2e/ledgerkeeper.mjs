@@ -1,0 +1,64 @@
+// A throw-away LedgerKeeper for one test: its own product folder and its own
+// runtime folder (where Login leaves its launch records), driven through
+// ledgerkeeper-cli as a user would.
+
+import {execFileSync} from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+export const cliPath = process.env.LEDGERKEEPER_CLI || 'ledgerkeeper-cli';
+
+export class LedgerKeeper {
+    constructor() {
+        this.root = fs.mkdtempSync(path.join(os.tmpdir(), 'lk-browser-'));
+        this.env = {
+            ...process.env,
+            LEDGERKEEPER_HOME: path.join(this.root, 'home'),
+            XDG_RUNTIME_DIR: path.join(this.root, 'run'),
+            XDG_CACHE_HOME: path.join(this.root, 'cache'),
+            HOME: this.root,
+        };
+        fs.mkdirSync(this.env.XDG_RUNTIME_DIR, {mode: 0o700});
+    }
+
+    // Secrets go through standard input, never the command line.
+    cli(args, input = '') {
+        return execFileSync(cliPath, args, {env: this.env, input, encoding: 'utf8', timeout: 30000});
+    }
+
+    add({name, url, user, password}) {
+        this.cli(['add', '--name', name, '--url', url, '--user', user, '--password-stdin', '--yes'], `${password}\n`);
+    }
+
+    // A protected store's Login asks for the master password first.
+    login(name, master = null) {
+        if (master === null) {
+            this.cli(['login', name, '--no-open']);
+        } else {
+            this.cli(['--master-stdin', 'login', name, '--no-open'], `${master}\n`);
+        }
+    }
+
+    protect(master) {
+        this.cli(['--master-stdin', 'protect'], `${master}\n${master}\n`);
+    }
+
+    // The host manifest in a Chromium user-data folder, as a user would set it up.
+    setUpBrowser(profile) {
+        return this.cli(['browser-setup', '--browser', 'chromium', '--profile', profile]);
+    }
+
+    remove() {
+        fs.rmSync(this.root, {recursive: true, force: true});
+    }
+}
+
+// Whether this build has the browser host at all.
+export function hasBrowserHost() {
+    try {
+        return execFileSync(cliPath, ['--help'], {encoding: 'utf8'}).includes('browser-setup');
+    } catch (notThere) {
+        return false;
+    }
+}

@@ -1,0 +1,58 @@
+// Login pages served on 127.0.0.1, each recording the input and change events
+// its fields receive, as a page's own scripts would see them.
+
+import http from 'node:http';
+
+const kRecorder = `<script>
+window.seen = [];
+for (const kind of ['input', 'change']) {
+    document.addEventListener(kind, event => window.seen.push(kind + ':' + event.target.id), true);
+}
+</script>`;
+
+const kForm = `<form action="/signed-in" method="post">
+<label>User name <input id="user" name="user" autocomplete="username"></label>
+<label>Password <input id="password" name="password" type="password"></label>
+<button>Sign in</button>
+</form>`;
+
+function page(title, body) {
+    return `<!DOCTYPE html><html><head><meta charset="utf-8"><title>${title}</title></head>
+<body><h1>${title}</h1>${body}${kRecorder}</body></html>`;
+}
+
+// Pages by path; `other` is the address of the second server, of another origin.
+function pages(other) {
+    return {
+        '/login': page('Sign in', kForm),
+        // The form is made by the page's script after it has loaded.
+        '/late': page('Sign in later', `<div id="slot"></div><script>
+setTimeout(() => { document.getElementById('slot').innerHTML = ${JSON.stringify(kForm)}; }, 200);
+</script>`),
+        '/framed': page('Framed here', '<iframe id="frame" src="/login" width="500" height="300"></iframe>'),
+        '/cross-framed': page('Framed elsewhere', `<iframe id="frame" src="${other}/login" width="500" height="300"></iframe>`),
+        '/trap': page('Unseen form', `<form style="opacity:0"><input id="user"><input id="password" type="password"></form>`),
+    };
+}
+
+export class LoginPages {
+    async start() {
+        this.servers = [http.createServer(), http.createServer()];
+        await Promise.all(this.servers.map(server => new Promise(resolve => server.listen(0, '127.0.0.1', resolve))));
+        [this.here, this.elsewhere] = this.servers.map(server => `http://127.0.0.1:${server.address().port}`);
+        const byServer = [pages(this.elsewhere), pages(this.here)];
+        this.servers.forEach((server, index) => server.on('request', (request, response) => {
+            const body = byServer[index][new URL(request.url, 'http://x').pathname];
+            response.writeHead(body ? 200 : 404, {'content-type': 'text/html; charset=utf-8', 'cache-control': 'no-store'});
+            response.end(body || 'not here');
+        }));
+        return this;
+    }
+
+    async stop() {
+        await Promise.all(this.servers.map(server => new Promise(resolve => {
+            server.closeAllConnections();
+            server.close(resolve);
+        })));
+    }
+}

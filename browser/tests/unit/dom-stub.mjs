@@ -1,0 +1,168 @@
+// A very small stand-in for a browser document: enough elements, layout boxes
+// and computed styles for the content scripts' rules, and a way to load those
+// scripts as a browser would (classic scripts sharing one global object).
+
+import fs from 'node:fs';
+import path from 'node:path';
+import vm from 'node:vm';
+import {fileURLToPath} from 'node:url';
+
+export const extensionFolder = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../extension');
+
+const kDefaultStyle = {
+    display: 'block',
+    opacity: '1',
+    overflow: 'visible',
+    overflowX: 'visible',
+    overflowY: 'visible',
+    clip: 'auto',
+    clipPath: 'none',
+};
+
+class StubEvent {
+    constructor(type, init = {}) {
+        this.type = type;
+        this.bubbles = Boolean(init.bubbles);
+        this.isTrusted = false;
+    }
+}
+
+class StubElement {
+    constructor(document, tagName, attributes = {}) {
+        this.nodeType = 1;
+        this.ownerDocument = document;
+        this.tagName = tagName.toUpperCase();
+        this.parentElement = null;
+        this.children = [];
+        this.attributes = {...attributes};
+        this.style = {};
+        this.rect = {left: 10, top: 10, width: 200, height: 24};
+        this.type = attributes.type !== undefined ? attributes.type : this.tagName === 'INPUT' ? 'text' : undefined;
+        this.value = attributes.value || '';
+        this.hidden = 'hidden' in attributes;
+        this.disabled = 'disabled' in attributes;
+        this.readOnly = 'readonly' in attributes;
+        this.id = attributes.id || '';
+        this.events = [];
+    }
+
+    getAttribute(name) {
+        return name in this.attributes ? String(this.attributes[name]) : null;
+    }
+
+    get form() {
+        for (let node = this.parentElement; node; node = node.parentElement) {
+            if (node.tagName === 'FORM') {
+                return node;
+            }
+        }
+        return null;
+    }
+
+    append(...children) {
+        for (const child of children) {
+            child.parentElement = this;
+            this.children.push(child);
+        }
+        return this;
+    }
+
+    *descendants() {
+        for (const child of this.children) {
+            yield child;
+            yield* child.descendants();
+        }
+    }
+
+    querySelectorAll(selector) {
+        const tags = selector.split(',').map(part => part.trim().toUpperCase());
+        return [...this.descendants()].filter(node => tags.includes(node.tagName));
+    }
+
+    getBoundingClientRect() {
+        return {...this.rect};
+    }
+
+    dispatchEvent(event) {
+        this.events.push(event.type);
+        return true;
+    }
+}
+
+class StubDocument {
+    constructor() {
+        this.body = new StubElement(this, 'body');
+        this.body.rect = {left: 0, top: 0, width: 1000, height: 2000};
+        this.activeElement = this.body;
+        this.listeners = [];
+        this.defaultView = {
+            scrollX: 0,
+            scrollY: 0,
+            innerWidth: 1000,
+            innerHeight: 700,
+            frameElement: null,
+            Event: StubEvent,
+            getComputedStyle: element => this.computedStyle(element),
+        };
+    }
+
+    computedStyle(element) {
+        let visibility = 'visible';
+        for (let node = element; node; node = node.parentElement) {
+            if (node.style.visibility) {
+                visibility = node.style.visibility;
+                break;
+            }
+        }
+        return {...kDefaultStyle, ...element.style, visibility};
+    }
+
+    querySelectorAll(selector) {
+        return this.body.querySelectorAll(selector);
+    }
+
+    addEventListener(type, listener) {
+        this.listeners.push({type, listener});
+    }
+
+    // Typing as a person does: the value changes, then a trusted input event.
+    type(field, text) {
+        field.value = text;
+        for (const {type, listener} of this.listeners) {
+            if (type === 'input') {
+                listener({type: 'input', isTrusted: true, target: field});
+            }
+        }
+    }
+
+    // el('form', {}, [el('input', {id: 'user'}), ...]) builds a subtree.
+    el(tagName, attributes = {}, children = [], {style = {}, rect = null} = {}) {
+        const element = new StubElement(this, tagName, attributes);
+        Object.assign(element.style, style);
+        if (rect) {
+            element.rect = {...element.rect, ...rect};
+        }
+        return element.append(...children);
+    }
+
+    byId(id) {
+        return [...this.body.descendants()].find(node => node.id === id);
+    }
+}
+
+export function makeDocument(build) {
+    const document = new StubDocument();
+    document.body.append(...build(document));
+    return document;
+}
+
+// The content scripts, loaded in the order the manifest gives, into a fresh
+// global object; returns that object's LedgerKeeper namespace.
+export function loadContentScripts(names = ['visibility.js', 'login-form.js', 'form-filler.js']) {
+    const context = vm.createContext({});
+    for (const name of names) {
+        const file = path.join(extensionFolder, name);
+        vm.runInContext(fs.readFileSync(file, 'utf8'), context, {filename: file});
+    }
+    return context.LedgerKeeper;
+}
