@@ -7,7 +7,7 @@ BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test cli bench install package clean test-asan fuzz lint
+.PHONY: all deps configure build run test cli bench bench-browser install package clean test-asan fuzz lint
 
 all: build
 
@@ -34,6 +34,18 @@ bench: build
 	./$(BUILD_DIR)/bench/ledgerkeeper-bench
 	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/bench/ledgerkeeper-window-bench
 	./$(BUILD_DIR)/bench/ledgerkeeper-window-start --runs 5 $(WINDOW_START_COUNTS)
+
+# The browser extension with the real host in headless Chromium: page load to
+# filled form after a Login, and the popup's list, over stores of these sizes.
+BROWSER_BENCH_COUNTS ?= 6,10000
+BROWSER_TEST_MODULES = $(BUILD_DIR)/browser/tests/packages
+
+bench-browser: build
+	bash browser/tests/install-test-packages.sh browser/tests $(BROWSER_TEST_MODULES)
+	LEDGERKEEPER_CLI=$(CURDIR)/$(BUILD_DIR)/ledgerkeeper-cli \
+	LEDGERKEEPER_BENCH_STORE=$(CURDIR)/$(BUILD_DIR)/bench/ledgerkeeper-make-bench-store \
+	LEDGERKEEPER_BROWSER_TEST_MODULES=$(BROWSER_TEST_MODULES) \
+		node bench/browser/fill-latency.mjs --loads 20 --counts $(BROWSER_BENCH_COUNTS)
 
 install: build
 	cmake --install $(BUILD_DIR)

@@ -73,6 +73,8 @@ async function start() {
     const list = element('accounts');
     list.replaceChildren(...(listing.accounts || []).map(account => accountButton(account, chosen => fillChosen(tabId, chosen))));
     document.body.dataset.state = listing.notice ? listing.notice.state : 'error';
+    // How long the popup took to show its list, for anyone who profiles it.
+    performance.mark('ledgerkeeper-listed');
 }
 
 start().catch(error => showNotice({title: 'LedgerKeeper could not be asked', detail: String(error && error.message)}));

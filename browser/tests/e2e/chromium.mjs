@@ -8,7 +8,7 @@ import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 
 // puppeteer-core lives where the build installed the test's packages.
-const modules = process.env.LEDGERKEEPER_BROWSER_TEST_MODULES || path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
+const modules = path.resolve(process.env.LEDGERKEEPER_BROWSER_TEST_MODULES || path.join(path.dirname(fileURLToPath(import.meta.url)), '..'));
 const puppeteer = createRequire(path.join(modules, 'package.json'))('puppeteer-core');
 
 export const extensionFolder = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../extension');

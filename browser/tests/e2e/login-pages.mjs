@@ -6,7 +6,12 @@ import http from 'node:http';
 const kRecorder = `<script>
 window.seen = [];
 for (const kind of ['input', 'change']) {
-    document.addEventListener(kind, event => window.seen.push(kind + ':' + event.target.id), true);
+    document.addEventListener(kind, event => {
+        window.seen.push(kind + ':' + event.target.id);
+        if (event.target.id === 'password' && window.filledAt === undefined) {
+            window.filledAt = performance.now();
+        }
+    }, true);
 }
 </script>`;
 
