@@ -2,6 +2,7 @@
 
 #include "cli/Arguments.h"
 #include "cli/Command.h"
+#include "cli/Terminal.h"
 
 #include <cerrno>
 #include <istream>
@@ -27,41 +28,6 @@ std::optional<std::string> ReadPasswordLine(std::istream& in)
 }
 
 #ifndef _WIN32
-namespace {
-
-// The terminal's file, closed when it goes out of scope.
-class Terminal
-{
-public:
-    Terminal() : m_fd(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC)) {}
-    ~Terminal()
-    {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    Terminal(const Terminal&) = delete;
-    Terminal& operator=(const Terminal&) = delete;
-
-    int fd() const { return m_fd; }
-
-    void Write(std::string_view text) const
-    {
-        while (!text.empty()) {
-            const ssize_t written = ::write(m_fd, text.data(), text.size());
-            if (written <= 0) {
-                return;
-            }
-            text.remove_prefix(static_cast<std::size_t>(written));
-        }
-    }
-
-private:
-    int m_fd;
-};
-
-} // namespace
-
 std::optional<std::string> ReadPasswordFromTerminal(std::string_view prompt)
 {
     const Terminal terminal;

@@ -1,5 +1,6 @@
 #include "cli/Store.h"
 
+#include "cli/Terminal.h"
 #include "core/platform/PrivateFile.h"
 #include "core/platform/TextConversion.h"
 #include "core/platform/UserName.h"
@@ -17,6 +18,13 @@ namespace lk::cli {
 
 bool TerminalDesktop::AskYesNo(std::u16string_view text, std::u16string_view, Owner)
 {
+    unanswered = false;
+    if (!answerYes && askAtTerminal) {
+        if (const std::optional<bool> answer = AskAtTerminal(ToEightBit(text))) {
+            return *answer;
+        }
+    }
+    unanswered = !answerYes;
     err_ << ToEightBit(text) << (answerYes ? " Yes" : " No") << '\n';
     return answerYes;
 }
@@ -67,6 +75,12 @@ bool TerminalDesktop::ShowListing(const std::filesystem::path& listingFile)
         return false;
     }
     shownListing = std::move(*bytes);
+    return true;
+}
+
+bool TerminalDesktop::ShowListingText(std::string_view listing)
+{
+    shownListing.assign(listing.begin(), listing.end());
     return true;
 }
 

@@ -15,18 +15,23 @@
 namespace lk::cli {
 
 // The desktop of the command-line tool: questions and messages go to standard
-// error, and a question is answered Yes only when the command was told so.
+// error, and a question is answered Yes only when the command was told so, or,
+// where the command allows it, by the user at the terminal.
 class TerminalDesktop final : public DesktopPort
 {
 public:
     explicit TerminalDesktop(std::ostream& err) : err_(err) {}
 
     bool answerYes = false;
+    // A question that --yes did not answer is asked at the terminal, when there is one.
+    bool askAtTerminal = false;
+    // The last question was answered No for want of --yes and of a terminal to ask.
+    bool unanswered = false;
     // The file that a command's file chooser returns.
     std::optional<std::filesystem::path> chosenFile;
     // Whether OpenWebAddress really opens; the address is handed to xdg-open.
     bool openAddresses = true;
-    // The listing file as ShowListing saw it.
+    // The listing as ShowListing or ShowListingText saw it.
     std::vector<std::uint8_t> shownListing;
 
     bool AskYesNo(std::u16string_view text, std::u16string_view caption, Owner owner) override;
@@ -35,6 +40,7 @@ public:
     std::optional<std::filesystem::path> ChooseFileToSave(const FileDialog& dialog) override;
     bool OpenWebAddress(std::string_view address) override;
     bool ShowListing(const std::filesystem::path& listingFile) override;
+    bool ShowListingText(std::string_view listing) override;
     bool OpenLocalFile(const std::filesystem::path&) override { return false; }
 
 private:
@@ -68,6 +74,8 @@ public:
     TerminalDesktop desktop;
     RecordingPane pane;
     CReaderDoc document;
+    // Whether commands may ask at the terminal (the tool itself; never a test in process).
+    bool terminalQuestions = false;
     // Where --password-stdin reads from.
     std::istream* input = &std::cin;
     // Where the protection commands read master passwords from.

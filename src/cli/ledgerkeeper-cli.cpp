@@ -91,6 +91,7 @@ int main(int argc, char** argv)
         }
         Store store(folders, std::cerr, std::move(unlocking.key));
         store.master = master;
+        store.terminalQuestions = true;
         return command->Execute(store, commandArgs, std::cout, std::cerr);
     } catch (const UsageError& error) {
         std::cerr << "ledgerkeeper-cli: " << error.message << "\n" << UsageText(commands);

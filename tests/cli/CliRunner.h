@@ -3,6 +3,8 @@
 // Runs commands of ledgerkeeper-cli in the test's own process, as the tool's
 // main runs them, and keeps what they wrote.
 #include "cli/Command.h"
+#include "cli/Commands.h"
+#include "cli/MasterPassword.h"
 #include "cli/Store.h"
 
 #include <sstream>
@@ -44,6 +46,41 @@ inline CliRun RunCli(const Folders& folders, const std::vector<std::string>& wor
             store.input = &in;
             run.status = ExecuteCommand(*command, store, words, out, err);
         }
+    }
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+}
+
+// Runs the command as the tool's main does with --master-stdin: a protected
+// store is unlocked first for the commands that need it, master passwords and
+// then the command's own input come from `input`. Key files are made with the
+// cheapest derivation.
+inline CliRun RunCliWithMasterInput(const Folders& folders, const std::vector<std::string>& words,
+                                    const std::string& input = "")
+{
+    CliRun run;
+    std::ostringstream out;
+    std::ostringstream err;
+    std::istringstream in(input);
+    const cli::MasterPasswordSource source{true, &in};
+    for (const auto& command : cli::AllCommands()) {
+        if (command->Name() != words.at(0)) {
+            continue;
+        }
+        cli::Unlocking unlocking;
+        if (cli::NeedsUnlockedStore(command->Name())) {
+            unlocking = cli::UnlockForCommand(folders, source, err);
+        }
+        if (unlocking.status != cli::kDone) {
+            run.status = unlocking.status;
+            break;
+        }
+        cli::Store store(folders, err, std::move(unlocking.key));
+        store.input = &in;
+        store.master = source;
+        store.newKeyCost = [] { return KeyDerivationCost::Least(); };
+        run.status = ExecuteCommand(*command, store, words, out, err);
     }
     run.out = out.str();
     run.err = err.str();

@@ -218,7 +218,7 @@ try:
         check(f"show {account['name']!r} gives every field", shown(STORE, account))
     # Commands that read and write, so that whatever they leave is searched too.
     run(STORE, "--master-stdin", "login", ACCOUNTS[0]["name"], "--no-open", stdin=MASTER + "\n")
-    run(STORE, "--master-stdin", "print", stdin=MASTER + "\n")
+    run(STORE, "--master-stdin", "print", "--yes", stdin=MASTER + "\n")
 
     # ---- Every file the program wrote, in every encoding.
     search([STORE, FAKE_HOME], every, LOGIN, "own store")

@@ -42,6 +42,21 @@ TEST(ListingWindowTest, TheDesktopShowsTheListingFileModallyUntilClosed)
     EXPECT_TRUE(std::filesystem::exists(file)); // deleting it is the listing command's part
 }
 
+TEST(ListingWindowTest, TheDesktopShowsAListingFromMemoryTheSameWay)
+{
+    PrintSettings printing;
+    QtDesktopPort desktop(printing);
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* window = qobject_cast<ListingWindow*>(QApplication::activeModalWidget());
+        ASSERT_NE(window, nullptr);
+        shown = window->TextView()->toPlainText();
+        window->CloseButton()->click();
+    });
+    EXPECT_TRUE(desktop.ShowListingText("List\r\n\xC3\x84rzte"));
+    EXPECT_EQ(shown, QString::fromUtf8("List\n\xC3\x84rzte"));
+}
+
 TEST(ListingWindowTest, AListingFileThatIsMissingIsNotShown)
 {
     TempFolder temp;

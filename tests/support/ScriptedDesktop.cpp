@@ -57,6 +57,13 @@ bool ScriptedDesktop::ShowListing(const std::filesystem::path& listingFile)
     return listingShown;
 }
 
+bool ScriptedDesktop::ShowListingText(std::string_view listing)
+{
+    listingPaths.emplace_back();
+    listings.emplace_back(listing);
+    return listingShown;
+}
+
 bool ScriptedDesktop::OpenLocalFile(const std::filesystem::path& file)
 {
     openedFiles.push_back(file);

@@ -31,8 +31,8 @@ public:
     std::vector<FileDialog> openDialogs;
     std::vector<FileDialog> saveDialogs;
     std::vector<std::string> openedAddresses;
-    std::vector<std::string> listings; // the listing file's bytes at the time it was shown
-    std::vector<std::filesystem::path> listingPaths;
+    std::vector<std::string> listings;               // the listing file's bytes at the time it was shown
+    std::vector<std::filesystem::path> listingPaths; // empty for a listing shown from memory
     std::vector<std::filesystem::path> openedFiles;
 
     bool AskYesNo(std::u16string_view text, std::u16string_view caption, Owner owner) override;
@@ -41,6 +41,7 @@ public:
     std::optional<std::filesystem::path> ChooseFileToSave(const FileDialog& dialog) override;
     bool OpenWebAddress(std::string_view address) override;
     bool ShowListing(const std::filesystem::path& listingFile) override;
+    bool ShowListingText(std::string_view listing) override;
     bool OpenLocalFile(const std::filesystem::path& file) override;
 };
 

@@ -14,7 +14,7 @@ DesktopPort::FileDialog CsvExportFileDialog();
 // refreshed and the form reset, as after Export. The file holds every password:
 // it is readable by its owner only and replaced whole, so that a crash or a full
 // disk never leaves half a file or destroys the previous one. Choosing the data
-// folder itself is refused as Export refuses it.
+// folder and every path in it are refused as Export refuses them.
 [[nodiscard]] TransferOutcome ExportCsvAccounts(CReaderDoc& document);
 
 } // namespace lk

@@ -4,21 +4,33 @@
 #include "core/document/PlainTextWarning.h"
 #include "core/platform/PrivateFile.h"
 #include "core/platform/TextConversion.h"
+#include "core/platform/WipeMemory.h"
 #include "core/transfer/PrintingListing.h"
 
 #include <system_error>
 
 namespace lk {
 
-PrintingOutcome ShowPrintingListing(CReaderDoc& document)
+namespace {
+
+// The listing as text of the document's 8-bit code page, of a fresh load of
+// its own.
+std::string BuildListing(CReaderDoc& document)
 {
     AccountList accounts;
     document.LoadAllAccounts(accounts);
-    const std::string text = ToEightBit(PrintingListing(accounts));
+    std::u16string listing = PrintingListing(accounts);
+    std::string text = ToEightBit(listing);
+    WipeMemory(listing.data(), listing.size() * sizeof(char16_t));
+    return text;
+}
+
+// Every password stands in the listing in plain text: the file is owner-only,
+// and gone as soon as the viewer is closed. A listing that cannot be written
+// is shown all the same, as an empty or missing file.
+PrintingOutcome ShowThroughListingFile(CReaderDoc& document, const std::string& text)
+{
     const std::filesystem::path file = document.ListingFilePath();
-    // Every password stands in the listing in plain text: owner-only, and gone
-    // as soon as the viewer is closed. A listing that cannot be written is
-    // shown all the same, as an empty or missing file.
     const bool written = WritePrivateFile(file, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
     const bool shown = document.Desktop().ShowListing(file);
     std::error_code error;
@@ -27,6 +39,22 @@ PrintingOutcome ShowPrintingListing(CReaderDoc& document)
         return PrintingOutcome::NotWritten;
     }
     return shown ? PrintingOutcome::Shown : PrintingOutcome::NotShown;
+}
+
+} // namespace
+
+PrintingOutcome ShowPrintingListing(CReaderDoc& document)
+{
+    std::string text = BuildListing(document);
+    // A protected store's passwords never reach the disk in plain text, not
+    // even for the moment the viewer is open: a crash or a kill in that moment
+    // would leave the file behind.
+    const PrintingOutcome outcome =
+        document.IsProtectedStore()
+            ? (document.Desktop().ShowListingText(text) ? PrintingOutcome::Shown : PrintingOutcome::NotShown)
+            : ShowThroughListingFile(document, text);
+    WipeMemory(text.data(), text.size());
+    return outcome;
 }
 
 void CReaderDoc::OnPrintingFormat()

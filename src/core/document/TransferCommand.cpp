@@ -1,6 +1,7 @@
 #include "core/document/TransferCommand.h"
 
 #include "core/document/CReaderDoc.h"
+#include "core/document/ExportTarget.h"
 #include "core/platform/PrivateFile.h"
 #include "core/platform/TextConversion.h"
 #include "core/ports/Captions.h"
@@ -62,14 +63,8 @@ void RefreshAndResetForm(CReaderDoc& document)
 
 bool ReplaceExportFile(const std::filesystem::path& chosen, std::span<const std::uint8_t> bytes)
 {
+    const std::filesystem::path target = ResolveExportTarget(chosen);
     std::error_code error;
-    std::filesystem::path target = chosen;
-    if (std::filesystem::is_symlink(chosen, error)) {
-        target = std::filesystem::weakly_canonical(chosen, error);
-        if (error) {
-            return false;
-        }
-    }
     const std::filesystem::file_status status = std::filesystem::status(target, error);
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
         return false;
@@ -86,7 +81,7 @@ TransferOutcome ExportToChosenFile(CReaderDoc& document, const DesktopPort::File
         RefreshAndResetForm(document);
         return TransferOutcome::Cancelled;
     }
-    if (IsDataFolder(*chosen, document.GetFolders().data)) {
+    if (IsInDataFolder(*chosen, document.GetFolders().data)) {
         desktop.ShowMessage(u"LedgerKeeper file is selected. Please retry...", kErrorCaption, DesktopPort::Owner::None);
         return TransferOutcome::Refused;
     }

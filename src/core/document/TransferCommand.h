@@ -18,7 +18,7 @@ enum class TransferOutcome
 {
     Done,      // the file was written or read
     Cancelled, // the user cancelled the file chooser
-    Refused,   // the data folder itself was chosen; the refusal has been shown
+    Refused,   // the data folder or a file in it was chosen; the refusal has been shown
     Failed,    // the file could not be written or read; the error has been shown
 };
 
@@ -36,9 +36,9 @@ bool IsDataFolder(const std::filesystem::path& chosen, const std::filesystem::pa
 
 // Replaces the export file as a whole: the new text goes to a temporary file
 // beside it and is renamed over it, so a crash or a full disk leaves the
-// previous export (often the user's only backup) as it was. A link is followed
-// to the file it names, which is what writing through it did; what is not a
-// regular file (a device, a pipe, a folder) is never replaced.
+// previous export (often the user's only backup) as it was. The file written
+// is the one ResolveExportTarget names; what is not a regular file (a device,
+// a pipe, a folder) is never replaced.
 bool ReplaceExportFile(const std::filesystem::path& chosen, std::span<const std::uint8_t> bytes);
 
 // The end of every import and export that got past the refusal: the list is
@@ -47,7 +47,9 @@ bool ReplaceExportFile(const std::filesystem::path& chosen, std::span<const std:
 void RefreshAndResetForm(CReaderDoc& document);
 
 // The course every export takes: the user chooses a file with `dialog`; the
-// data folder itself is refused before anything else happens; the bytes that
+// data folder and everything in it are refused before anything else happens
+// (an export there would replace the key file or an account file with plain
+// text); the bytes that
 // `contents` makes of the list replace the file whole (ReplaceExportFile); then
 // the list is refreshed and the form reset, also when the user cancels.
 using ExportContents = std::function<std::vector<std::uint8_t>(const AccountList&)>;

@@ -47,6 +47,9 @@ public:
     // Shows the listing file to read or print, and returns once the user has
     // closed it; false when it could not be shown.
     virtual bool ShowListing(const std::filesystem::path& listingFile) = 0;
+    // Shows a listing held in memory (8-bit text, CR LF line breaks) in the
+    // same way; a protected store's listing goes this way, never through a file.
+    virtual bool ShowListingText(std::string_view listing) = 0;
     // Opens a local document (the manual) with the desktop's viewer.
     virtual bool OpenLocalFile(const std::filesystem::path& file) = 0;
 };

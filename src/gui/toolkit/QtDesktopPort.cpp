@@ -130,8 +130,12 @@ bool QtDesktopPort::ShowListing(const std::filesystem::path& listingFile)
     if (!bytes) {
         return false;
     }
-    QString text =
-        QString::fromUtf8(reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size()));
+    return ShowListingText({reinterpret_cast<const char*>(bytes->data()), bytes->size()});
+}
+
+bool QtDesktopPort::ShowListingText(std::string_view listing)
+{
+    QString text = QString::fromUtf8(listing.data(), static_cast<qsizetype>(listing.size()));
     text.replace("\r\n", "\n");
     ListingWindow window(text, m_printing, OwnerWindow(Owner::MainWindow));
     window.exec();

@@ -27,6 +27,7 @@ public:
     std::optional<std::filesystem::path> ChooseFileToSave(const FileDialog& dialog) override;
     bool OpenWebAddress(std::string_view address) override;
     bool ShowListing(const std::filesystem::path& listingFile) override;
+    bool ShowListingText(std::string_view listing) override;
     bool OpenLocalFile(const std::filesystem::path& file) override;
 
 private:

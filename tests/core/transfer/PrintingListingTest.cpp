@@ -2,6 +2,7 @@
 
 #include "core/document/DocumentFixture.h"
 #include "core/document/PrintingCommand.h"
+#include "core/document/StoreProtection.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -157,6 +158,29 @@ TEST_F(PrintingFormatCommandTest, FileIsDeletedWhenTheViewerFails)
     EXPECT_EQ(ShowPrintingListing(*noted), PrintingOutcome::NotShown);
     EXPECT_EQ(noting.listings.at(0).substr(0, 4), "\r\n==");
     EXPECT_FALSE(std::filesystem::exists(DataFolder() / "PrintFormat.txt"));
+}
+
+TEST_F(PrintingFormatCommandTest, AProtectedStoresListingIsShownFromMemoryAndNeverWritten)
+{
+    Stored({u"A", "a.example", "", "", "pw-a", u"", 1});
+    const std::string unprotectedListing = [&] {
+        EXPECT_EQ(ShowPrintingListing(*noted), PrintingOutcome::Shown);
+        return noting.listings.at(0);
+    }();
+    ASSERT_EQ(ProtectStore(*noted, *SecretBuffer::CopyOf(std::string_view("master")), KeyDerivationCost::Least()),
+              ProtectionOutcome::Done);
+    // Where the listing file would go stands a folder: a write could only fail.
+    std::filesystem::create_directories(DataFolder() / "PrintFormat.txt" / "in the way");
+
+    EXPECT_EQ(ShowPrintingListing(*noted), PrintingOutcome::Shown);
+
+    ASSERT_EQ(noting.listings.size(), 2U);
+    EXPECT_EQ(noting.listingPaths.at(1), std::filesystem::path()) << "shown from memory";
+    EXPECT_EQ(noting.listings.at(1), unprotectedListing) << "the same listing, the same bytes";
+    EXPECT_TRUE(std::filesystem::is_directory(DataFolder() / "PrintFormat.txt" / "in the way"));
+
+    noting.listingShown = false;
+    EXPECT_EQ(ShowPrintingListing(*noted), PrintingOutcome::NotShown);
 }
 
 } // namespace
