@@ -20,8 +20,8 @@ packages=(
     # Driving the real window from outside: a window manager and the clipboard.
     openbox xclip
     # The browser extension's tests: node's test runner, and headless Chromium
-    # driven by puppeteer-core from npm.
-    nodejs chromium
+    # and Firefox ESR driven by puppeteer-core from npm.
+    nodejs chromium firefox-esr
 )
 
 missing=()
