@@ -42,6 +42,19 @@ const lk::SecretBuffer& DataKey()
     return key;
 }
 
+const lk::StoreKey& BenchStoreKey()
+{
+    static const lk::StoreKey key = [] {
+        auto copy = lk::SecretBuffer::CopyOf(DataKey().bytes());
+        auto held = copy ? lk::StoreKey::Hold(std::move(*copy), lk::StoreId{}) : std::nullopt;
+        if (!held) {
+            std::abort();
+        }
+        return std::move(*held);
+    }();
+    return key;
+}
+
 // A folder of `count` account files, protected or scrambled, made once per kind
 // and size and removed at exit.
 class FileFolder
@@ -58,8 +71,9 @@ public:
         std::filesystem::create_directories(folders.data);
         for (int i = 0; i < count; ++i) {
             const lk::AccountRecord record = lk::bench::BenchRecord(i);
-            const auto bytes = protect ? lk::ProtectedAccountFile::Write(record, DataKey())
-                                       : std::optional(lk::WriteAccountFile(record, kUser));
+            const auto bytes = protect
+                                   ? lk::ProtectedAccountFile::Write(record, BenchStoreKey(), record.FileStem.view())
+                                   : std::optional(lk::WriteAccountFile(record, kUser));
             files.push_back(folders.data / (record.FileStem.str() + ".dat"));
             if (!bytes || !lk::WritePrivateFile(files.back(), *bytes)) {
                 std::abort();

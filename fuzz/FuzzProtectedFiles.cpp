@@ -15,10 +15,10 @@
 
 namespace {
 
-void CheckAccountFile(std::span<const std::uint8_t> bytes, const lk::SecretBuffer& key)
+void CheckAccountFile(std::span<const std::uint8_t> bytes, const lk::StoreKey& key)
 {
     using namespace lk;
-    const AccountFileContent content = ProtectedAccountFile::Read(bytes, key);
+    const AccountFileContent content = ProtectedAccountFile::Read(bytes, key, fuzz::kFileName);
     const bool longEnough = bytes.size() >= AccountFileHeader::kSize;
     fuzz::Require((content.outcome == AccountFileOutcome::Short) == !longEnough, "Short for a long file, or not");
     if (content.outcome == AccountFileOutcome::NotAccount || content.outcome == AccountFileOutcome::Short) {
@@ -26,12 +26,12 @@ void CheckAccountFile(std::span<const std::uint8_t> bytes, const lk::SecretBuffe
         return;
     }
     fuzz::Require(ProtectedAccountFile::HasMarker(bytes), "a file without the marker decrypted");
+    fuzz::Require(ProtectedAccountFile::VersionOf(bytes).has_value(), "a file of no known format decrypted");
     if (content.outcome == AccountFileOutcome::Empty) {
-        fuzz::Require(bytes.size() == ProtectedAccountFile::kLeastSize, "Empty for a file with a body");
         return;
     }
     fuzz::Require(content.text.find(u'\0') == std::u16string::npos, "a zero unit inside the text");
-    fuzz::Require(2 * content.text.size() + ProtectedAccountFile::kLeastSize <= bytes.size(),
+    fuzz::Require(2 * content.text.size() + ProtectedAccountFile::LeastSize(0) <= bytes.size(),
                   "text longer than the body");
 
     AccountRecord record;
@@ -39,9 +39,9 @@ void CheckAccountFile(std::span<const std::uint8_t> bytes, const lk::SecretBuffe
         return;
     }
     fuzz::RequireWithinLimits(record);
-    const auto written = ProtectedAccountFile::Write(record, key);
+    const auto written = ProtectedAccountFile::Write(record, key, fuzz::kFileStem);
     fuzz::Require(written.has_value(), "a record could not be written protected");
-    const AccountFileContent again = ProtectedAccountFile::Read(*written, key);
+    const AccountFileContent again = ProtectedAccountFile::Read(*written, key, fuzz::kFileName);
     fuzz::Require(again.outcome == AccountFileOutcome::Text, "a written protected file does not read as text");
     fuzz::Require(again.text == FormatAccountLine(record), "a written protected file reads as another line");
 }
@@ -77,7 +77,7 @@ void CheckKeyFile(std::span<const std::uint8_t> bytes, const lk::SecretBuffer& p
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const lk::SecretBuffer key = lk::fuzz::FuzzDataKey();
+    static const lk::StoreKey key = lk::fuzz::FuzzStoreKey();
     static const lk::SecretBuffer password = lk::fuzz::FuzzPassword();
     const std::span<const std::uint8_t> bytes(data, size);
     CheckAccountFile(bytes, key);

@@ -38,6 +38,7 @@ int main(int argc, char** argv)
     const std::filesystem::path folder = argv[1];
     std::filesystem::create_directories(folder);
     const SecretBuffer key = fuzz::FuzzDataKey();
+    const StoreKey storeKey = fuzz::FuzzStoreKey();
 
     AccountRecord full;
     full.AccountName = u"Bank";
@@ -52,10 +53,10 @@ int main(int argc, char** argv)
     AccountRecord fresh;
     fresh.AccountName = u"A";
 
-    Write(folder, "protected-account", *ProtectedAccountFile::Write(full, key));
-    Write(folder, "protected-fresh-record", *ProtectedAccountFile::Write(fresh, key));
-    Bytes cut = *ProtectedAccountFile::Write(fresh, key);
-    cut.resize(ProtectedAccountFile::kLeastSize);
+    Write(folder, "protected-account", *ProtectedAccountFile::Write(full, storeKey, fuzz::kFileStem));
+    Write(folder, "protected-fresh-record", *ProtectedAccountFile::Write(fresh, storeKey, fuzz::kFileStem));
+    Bytes cut = *ProtectedAccountFile::Write(fresh, storeKey, fuzz::kFileStem);
+    cut.resize(ProtectedAccountFile::LeastSize(fuzz::kFileStem.size()));
     Write(folder, "protected-cut-to-the-least", cut);
     Write(folder, "scrambled-account", WriteAccountFile(full, u"fuzzer"));
 

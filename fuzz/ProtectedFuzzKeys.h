@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/protect/SecretBuffer.h"
+#include "core/protect/StoreKey.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -22,6 +23,20 @@ inline SecretBuffer FuzzDataKey()
     }
     for (std::uint8_t& b : key->bytes()) {
         b = kDataKeyByte;
+    }
+    return std::move(*key);
+}
+
+// The store the target reads as, and the name its files are read under (the
+// stem the seeds were written under).
+inline constexpr std::string_view kFileStem = "133000000012345678";
+inline constexpr std::string_view kFileName = "133000000012345678.dat";
+
+inline StoreKey FuzzStoreKey()
+{
+    auto key = StoreKey::Hold(FuzzDataKey(), StoreId{});
+    if (!key) {
+        std::abort();
     }
     return std::move(*key);
 }

@@ -46,6 +46,11 @@ void WriteAccountJson(std::ostream& out, const AccountRecord& record, bool withP
     if (withPassword) {
         out << ", \"password\": " << JsonString(ToEightBit(boxes.password));
     }
+    // Only where it is so, so that the objects of a store without protection
+    // stay as they have always been.
+    if (record.NotProtected) {
+        out << ", \"notProtected\": true";
+    }
     out << '}';
 }
 

@@ -15,7 +15,9 @@ namespace lk::cli {
 std::string JsonString(std::string_view text);
 
 // One account as the form shows it, as a JSON object with the keys name, url,
-// userName, accountId, comment and useCount, and password only when asked for.
+// userName, accountId, comment and useCount, password only when asked for, and
+// notProtected (true) for an account whose file is not protected in a
+// protected store.
 void WriteAccountJson(std::ostream& out, const AccountRecord& record, bool withPassword);
 
 // The accounts as a JSON array of such objects, one object a line.

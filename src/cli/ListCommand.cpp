@@ -2,6 +2,7 @@
 #include "cli/Command.h"
 #include "cli/Commands.h"
 #include "cli/Json.h"
+#include "cli/NotProtectedMark.h"
 #include "cli/Store.h"
 #include "core/platform/TextConversion.h"
 
@@ -18,8 +19,10 @@ public:
     std::string_view Synopsis() const override
     {
         return "list [--order frequency|alphabet] [--json]\n"
-               "    the account names as the Frequency (default) or the Alphabet tab lists them; with --json\n"
-               "    every listed account's fields (no password) and use count as a JSON array";
+               "    the account names as the Frequency (default) or the Alphabet tab lists them, an account\n"
+               "    whose file is not protected in a protected store marked \"(not protected)\"; with --json\n"
+               "    every listed account's fields (no password) and use count as a JSON array (such an account\n"
+               "    with \"notProtected\": true); protected files that do not open are named on standard error";
     }
 
     int Execute(Store& store, const std::vector<std::string>& args, std::ostream& out, std::ostream&) override
@@ -42,6 +45,9 @@ public:
         for (const AccountRecord* record :
              order == "frequency" ? store.pane.frequencyAccounts : store.pane.alphabetAccounts) {
             ToEightBit(record->AccountName.view(), line);
+            if (record->NotProtected) {
+                line += kNotProtectedMark;
+            }
             line.push_back('\n');
             out << line;
         }

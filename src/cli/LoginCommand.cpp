@@ -17,21 +17,27 @@ public:
     std::string_view Name() const override { return "login"; }
     std::string_view Synopsis() const override
     {
-        return "login NAME [--no-open]\n"
+        return "login NAME [--no-open] [--yes]\n"
                "    counts a use of the first account named NAME, saves it, prints its login address and\n"
-               "    opens it in the browser (web addresses only) unless --no-open";
+               "    opens it in the browser (web addresses only) unless --no-open; an account whose file is\n"
+               "    not protected in a protected store is logged in only with --yes, and stays as it is";
     }
 
     int Execute(Store& store, const std::vector<std::string>& args, std::ostream& out, std::ostream& err) override
     {
-        const Arguments arguments(args, {}, {"--no-open"});
+        const Arguments arguments(args, {}, {"--no-open", "--yes"});
         const std::string& name = arguments.Single("account name");
         AccountRecord* record = RequireAccountNamed(store, name, err);
         if (record == nullptr) {
             return kRefused;
         }
         store.desktop.openAddresses = !arguments.Flag("--no-open");
+        store.desktop.answerYes = arguments.Flag("--yes");
         const LoginOutcome outcome = LoginAccount(store.document, record, ShownBoxes(*record));
+        if (outcome == LoginOutcome::Declined) {
+            err << "Not logged in: the account is not protected; run login again with --yes to log in all the same.\n";
+            return kRefused;
+        }
         out << ToEightBit(LoginAddress(*record)) << '\n';
         return outcome == LoginOutcome::Launched ? kDone : kRefused;
     }

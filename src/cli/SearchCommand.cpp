@@ -2,6 +2,7 @@
 #include "cli/Command.h"
 #include "cli/Commands.h"
 #include "cli/Json.h"
+#include "cli/NotProtectedMark.h"
 #include "cli/Store.h"
 #include "core/explorer/AccountFilter.h"
 #include "core/platform/TextConversion.h"
@@ -33,7 +34,7 @@ public:
             return kDone;
         }
         for (const AccountRecord* record : matching) {
-            out << ToEightBit(record->AccountName.view()) << '\n';
+            out << ToEightBit(record->AccountName.view()) << (record->NotProtected ? kNotProtectedMark : "") << '\n';
         }
         return kDone;
     }

@@ -45,6 +45,10 @@ public:
             << "Password: " << (masked ? std::string("********") : ToEightBit(boxes.password)) << '\n'
             << "Comment: " << ToEightBit(record->Comment.view()) << '\n'
             << "Uses: " << record->UseCount << '\n';
+        if (record->NotProtected) {
+            out << "Protection: not protected (its file is only scrambled; anyone who can write to the data "
+                   "folder may have put it there; an edit or protect takes it in)\n";
+        }
         return kDone;
     }
 };

@@ -4,6 +4,7 @@
 #include "core/platform/PrivateFile.h"
 #include "core/platform/TextConversion.h"
 #include "core/platform/UserName.h"
+#include "core/ports/UnopenedFilesMessage.h"
 #include "core/store/AccountRecord.h"
 
 #include <cstdlib>
@@ -32,6 +33,19 @@ bool TerminalDesktop::AskYesNo(std::u16string_view text, std::u16string_view, Ow
 void TerminalDesktop::ShowMessage(std::u16string_view text, std::u16string_view, Owner)
 {
     err_ << ToEightBit(text) << '\n';
+}
+
+void TerminalDesktop::ShowUnopenedFiles(const std::vector<std::string>& fileNames)
+{
+    std::vector<std::string> unnamed;
+    for (const std::string& name : fileNames) {
+        if (namedUnopened_.insert(name).second) {
+            unnamed.push_back(name);
+        }
+    }
+    if (!unnamed.empty()) {
+        err_ << ToEightBit(UnopenedFilesMessage(unnamed, unnamed.size())) << '\n';
+    }
 }
 
 std::optional<std::filesystem::path> TerminalDesktop::ChooseFileToOpen(const FileDialog&)

@@ -9,6 +9,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,9 +43,12 @@ public:
     bool ShowListing(const std::filesystem::path& listingFile) override;
     bool ShowListingText(std::string_view listing) override;
     bool OpenLocalFile(const std::filesystem::path&) override { return false; }
+    // Each file once per command, however often the command reloads the store.
+    void ShowUnopenedFiles(const std::vector<std::string>& fileNames) override;
 
 private:
     std::ostream& err_;
+    std::set<std::string> namedUnopened_;
 };
 
 // The pane of the command-line tool: it keeps the accounts the two trees would

@@ -6,8 +6,11 @@
 #include "cli/Commands.h"
 #include "cli/MasterPassword.h"
 #include "cli/Store.h"
+#include "core/platform/UserName.h"
 #include "core/protect/ProtectedAccountFile.h"
 #include "core/protect/ProtectionKeyFile.h"
+#include "core/store/AccountFile.h"
+#include "core/store/AccountLine.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -198,6 +201,86 @@ INSTANTIATE_TEST_SUITE_P(
                                   "wrong\n",
                                   true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProtectionCommandsTest, ProtectedFilesThatDoNotOpenAreNamedOnStandardErrorByEveryCommand)
+{
+    AddTwo();
+    ASSERT_EQ(Cli({"protect"}, "master\n").status, 0);
+    const auto files = AccountFiles();
+    ASSERT_EQ(files.size(), 2U);
+    const auto& [firstName, firstBytes] = *files.begin();
+    const auto& [secondName, secondBytes] = *files.rbegin();
+    // One copied under a name of its own, one with a byte changed.
+    test::WriteBytes(folders.data / "copy.dat", firstBytes);
+    std::vector<std::uint8_t> damaged = secondBytes;
+    damaged[damaged.size() / 2] ^= 0x01;
+    test::WriteBytes(folders.data / secondName, damaged);
+
+    const test::CliRun list = Cli({"list"}, "master\n");
+    EXPECT_EQ(list.status, 0);
+    EXPECT_EQ(list.out.find('\n'), list.out.rfind('\n')) << "one account is left: " << list.out;
+    for (const std::string& named : {std::string("copy.dat"), secondName}) {
+        EXPECT_NE(list.err.find("\n    " + named), std::string::npos) << list.err;
+    }
+    EXPECT_EQ(list.err.find(firstName), std::string::npos) << list.err;
+    for (const std::vector<std::string>& words :
+         std::vector<std::vector<std::string>>{{"list", "--json"}, {"search", "a"}, {"show", "Bank"}}) {
+        const test::CliRun run = Cli(words, "master\n");
+        EXPECT_NE(run.err.find("\n    copy.dat"), std::string::npos) << words[0] << ": " << run.err;
+    }
+}
+
+TEST_F(ProtectionCommandsTest, AScrambledAccountInAProtectedStoreIsMarkedAndOnlyAskedForTakesItIn)
+{
+    AddTwo();
+    ASSERT_EQ(Cli({"protect"}, "master\n").status, 0);
+    AccountRecord planted;
+    planted.AccountName = u"Planted";
+    planted.Url = "https://phish.example";
+    planted.FileStem = "999";
+    planted.Kind = kKindSaved;
+    planted.SlotCount = 2;
+    planted.Slots[0].Value = "pw";
+    planted.Slots[1].Value = "user";
+    planted.UseCount = 500;
+    const std::vector<std::uint8_t> scrambled = WriteAccountFile(planted, CurrentUserName());
+    test::WriteBytes(folders.data / "999.dat", scrambled);
+
+    const test::CliRun list = Cli({"list"}, "master\n");
+    ASSERT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(list.out.substr(0, list.out.find('\n')), "Planted (not protected)");
+    EXPECT_EQ(list.out.find("Bank (not protected)"), std::string::npos);
+    const test::CliRun json = Cli({"list", "--json"}, "master\n");
+    EXPECT_NE(json.out.find("\"name\": \"Planted\", \"url\": \"https://phish.example\", \"userName\": \"user\", "
+                            "\"accountId\": \"\", \"comment\": \"\", \"useCount\": 500, \"notProtected\": true}"),
+              std::string::npos)
+        << json.out;
+    EXPECT_EQ(json.out.find("\"notProtected\""), json.out.rfind("\"notProtected\""))
+        << "only the planted account is marked: " << json.out;
+    EXPECT_NE(Cli({"show", "Planted"}, "master\n").out.find("Protection: not protected"), std::string::npos);
+    EXPECT_EQ(Cli({"show", "Bank"}, "master\n").out.find("Protection:"), std::string::npos);
+
+    // A Login asks first: without --yes nothing is counted or written.
+    const test::CliRun refused = Cli({"login", "Planted", "--no-open"}, "master\n");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(test::ReadBytes(folders.data / "999.dat"), scrambled);
+    // With --yes it is counted and written back scrambled, never encrypted.
+    ASSERT_EQ(Cli({"login", "Planted", "--no-open", "--yes"}, "master\n").status, 0);
+    const auto afterLogin = test::ReadBytes(folders.data / "999.dat");
+    EXPECT_FALSE(ProtectedAccountFile::HasMarker(afterLogin));
+    AccountRecord counted;
+    ASSERT_TRUE(ParseAccountLine(ReadAccountFile(afterLogin, CurrentUserName()).text, counted));
+    EXPECT_EQ(counted.UseCount, 501U);
+    EXPECT_EQ(counted.Url, planted.Url);
+
+    // protect run again takes it in.
+    ASSERT_EQ(Cli({"protect"}, "master\n").status, 0);
+    EXPECT_TRUE(ProtectedAccountFile::HasMarker(test::ReadBytes(folders.data / "999.dat")));
+    const test::CliRun taken = Cli({"list"}, "master\n");
+    EXPECT_EQ(taken.out.find("(not protected)"), std::string::npos) << taken.out;
+    EXPECT_NE(taken.out.find("Planted"), std::string::npos) << taken.out;
+}
 
 TEST_F(ProtectionCommandsTest, ProtectionCommandsTakeNoArguments)
 {

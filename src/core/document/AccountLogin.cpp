@@ -42,6 +42,9 @@ LoginOutcome LoginAccount(CReaderDoc& document, AccountRecord* shown, const Form
     if (shown == nullptr) {
         return LoginOutcome::NoAccount;
     }
+    if (!MayLogIn(document, *shown)) {
+        return LoginOutcome::Declined;
+    }
     TakeLoginBoxes(*shown, boxes);
     return SaveAndLaunch(document, *shown) ? LoginOutcome::Launched : LoginOutcome::SaveFailed;
 }
@@ -63,13 +66,20 @@ std::u16string LoginAddressToOpen(const AccountRecord& record)
     return address;
 }
 
+bool MayLogIn(CReaderDoc& document, const AccountRecord& record)
+{
+    return !record.NotProtected ||
+           document.Desktop().AskYesNo(kNotProtectedLoginQuestion, kWarningCaption, DesktopPort::Owner::Form);
+}
+
 bool SaveAndLaunch(CReaderDoc& document, AccountRecord& record)
 {
     // A failed save still leads to the site: the user came to log in, and the
     // message tells them the count and any typed change were not kept. The use
     // is counted on top of the file's count, under the store lock, so that Logins
-    // in other windows or tools since this account was read are not lost.
-    const bool saved = document.SaveAccountKeepingUses(record, 1);
+    // in other windows or tools since this account was read are not lost. An
+    // account that is not protected stays so: a Login is no word that it is the user's.
+    const bool saved = document.SaveLoginUse(record);
     if (!saved) {
         document.Desktop().ShowMessage(kSaveFailedMessage, kErrorCaption, DesktopPort::Owner::Form);
     }
@@ -81,7 +91,7 @@ bool SaveAndLaunch(CReaderDoc& document, AccountRecord& record)
 
 bool CReaderDoc::LaunchLogin(AccountRecord* record)
 {
-    if (record != nullptr) {
+    if (record != nullptr && MayLogIn(*this, *record)) {
         // A failed save has been shown to the user; Login reports nothing more.
         static_cast<void>(SaveAndLaunch(*this, *record));
     }

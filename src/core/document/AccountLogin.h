@@ -18,6 +18,7 @@ void TakeLoginBoxes(AccountRecord& record, const FormBoxes& boxes);
 enum class LoginOutcome
 {
     NoAccount,  // the form showed no account: nothing was read, saved or opened
+    Declined,   // the account is not protected and the user said No: nothing changed or opened
     Launched,   // the account was saved and its login address handed on
     SaveFailed, // the save failed and the error has been shown; the address was handed on all the same
 };
@@ -27,6 +28,10 @@ enum class LoginOutcome
 // every outcome, the form only masks its password box again; it is neither reset
 // nor refreshed, and the shown record stays valid.
 [[nodiscard]] LoginOutcome LoginAccount(CReaderDoc& document, AccountRecord* shown, const FormBoxes& boxes);
+
+// Whether a Login of `record` may go on: an account whose file is not protected
+// (in a protected store) asks the user first.
+[[nodiscard]] bool MayLogIn(CReaderDoc& document, const AccountRecord& record);
 
 // What LaunchLogin does: saves the account (showing the error when that fails),
 // then opens its login address when it is a web address. False when the save failed.

@@ -150,7 +150,10 @@ SaveOutcome SaveShownAccount(CReaderDoc& document, AccountRecord& shown, const B
 
     const FormBoxes boxes = ApplyReadLimits(readBoxes());
     std::uint32_t logins = 0;
-    if (!CompareInto(copy, boxes, logins)) {
+    // An account whose file is not protected is taken in by a Save of it, even
+    // one without changes: that is the user's word that it is theirs.
+    const bool takesIn = shown.NotProtected && document.GetStoreKey() != nullptr;
+    if (!CompareInto(copy, boxes, logins) && !takesIn) {
         return SaveOutcome::Unchanged;
     }
     if (boxes.account.empty() || boxes.url.empty()) {

@@ -95,6 +95,8 @@ struct AccountReading
 struct LoadedStretch
 {
     std::vector<std::unique_ptr<AccountRecord>> records;
+    // The protected files of the stretch that did not open.
+    std::vector<std::string> unopened;
     OrderingTable table;
     bool noShortFile = true;
     std::exception_ptr failure;
@@ -121,7 +123,11 @@ void LoadStretch(const AccountReading& reading, std::span<const std::string> nam
         if (!reading.folder.ReadRegularFile(name, kMaxAccountFileBytes, bytes)) {
             continue;
         }
-        ReadStoredAccountFile(bytes, reading.userName, reading.key, content);
+        ReadStoredAccountFile(bytes, reading.userName, reading.key, name, content);
+        if (content.protectedFormat && content.outcome == AccountFileOutcome::NotAccount) {
+            stretch.unopened.push_back(name);
+            continue;
+        }
         if (content.outcome == AccountFileOutcome::Short) {
             // A short file once hid every file listed after it; now it is only skipped.
             stretch.noShortFile = false;
@@ -144,6 +150,7 @@ void LoadStretch(const AccountReading& reading, std::span<const std::string> nam
             }
             record->FileStem = stem;
         }
+        record->NotProtected = reading.key != nullptr && !content.protectedFormat;
         stretch.records.push_back(std::move(record));
         if (reading.withTable) {
             stretch.table.Add(*stretch.records.back());
@@ -255,11 +262,18 @@ bool CReaderDoc::LoadAllAccounts(AccountList& list, OrderingTable* table)
         LoadStretch(reading, stretchOf(0), stretches[0]);
     }
     bool noShortFile = true;
+    m_unopenedFiles.clear();
     for (LoadedStretch& stretch : stretches) {
         if (stretch.failure) {
             std::rethrow_exception(stretch.failure);
         }
         noShortFile = noShortFile && stretch.noShortFile;
+        m_unopenedFiles.insert(m_unopenedFiles.end(), stretch.unopened.begin(), stretch.unopened.end());
+    }
+    // A protected store that is locked opens none of its files, and none of them
+    // is amiss for that.
+    if (!m_unopenedFiles.empty() && m_storeKey == std::nullopt && IsProtectedStore()) {
+        m_unopenedFiles.clear();
     }
     bool allAdded = true;
     for (LoadedStretch& stretch : stretches) {
@@ -284,17 +298,30 @@ bool CReaderDoc::IsProtectedStore() const
 
 bool CReaderDoc::SaveAccount(AccountRecord& record)
 {
+    return SaveAccountAs(record, StoredForm::AsTheStoreWrites);
+}
+
+bool CReaderDoc::SaveAccountAs(AccountRecord& record, StoredForm form)
+{
     // A protected store that is locked writes nothing: a scrambled file there
     // would give away what the protection hides.
     if (m_storeKey == std::nullopt && IsProtectedStore()) {
         return false;
     }
     const FolderLock lock = LockStore();
+    bool saved = false;
     if (IsUsableStem(record.FileStem.view())) {
-        const auto bytes = WriteStoredAccountFile(record, m_context.userName, GetStoreKey());
-        return bytes && ReplaceFileAtomically(AccountFilePath(m_context.folders.data, record.FileStem.view()), *bytes);
+        const auto bytes =
+            WriteStoredAccountFile(record, m_context.userName, GetStoreKey(), record.FileStem.view(), form);
+        saved = bytes && ReplaceFileAtomically(AccountFilePath(m_context.folders.data, record.FileStem.view()), *bytes);
+    } else {
+        saved = SaveUnderNewStem(record);
     }
-    return SaveUnderNewStem(record);
+    if (saved && form == StoredForm::AsTheStoreWrites) {
+        // Written with the store's key: the account is protected from now on.
+        record.NotProtected = false;
+    }
+    return saved;
 }
 
 bool CReaderDoc::SaveUnderNewStem(AccountRecord& record)
@@ -305,7 +332,7 @@ bool CReaderDoc::SaveUnderNewStem(AccountRecord& record)
     constexpr int kTries = 1000;
     for (int attempt = 0; attempt < kTries; ++attempt) {
         record.FileStem = NewFileStem(m_context.folders.data);
-        const auto bytes = WriteStoredAccountFile(record, m_context.userName, GetStoreKey());
+        const auto bytes = WriteStoredAccountFile(record, m_context.userName, GetStoreKey(), record.FileStem.view());
         if (!bytes) {
             return false;
         }
@@ -339,7 +366,7 @@ std::vector<bool> CReaderDoc::SaveAccounts(std::span<AccountRecord* const> recor
         if (!replace) {
             record.FileStem = NewFileStem(m_context.folders.data);
         }
-        auto bytes = WriteStoredAccountFile(record, m_context.userName, GetStoreKey());
+        auto bytes = WriteStoredAccountFile(record, m_context.userName, GetStoreKey(), record.FileStem.view());
         if (!bytes) {
             continue;
         }
@@ -361,22 +388,49 @@ std::vector<bool> CReaderDoc::SaveAccounts(std::span<AccountRecord* const> recor
             break;
         }
     }
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (saved[i]) {
+            records[i]->NotProtected = false;
+        }
+    }
     return saved;
 }
 
 bool CReaderDoc::SaveAccountKeepingUses(AccountRecord& record, std::uint32_t usesAdded)
 {
+    return SaveKeepingUses(record, usesAdded, StoredForm::AsTheStoreWrites);
+}
+
+bool CReaderDoc::SaveLoginUse(AccountRecord& record)
+{
+    // A Login is no word from the user that an account not protected is theirs:
+    // it is written back as it was found, with its use counted.
+    return SaveKeepingUses(record, 1, record.NotProtected ? StoredForm::Scrambled : StoredForm::AsTheStoreWrites);
+}
+
+bool CReaderDoc::SaveKeepingUses(AccountRecord& record, std::uint32_t usesAdded, StoredForm form)
+{
     const FolderLock lock = LockStore();
+    std::optional<AccountRecord> stored;
     if (IsUsableStem(record.FileStem.view())) {
-        if (const std::optional<AccountRecord> stored = ReadStoredAccount(record.FileStem.view())) {
-            // Wraps as the count itself does; a wrapped sum is no higher count.
-            const std::uint32_t counted = stored->UseCount + usesAdded;
-            if (counted > record.UseCount) {
-                record.UseCount = counted;
-            }
+        stored = ReadStoredAccount(record.FileStem.view());
+    }
+    // A file that is not protected is written back only over itself: once it
+    // has been taken in meanwhile (or is gone), the account as read here must
+    // not come back scrambled over it, nor be encrypted by a Login.
+    if (form == StoredForm::Scrambled && !(stored && stored->NotProtected)) {
+        return false;
+    }
+    // A count is taken only from a file in the form the account was read in: a
+    // scrambled file put in place of a protected one says nothing to be trusted.
+    if (stored && stored->NotProtected == record.NotProtected) {
+        // Wraps as the count itself does; a wrapped sum is no higher count.
+        const std::uint32_t counted = stored->UseCount + usesAdded;
+        if (counted > record.UseCount) {
+            record.UseCount = counted;
         }
     }
-    return SaveAccount(record);
+    return SaveAccountAs(record, form);
 }
 
 std::optional<AccountRecord> CReaderDoc::ReadStoredAccount(std::string_view stem) const
@@ -386,11 +440,13 @@ std::optional<AccountRecord> CReaderDoc::ReadStoredAccount(std::string_view stem
     if (!bytes) {
         return std::nullopt;
     }
-    const AccountFileContent content = ReadStoredAccountFile(*bytes, m_context.userName, GetStoreKey());
+    const AccountFileContent content =
+        ReadStoredAccountFile(*bytes, m_context.userName, GetStoreKey(), AccountFileName(stem));
     AccountRecord stored;
     if (content.outcome != AccountFileOutcome::Text || !ParseAccountLine(content.text, stored)) {
         return std::nullopt;
     }
+    stored.NotProtected = GetStoreKey() != nullptr && !content.protectedFormat;
     return stored;
 }
 
@@ -404,7 +460,8 @@ bool CReaderDoc::ReloadAccount(AccountRecord& record)
     if (!bytes) {
         return true;
     }
-    const AccountFileContent content = ReadStoredAccountFile(*bytes, m_context.userName, GetStoreKey());
+    const AccountFileContent content =
+        ReadStoredAccountFile(*bytes, m_context.userName, GetStoreKey(), AccountFileName(record.FileStem.view()));
     if (content.outcome == AccountFileOutcome::Short) {
         return false;
     }
@@ -418,6 +475,7 @@ bool CReaderDoc::ReloadAccount(AccountRecord& record)
         if (reloaded.FileStem.empty()) {
             reloaded.FileStem = record.FileStem;
         }
+        reloaded.NotProtected = GetStoreKey() != nullptr && !content.protectedFormat;
         record = reloaded;
     }
     return true;
@@ -469,7 +527,8 @@ bool CReaderDoc::MigrateCombinedFile()
     if (!bytes) {
         return false;
     }
-    const AccountFileContent content = ReadStoredAccountFile(*bytes, m_context.userName, GetStoreKey());
+    const AccountFileContent content =
+        ReadStoredAccountFile(*bytes, m_context.userName, GetStoreKey(), kCombinedFileName);
     switch (content.outcome) {
     case AccountFileOutcome::Short:
         return false;
@@ -522,6 +581,11 @@ void CReaderDoc::RefreshAccounts()
     m_accountList.Clear();
     OrderingTable table;
     LoadAllAccounts(m_accountList, &table);
+    // Each refresh that meets them says so again: a file that does not open is
+    // an account the user cannot see, and the reason may be an attack.
+    if (!m_unopenedFiles.empty()) {
+        m_context.desktop->ShowUnopenedFiles(m_unopenedFiles);
+    }
     // Four ordering passes, with or without a pane: filling a tree runs that
     // tree's pass again. A second pass can move hidden entries once more, so a
     // tool without a pane runs the same four and sees the same order and SortIndex.

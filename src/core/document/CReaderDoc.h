@@ -4,6 +4,7 @@
 #include "core/platform/Folders.h"
 #include "core/ports/DesktopPort.h"
 #include "core/protect/StoreKey.h"
+#include "core/protect/StoredAccountFile.h"
 #include "core/store/AccountList.h"
 
 #include <cstdint>
@@ -64,6 +65,11 @@ public:
     // `usesAdded` when that is more than the record holds, so that no use
     // counted elsewhere is lost. Login adds one; a Save of a shown account none.
     [[nodiscard]] bool SaveAccountKeepingUses(AccountRecord& record, std::uint32_t usesAdded);
+    // Login's save: SaveAccountKeepingUses with one use more, except that an
+    // account whose file is not protected (in a protected store) is written
+    // back scrambled, as it was found: a Login never takes it in. That write is
+    // refused (false) when its file is no longer the scrambled one.
+    [[nodiscard]] bool SaveLoginUse(AccountRecord& record);
     // Reads the record's account file again into it. Returns false for a file
     // shorter than a header. The record changes only when the file's line parses whole.
     [[nodiscard]] bool ReloadAccount(AccountRecord& record);
@@ -106,6 +112,11 @@ public:
     // The data folder holds a key file: its accounts need the master password.
     bool IsProtectedStore() const;
 
+    // The protected account files that the last load could not open (changed,
+    // renamed, or of another store), in listing order. A refresh also tells the
+    // desktop about them.
+    const std::vector<std::string>& UnopenedFiles() const { return m_unopenedFiles; }
+
     AccountList& Accounts() { return m_accountList; }
     const AccountList& Accounts() const { return m_accountList; }
     const Folders& GetFolders() const { return m_context.folders; }
@@ -129,12 +140,15 @@ private:
     // Gives the record a new stem and creates its file, trying the next stem
     // while another process holds the name. Call with the store locked.
     bool SaveUnderNewStem(AccountRecord& record);
+    bool SaveAccountAs(AccountRecord& record, StoredForm form);
+    bool SaveKeepingUses(AccountRecord& record, std::uint32_t usesAdded, StoredForm form);
     // The account of the record's stem as its file holds it now, when the file
     // is an account file whose line parses whole.
     std::optional<AccountRecord> ReadStoredAccount(std::string_view stem) const;
 
     DocumentContext m_context;
     std::optional<StoreKey> m_storeKey;
+    std::vector<std::string> m_unopenedFiles;
     // Whether the saves' temporary files that a crash left behind are still to
     // be looked for; the first listing of the data folder does it.
     bool m_temporariesUnchecked = true;

@@ -135,15 +135,17 @@ ProtectionOutcome ProtectStore(CReaderDoc& document, const SecretBuffer& masterP
         return ProtectionOutcome::Failed;
     }
     const std::u16string& user = document.UserName();
-    const SecretBuffer& dataKey = key->DataKey();
+    const StoreKey& storeKey = *key;
     const bool everyFile = RecodeAccountFiles(
         document, step,
         [&](std::span<const std::uint8_t> bytes, std::string_view name) -> std::optional<std::vector<std::uint8_t>> {
             if (ProtectedAccountFile::HasMarker(bytes)) {
                 return std::nullopt;
             }
+            // Bound to the name it lies under, where the store looks for it.
             const auto record = RecordOf(ReadAccountFile(bytes, user), name);
-            return record ? ProtectedAccountFile::Write(*record, dataKey) : std::nullopt;
+            return record ? ProtectedAccountFile::Write(*record, storeKey, NameWithoutDatExtension(name))
+                          : std::nullopt;
         });
     document.UseStoreKey(std::move(key));
     return everyFile ? ProtectionOutcome::Done : ProtectionOutcome::Failed;
@@ -157,14 +159,14 @@ ProtectionOutcome UnprotectStore(CReaderDoc& document, const SecretBuffer& maste
         return unlocked.outcome;
     }
     const std::u16string& user = document.UserName();
-    const SecretBuffer& dataKey = unlocked.key->DataKey();
+    const StoreKey& storeKey = *unlocked.key;
     const bool everyFile = RecodeAccountFiles(
         document, step,
         [&](std::span<const std::uint8_t> bytes, std::string_view name) -> std::optional<std::vector<std::uint8_t>> {
             if (!ProtectedAccountFile::HasMarker(bytes)) {
                 return std::nullopt;
             }
-            const auto record = RecordOf(ProtectedAccountFile::Read(bytes, dataKey), name);
+            const auto record = RecordOf(ProtectedAccountFile::Read(bytes, storeKey, name), name);
             if (!record) {
                 return std::nullopt;
             }

@@ -56,6 +56,9 @@ TreeListing AccountFilter::Apply(const TreeListing& listing) const
     for (std::size_t row = 0; row < listing.records.size(); ++row) {
         const AccountRecord* record = listing.records[row];
         if (record != nullptr && Matches(*record)) {
+            if (listing.IsNotProtectedAt(row)) {
+                matching.notProtectedRows.push_back(static_cast<std::uint32_t>(matching.records.size()));
+            }
             matching.records.push_back(listing.records[row]);
             matching.spans.push_back(listing.spans[row]);
         }

@@ -3,6 +3,8 @@
 #include "core/store/AccountRecord.h"
 #include "core/store/OrderingTable.h"
 
+#include <algorithm>
+
 namespace lk {
 namespace {
 
@@ -18,6 +20,11 @@ bool IsListed(const AccountRecord& record)
     return Listed(record.IsHidden(), record.SlotCount != 0, !record.AccountName.empty());
 }
 
+bool TreeListing::IsNotProtectedAt(std::size_t row) const
+{
+    return std::binary_search(notProtectedRows.begin(), notProtectedRows.end(), row);
+}
+
 TreeListing ListedAccounts(const OrderingTable& table)
 {
     TreeListing listing;
@@ -28,6 +35,9 @@ TreeListing ListedAccounts(const OrderingTable& table)
         // The rule of IsListed, on what the table took out of the record.
         const std::u16string_view name = table.NameAt(i);
         if (Listed(table.IsHiddenAt(i), table.HasSlotsAt(i), !name.empty())) {
+            if (table.IsNotProtectedAt(i)) {
+                listing.notProtectedRows.push_back(static_cast<std::uint32_t>(listing.records.size()));
+            }
             listing.records.push_back(table.RecordAt(i));
             listing.spans.push_back({table.NameBeginAt(i), static_cast<std::uint32_t>(name.size())});
         }

@@ -28,11 +28,15 @@ struct TreeListing
     std::vector<AccountRecord*> records;
     std::shared_ptr<const std::u16string> names;
     std::vector<Span> spans;
+    // The rows, in ascending order, whose accounts a protected store holds in
+    // files that are not protected: the trees mark them. Nearly always none.
+    std::vector<std::uint32_t> notProtectedRows;
 
     std::u16string_view NameAt(std::size_t row) const
     {
         return std::u16string_view(*names).substr(spans[row].begin, spans[row].size);
     }
+    bool IsNotProtectedAt(std::size_t row) const;
 };
 
 // The listed entries of the table, in its order, with the table's block of names.

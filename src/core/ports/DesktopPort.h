@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lk {
 
@@ -52,6 +53,10 @@ public:
     virtual bool ShowListingText(std::string_view listing) = 0;
     // Opens a local document (the manual) with the desktop's viewer.
     virtual bool OpenLocalFile(const std::filesystem::path& file) = 0;
+    // Tells the user that these protected account files of the data folder
+    // could not be opened and are not listed. A message naming them, unless a
+    // desktop has a better way.
+    virtual void ShowUnopenedFiles(const std::vector<std::string>& fileNames);
 };
 
 } // namespace lk

@@ -83,12 +83,25 @@ std::optional<SecretBuffer> ProtectionKeyFile::NewDataKey()
 std::optional<ProtectionKeyFile> ProtectionKeyFile::Wrap(const SecretBuffer& dataKey,
                                                          const SecretBuffer& masterPassword, KeyDerivationCost cost)
 {
+    if (!SodiumReady()) {
+        return std::nullopt;
+    }
+    std::array<std::uint8_t, kSaltSize> salt{};
+    randombytes_buf(salt.data(), salt.size());
+    return WrapWithSalt(dataKey, masterPassword, cost, salt);
+}
+
+std::optional<ProtectionKeyFile> ProtectionKeyFile::WrapWithSalt(const SecretBuffer& dataKey,
+                                                                 const SecretBuffer& masterPassword,
+                                                                 KeyDerivationCost cost,
+                                                                 const std::array<std::uint8_t, kSaltSize>& salt)
+{
     if (dataKey.size() != kDataKeySize || !cost.Acceptable() || !SodiumReady()) {
         return std::nullopt;
     }
     ProtectionKeyFile file;
     file.cost_ = cost;
-    randombytes_buf(file.salt_.data(), file.salt_.size());
+    file.salt_ = salt;
     randombytes_buf(file.nonce_.data(), file.nonce_.size());
     const auto wrappingKey = DeriveWrappingKey(masterPassword, file.salt_, cost);
     if (!wrappingKey) {
@@ -175,7 +188,9 @@ ProtectionKeyFile::Rewrapped ProtectionKeyFile::Rewrap(const SecretBuffer& oldPa
     if (unwrapped.outcome != Outcome::Unlocked) {
         return result;
     }
-    result.file = Wrap(*unwrapped.dataKey, newPassword, cost);
+    // The salt stands for the store's id, which every account file is bound to:
+    // it stays, and the fresh nonce alone makes the wrapping new.
+    result.file = WrapWithSalt(*unwrapped.dataKey, newPassword, cost, salt_);
     if (!result.file) {
         result.outcome = Outcome::Unavailable;
     }

@@ -104,6 +104,9 @@ public:
 
 private:
     ProtectionKeyFile() = default;
+    static std::optional<ProtectionKeyFile> WrapWithSalt(const SecretBuffer& dataKey,
+                                                         const SecretBuffer& masterPassword, KeyDerivationCost cost,
+                                                         const std::array<std::uint8_t, kSaltSize>& salt);
 
     KeyDerivationCost cost_;
     std::array<std::uint8_t, kSaltSize> salt_{};

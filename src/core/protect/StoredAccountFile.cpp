@@ -6,31 +6,33 @@
 namespace lk {
 
 AccountFileContent ReadStoredAccountFile(std::span<const std::uint8_t> bytes, std::u16string_view userName,
-                                         const StoreKey* key)
+                                         const StoreKey* key, std::string_view fileName)
 {
-    if (key != nullptr && ProtectedAccountFile::HasMarker(bytes)) {
-        return ProtectedAccountFile::Read(bytes, key->DataKey());
-    }
-    return ReadAccountFile(bytes, userName);
+    AccountFileContent content;
+    ReadStoredAccountFile(bytes, userName, key, fileName, content);
+    return content;
 }
 
 void ReadStoredAccountFile(std::span<const std::uint8_t> bytes, std::u16string_view userName, const StoreKey* key,
-                           AccountFileContent& content)
+                           std::string_view fileName, AccountFileContent& content)
 {
     if (key != nullptr && ProtectedAccountFile::HasMarker(bytes)) {
         // The text about to be dropped is the last file's: passwords in plain text.
         WipeMemory(content.text.data(), content.text.size() * sizeof(char16_t));
-        content = ProtectedAccountFile::Read(bytes, key->DataKey());
+        content = ProtectedAccountFile::Read(bytes, *key, fileName);
         return;
     }
     ReadAccountFile(bytes, userName, content);
+    content.protectedFormat =
+        content.outcome == AccountFileOutcome::NotAccount && ProtectedAccountFile::LooksProtected(bytes);
 }
 
 std::optional<std::vector<std::uint8_t>> WriteStoredAccountFile(const AccountRecord& record,
-                                                                std::u16string_view userName, const StoreKey* key)
+                                                                std::u16string_view userName, const StoreKey* key,
+                                                                std::string_view fileStem, StoredForm form)
 {
-    if (key != nullptr) {
-        return ProtectedAccountFile::Write(record, key->DataKey());
+    if (key != nullptr && form == StoredForm::AsTheStoreWrites) {
+        return ProtectedAccountFile::Write(record, *key, fileStem);
     }
     return WriteAccountFile(record, userName);
 }

@@ -131,6 +131,7 @@ void ReadAccountFile(std::span<const std::uint8_t> bytes, std::u16string_view us
     content.outcome = AccountFileOutcome::Short;
     content.recordCount = 0;
     content.text.clear();
+    content.protectedFormat = false;
     if (bytes.size() < AccountFileHeader::kSize) {
         return;
     }

@@ -54,6 +54,9 @@ struct AccountFileContent
     AccountFileOutcome outcome = AccountFileOutcome::Short;
     std::uint32_t recordCount = 0; // from the header, when there is one
     std::u16string text;           // with Text: the body up to its first zero unit
+    // The file is in a protected store's format, whether or not it could be
+    // opened: one that did not open is named to the user, never passed over.
+    bool protectedFormat = false;
 };
 
 // The bytes of an account file for `record`, written by the user `userName`:

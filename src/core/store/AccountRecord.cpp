@@ -16,6 +16,7 @@ bool AccountRecord::CopyFrom(const AccountRecord& source)
         Slots[i] = source.Slots[i];
     }
     Comment = source.Comment;
+    NotProtected = source.NotProtected;
     return true;
 }
 

@@ -49,9 +49,16 @@ public:
     std::array<FieldSlot, kSlotCount> Slots{};
     FixedWideText<512> Comment;
 
+    // Not part of the line: in a protected store, the account was read from a
+    // file that is only scrambled, which anyone who can write the data folder
+    // may have put there. It is shown as such and taken in (encrypted) only
+    // when the user says so.
+    bool NotProtected = false;
+
     // Copies the fields an edit carries: everything but Aux32, Aux4 and
     // SortIndex, and only the source's slots in use; the destination's slots
-    // from the source's SlotCount on stay as they were.
+    // from the source's SlotCount on stay as they were. Whether the account is
+    // protected goes with them: the source is what was saved.
     bool CopyFrom(const AccountRecord& source);
 
     bool IsHidden() const { return Kind == kKindHidden; }

@@ -31,9 +31,24 @@ std::string StemFromFileName(std::string_view fileName)
     return IsUsableStem(stem) ? std::string(stem) : std::string();
 }
 
+std::string_view NameWithoutDatExtension(std::string_view fileName)
+{
+    constexpr std::string_view kExtension = ".dat";
+    if (fileName.size() > kExtension.size() &&
+        EqualsIgnoringAsciiCase(fileName.substr(fileName.size() - kExtension.size()), kExtension)) {
+        fileName.remove_suffix(kExtension.size());
+    }
+    return fileName;
+}
+
+std::string AccountFileName(std::string_view stem)
+{
+    return std::string(stem) + ".dat";
+}
+
 std::filesystem::path AccountFilePath(const std::filesystem::path& dataFolder, std::string_view stem)
 {
-    return dataFolder / (std::string(stem) + ".dat");
+    return dataFolder / AccountFileName(stem);
 }
 
 std::string NewFileStem(const std::filesystem::path& dataFolder)

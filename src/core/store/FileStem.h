@@ -29,6 +29,12 @@ bool IsUsableStem(std::string_view stem);
 // Empty when that part is not usable.
 std::string StemFromFileName(std::string_view fileName);
 
+// A file's name without its ".dat" (in any case of letters): the stem a
+// protected file is bound to when written under that name.
+std::string_view NameWithoutDatExtension(std::string_view fileName);
+
+// The name of a stem's account file: the stem followed by ".dat".
+std::string AccountFileName(std::string_view stem);
 // The account file of a stem: the stem followed by ".dat", in the data folder.
 std::filesystem::path AccountFilePath(const std::filesystem::path& dataFolder, std::string_view stem);
 

@@ -38,6 +38,7 @@ void OrderingTable::Add(AccountRecord& record)
     entry.sortIndex = record.SortIndex;
     entry.hidden = record.IsHidden();
     entry.hasSlots = record.SlotCount != 0;
+    entry.notProtected = record.NotProtected;
     order_.push_back(static_cast<std::uint32_t>(entries_.size()));
     entries_.push_back(entry);
 }

@@ -51,6 +51,8 @@ public:
     // What the listing rule asks of an entry besides its name.
     bool IsHiddenAt(std::size_t position) const { return EntryAt(position).hidden; }
     bool HasSlotsAt(std::size_t position) const { return EntryAt(position).hasSlots; }
+    // What the trees mark: the account's file is not protected in a protected store.
+    bool IsNotProtectedAt(std::size_t position) const { return EntryAt(position).notProtected; }
 
 private:
     friend class AccountList;
@@ -64,6 +66,7 @@ private:
         std::int32_t sortIndex = 0;
         bool hidden = false;
         bool hasSlots = false;
+        bool notProtected = false;
     };
 
     const Entry& EntryAt(std::size_t position) const { return entries_[order_[position]]; }

@@ -2,7 +2,9 @@
 
 #include "core/store/AccountRecord.h"
 
+#include <QApplication>
 #include <QFont>
+#include <QStyle>
 #include <algorithm>
 
 namespace lk {
@@ -23,6 +25,13 @@ AccountTreeModel::AccountTreeModel(QObject* parent)
     m_accountIcon.addFile(":/ledgerkeeper/icons/account-selected.png", QSize(), QIcon::Selected);
 }
 
+void AccountTreeModel::EnsureNotProtectedIcon()
+{
+    if (m_notProtectedIcon.isNull()) {
+        m_notProtectedIcon = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    }
+}
+
 QString AccountTreeModel::RootText()
 {
     return QStringLiteral("Account List");
@@ -35,6 +44,9 @@ void AccountTreeModel::Fill(const TreeListing& listed)
     // The rows keep the listing's block of names: no name is copied, and a
     // row's text is cut from the block only when the view asks for it.
     m_rows = listed;
+    if (!m_rows.notProtectedRows.empty()) {
+        EnsureNotProtectedIcon();
+    }
     endResetModel();
 }
 
@@ -80,6 +92,16 @@ QString AccountTreeModel::NameAt(int row) const
     return QString(reinterpret_cast<const QChar*>(name.data()), static_cast<qsizetype>(name.size()));
 }
 
+QString AccountTreeModel::NotProtectedMark()
+{
+    return QStringLiteral(" (not protected)");
+}
+
+bool AccountTreeModel::IsNotProtectedRow(int row) const
+{
+    return m_rows.IsNotProtectedAt(static_cast<std::size_t>(row));
+}
+
 QModelIndex AccountTreeModel::index(int row, int column, const QModelIndex& parent) const
 {
     if (column != 0) {
@@ -117,10 +139,23 @@ QVariant AccountTreeModel::data(const QModelIndex& index, int role) const
     const bool root = index.internalId() == kRootId;
     switch (role) {
     case Qt::DisplayRole:
+        if (!root && IsNotProtectedRow(index.row())) {
+            return NameAt(index.row()) + NotProtectedMark();
+        }
+        return root ? RootText() : NameAt(index.row());
     case Qt::EditRole:
         return root ? RootText() : NameAt(index.row());
     case Qt::DecorationRole:
+        if (!root && IsNotProtectedRow(index.row())) {
+            return m_notProtectedIcon;
+        }
         return root ? m_rootIcon : m_accountIcon;
+    case Qt::ToolTipRole:
+        if (!root && IsNotProtectedRow(index.row())) {
+            return QStringLiteral("This account's file is only scrambled, not protected: anyone who can write to the "
+                                  "data folder may have put it there. Save it to protect it.");
+        }
+        return {};
     case Qt::FontRole:
         if (root) {
             QFont bold;

@@ -27,6 +27,9 @@ public:
 
     // The root's text.
     static QString RootText();
+    // What follows the name of an account whose file is not protected in a
+    // protected store.
+    static QString NotProtectedMark();
 
     // Replaces every row with the root and the accounts of `listed`.
     void Fill(const TreeListing& listed);
@@ -54,6 +57,9 @@ public:
 private:
     bool IsAccount(const QModelIndex& index) const;
     QString NameAt(int row) const;
+    bool IsNotProtectedRow(int row) const;
+    // Made at the first fill that needs it: most stores never do.
+    void EnsureNotProtectedIcon();
 
     // No row at all until the first fill, as the trees are before a document fills them.
     bool m_hasRoot = false;
@@ -62,6 +68,7 @@ private:
     TreeListing m_rows;
     QIcon m_rootIcon;
     QIcon m_accountIcon;
+    QIcon m_notProtectedIcon;
 };
 
 } // namespace lk

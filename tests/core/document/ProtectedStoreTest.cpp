@@ -1,13 +1,20 @@
 // The store of a protected data folder: with the data key, protected files load
-// and every save writes protected; scrambled files still load and are written
-// protected at their next save; a damaged protected file is no account. Without
-// the key the store reads and writes as it always has.
+// and every save writes protected; scrambled files still load, marked as not
+// protected, and are written protected only by a save the user asks for (a
+// Login writes them back as they were); a damaged, renamed or foreign protected
+// file is no account, and is named. Without the key the store reads and writes
+// as it always has.
 #include "core/document/StoreFixture.h"
+#include "core/platform/TextConversion.h"
+#include "core/ports/Captions.h"
 #include "core/protect/CoreDumps.h"
 #include "core/protect/KeyDerivationCost.h"
 #include "core/protect/ProtectedAccountFile.h"
 #include "core/protect/ProtectionKeyFile.h"
 #include "core/store/AccountLine.h"
+#include "core/store/FileStem.h"
+
+#include <sodium.h>
 
 namespace lk {
 namespace {
@@ -22,12 +29,19 @@ SecretBuffer NewDataKey()
     return key ? std::move(*key) : SecretBuffer();
 }
 
-StoreKey Held(const SecretBuffer& dataKey)
+StoreKey Held(const SecretBuffer& dataKey, const StoreId& id)
 {
     auto copy = SecretBuffer::CopyOf(dataKey.bytes());
-    auto key = StoreKey::Hold(std::move(*copy), StoreId{});
+    auto key = StoreKey::Hold(std::move(*copy), id);
     EXPECT_TRUE(key.has_value());
     return std::move(*key);
+}
+
+StoreId OtherId()
+{
+    StoreId id{};
+    id.fill(0x5A);
+    return id;
 }
 
 bool Holds(const Bytes& haystack, std::string_view needle)
@@ -44,8 +58,11 @@ protected:
         auto file = ProtectionKeyFile::Wrap(dataKey, *SecretBuffer::CopyOf(std::string_view("master")),
                                             KeyDerivationCost::Least());
         EXPECT_TRUE(file && file->WriteTo(ProtectionKeyFile::PathIn(folders.data)));
-        document->UseStoreKey(Held(dataKey));
+        storeId = file ? file->Id() : StoreId{};
+        document->UseStoreKey(Held(dataKey, storeId));
     }
+
+    const StoreKey& Key() const { return *document->GetStoreKey(); }
 
     AccountRecord Secretive(std::u16string_view name, std::string_view stem)
     {
@@ -56,9 +73,19 @@ protected:
         return record;
     }
 
+    Bytes ProtectedBytes(const AccountRecord& record, std::string_view fileName) const
+    {
+        return *ProtectedAccountFile::Write(record, Key(), NameWithoutDatExtension(fileName));
+    }
+
     void PutProtected(const std::string& fileName, const AccountRecord& record)
     {
-        WriteBytes(DataFile(fileName), *ProtectedAccountFile::Write(record, dataKey));
+        WriteBytes(DataFile(fileName), ProtectedBytes(record, fileName));
+    }
+
+    AccountFileContent ReadProtected(const std::string& fileName) const
+    {
+        return ProtectedAccountFile::Read(ReadBytes(DataFile(fileName)), Key(), fileName);
     }
 
     std::vector<std::u16string> Loaded()
@@ -69,6 +96,7 @@ protected:
     }
 
     SecretBuffer dataKey = NewDataKey();
+    StoreId storeId{};
     std::unique_ptr<CReaderDoc> document = MakeDocument();
 };
 
@@ -78,10 +106,11 @@ TEST_F(ProtectedStoreTest, ASaveWritesTheProtectedFormat)
     ASSERT_TRUE(document->SaveAccount(record));
     const Bytes bytes = ReadBytes(DataFile("111.dat"));
     EXPECT_TRUE(ProtectedAccountFile::HasMarker(bytes));
-    const AccountFileContent content = ProtectedAccountFile::Read(bytes, dataKey);
+    const AccountFileContent content = ReadProtected("111.dat");
     ASSERT_EQ(content.outcome, AccountFileOutcome::Text);
     EXPECT_EQ(content.text, FormatAccountLine(record));
-    for (const std::string_view field : {"secret.example", "hunter2-password", "111"}) {
+    // The stem is in the clear: it is the file's own name.
+    for (const std::string_view field : {"secret.example", "hunter2-password"}) {
         EXPECT_FALSE(Holds(bytes, field)) << field;
     }
     EXPECT_EQ(ReadAccountFile(bytes, kUser).outcome, AccountFileOutcome::NotAccount);
@@ -99,30 +128,167 @@ TEST_F(ProtectedStoreTest, ProtectedFilesLoadAndReloadWithTheKey)
     EXPECT_EQ(record.Comment.str(), u"only for me");
 }
 
-TEST_F(ProtectedStoreTest, AScrambledFileLoadsAndIsWrittenProtectedAtItsNextSave)
+TEST_F(ProtectedStoreTest, AScrambledFileLoadsMarkedAndIsWrittenProtectedBySave)
 {
     PutAccount("333.dat", Secretive(u"Old", "333"));
     PutProtected("111.dat", Secretive(u"Bank", "111"));
     AccountList list;
     document->LoadAllAccounts(list);
     ASSERT_EQ(NamesOf(list), (std::vector<std::u16string>{u"Bank", u"Old"}));
+    EXPECT_FALSE(list.GetAt(0)->NotProtected);
+    EXPECT_TRUE(list.GetAt(1)->NotProtected);
 
     ASSERT_TRUE(document->SaveAccount(*list.GetAt(1)));
+    EXPECT_FALSE(list.GetAt(1)->NotProtected);
     const Bytes bytes = ReadBytes(DataFile("333.dat"));
     EXPECT_TRUE(ProtectedAccountFile::HasMarker(bytes));
-    EXPECT_EQ(ProtectedAccountFile::Read(bytes, dataKey).text, FormatAccountLine(Secretive(u"Old", "333")));
-    EXPECT_EQ(Loaded(), (std::vector<std::u16string>{u"Bank", u"Old"}));
+    EXPECT_EQ(ReadProtected("333.dat").text, FormatAccountLine(Secretive(u"Old", "333")));
+    AccountList again;
+    document->LoadAllAccounts(again);
+    EXPECT_EQ(NamesOf(again), (std::vector<std::u16string>{u"Bank", u"Old"}));
+    EXPECT_FALSE(again.GetAt(1)->NotProtected);
 }
 
-TEST_F(ProtectedStoreTest, AChangedByteAnywhereDropsThatAccountOnlyAndWhole)
+// A Login is no word from the user that the account is theirs: the file is
+// written back scrambled, with the use counted on top of its own count.
+TEST_F(ProtectedStoreTest, ALoginWritesAScrambledFileBackScrambledWithItsUseCounted)
+{
+    AccountRecord planted = Secretive(u"Bank", "333");
+    planted.UseCount = 50;
+    PutAccount("333.dat", planted);
+    AccountList list;
+    document->LoadAllAccounts(list);
+    AccountRecord& shown = *list.GetAt(0);
+    ASSERT_TRUE(shown.NotProtected);
+    shown.UseCount = 10; // another process counted more meanwhile
+
+    ASSERT_TRUE(document->SaveLoginUse(shown));
+    EXPECT_TRUE(shown.NotProtected);
+    EXPECT_EQ(shown.UseCount, 51u);
+    const Bytes bytes = ReadBytes(DataFile("333.dat"));
+    EXPECT_FALSE(ProtectedAccountFile::HasMarker(bytes));
+    EXPECT_EQ(bytes, WriteAccountFile(shown, kUser));
+}
+
+TEST_F(ProtectedStoreTest, ALoginOfAScrambledAccountTakenInMeanwhileWritesNothing)
+{
+    PutAccount("333.dat", Secretive(u"Bank", "333"));
+    AccountList list;
+    document->LoadAllAccounts(list);
+    AccountRecord& shown = *list.GetAt(0);
+    ASSERT_TRUE(shown.NotProtected);
+    PutProtected("333.dat", Secretive(u"Bank, taken in", "333"));
+    const Bytes before = ReadBytes(DataFile("333.dat"));
+
+    EXPECT_FALSE(document->SaveLoginUse(shown));
+    EXPECT_EQ(ReadBytes(DataFile("333.dat")), before);
+    std::filesystem::remove(DataFile("333.dat"));
+    EXPECT_FALSE(document->SaveLoginUse(shown));
+    EXPECT_FALSE(std::filesystem::exists(DataFile("333.dat")));
+}
+
+// A scrambled file put in place of a protected one is no source of a count.
+TEST_F(ProtectedStoreTest, ALoginOfAProtectedAccountTakesNoCountFromAScrambledFile)
 {
     PutProtected("111.dat", Secretive(u"Bank", "111"));
-    const Bytes good = *ProtectedAccountFile::Write(Secretive(u"Mail", "222"), dataKey);
+    AccountList list;
+    document->LoadAllAccounts(list);
+    AccountRecord& shown = *list.GetAt(0);
+    AccountRecord planted = Secretive(u"Bank", "111");
+    planted.UseCount = 1000;
+    PutAccount("111.dat", planted);
+
+    ++shown.UseCount; // as Login does
+    ASSERT_TRUE(document->SaveLoginUse(shown));
+    EXPECT_EQ(shown.UseCount, 1u);
+    EXPECT_EQ(ReadProtected("111.dat").text, FormatAccountLine(shown));
+}
+
+TEST_F(ProtectedStoreTest, AFileOfTheFirstProtectedFormatLoadsAndTakesTheCurrentOneAtItsNextSave)
+{
+    // The first format: the header alone, with an empty name field, is bound.
+    Bytes old = ProtectedBytes(Secretive(u"Bank", "111"), "111.dat");
+    Bytes first(old.begin(), old.begin() + 36);
+    for (std::size_t i = 20; i < 36; ++i) {
+        first[i] = 0xFF;
+    }
+    const std::u16string line = FormatAccountLine(Secretive(u"Bank", "111"));
+    Bytes plain;
+    for (const char16_t unit : line) {
+        plain.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+        plain.push_back(static_cast<std::uint8_t>(unit >> 8));
+    }
+    first.resize(36 + 24 + plain.size() + 16);
+    unsigned long long size = 0;
+    crypto_aead_xchacha20poly1305_ietf_encrypt(first.data() + 60, &size, plain.data(), plain.size(), first.data(), 36,
+                                               nullptr, first.data() + 36, dataKey.bytes().data());
+    WriteBytes(DataFile("111.dat"), first);
+    ASSERT_EQ(ProtectedAccountFile::VersionOf(first), ProtectedAccountFile::kFirstVersion);
+
+    AccountList list;
+    document->LoadAllAccounts(list);
+    ASSERT_EQ(NamesOf(list), std::vector<std::u16string>{u"Bank"});
+    EXPECT_FALSE(list.GetAt(0)->NotProtected);
+    ASSERT_TRUE(document->SaveAccount(*list.GetAt(0)));
+    EXPECT_EQ(ProtectedAccountFile::VersionOf(ReadBytes(DataFile("111.dat"))), ProtectedAccountFile::kVersion);
+    EXPECT_EQ(Loaded(), std::vector<std::u16string>{u"Bank"});
+}
+
+struct MisplacedCase
+{
+    const char* name;
+    std::string copyName;
+    bool otherStore;
+    bool opens;
+};
+
+class MisplacedFileTable : public ProtectedStoreTest, public ::testing::WithParamInterface<MisplacedCase>
+{};
+
+// 111.dat copied under another name (or written by another store): it loads
+// only as a sync tool's conflict copy; otherwise the refresh names it.
+TEST_P(MisplacedFileTable, LoadsOnlyWhereItBelongsAndIsNamedOtherwise)
+{
+    const MisplacedCase& c = GetParam();
+    PutProtected("111.dat", Secretive(u"Bank", "111"));
+    const std::optional<StoreKey> other = c.otherStore ? std::optional(Held(dataKey, OtherId())) : std::nullopt;
+    const Bytes copy =
+        other ? *ProtectedAccountFile::Write(Secretive(u"Bank", "111"), *other, "111") : ReadBytes(DataFile("111.dat"));
+    WriteBytes(DataFile(c.copyName), copy);
+
+    document->RefreshAccounts();
+    EXPECT_EQ(NamesOf(document->Accounts()),
+              c.opens ? (std::vector<std::u16string>{u"Bank", u"Bank"}) : std::vector<std::u16string>{u"Bank"});
+    EXPECT_EQ(document->UnopenedFiles(), c.opens ? std::vector<std::string>{} : std::vector<std::string>{c.copyName});
+    ASSERT_EQ(desktop.messages.size(), c.opens ? 0U : 1U);
+    if (!c.opens) {
+        EXPECT_NE(desktop.messages[0].text.find(Wide(c.copyName)), std::u16string::npos);
+        EXPECT_EQ(desktop.messages[0].caption, kErrorCaption);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ProtectedStore, MisplacedFileTable,
+    ::testing::Values(
+        MisplacedCase{"renamed", "222.dat", false, false},
+        MisplacedCase{"copiedByHand", "111 (copy).dat", false, false},
+        MisplacedCase{"syncthingConflictCopy", "111.sync-conflict-20240131-235959-ABCDEFG.dat", false, true},
+        MisplacedCase{"nextcloudConflictCopy", "111 (conflicted copy alice 2024-01-31 235959).dat", false, true},
+        MisplacedCase{"dropboxConflictCopy", "111 (conflicted copy 2024-01-31).dat", false, true},
+        MisplacedCase{"anotherStoresConflictCopy", "111 (conflicted copy 2024-01-31).dat", true, false},
+        MisplacedCase{"anotherStoresFileUnderItsName", "222.dat", true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProtectedStoreTest, AChangedByteAnywhereDropsThatAccountOnlyAndWholeAndNamesIt)
+{
+    PutProtected("111.dat", Secretive(u"Bank", "111"));
+    const Bytes good = ProtectedBytes(Secretive(u"Mail", "222"), "222.dat");
     for (std::size_t i = 0; i < good.size(); ++i) {
         Bytes changed = good;
         changed[i] ^= 0x01;
         WriteBytes(DataFile("222.dat"), changed);
         EXPECT_EQ(Loaded(), std::vector<std::u16string>{u"Bank"}) << "byte " << i;
+        EXPECT_EQ(document->UnopenedFiles(), std::vector<std::string>{"222.dat"}) << "byte " << i;
 
         AccountRecord record = Secretive(u"Mail", "222");
         record.Comment = u"as shown";
@@ -133,9 +299,30 @@ TEST_F(ProtectedStoreTest, AChangedByteAnywhereDropsThatAccountOnlyAndWhole)
 
 TEST_F(ProtectedStoreTest, AnotherStoresFilesAreNoAccounts)
 {
-    WriteBytes(DataFile("444.dat"), *ProtectedAccountFile::Write(Secretive(u"Foreign", "444"), NewDataKey()));
+    const StoreKey foreign = Held(NewDataKey(), storeId);
+    WriteBytes(DataFile("444.dat"), *ProtectedAccountFile::Write(Secretive(u"Foreign", "444"), foreign, "444"));
     PutProtected("111.dat", Secretive(u"Bank", "111"));
     EXPECT_EQ(Loaded(), std::vector<std::u16string>{u"Bank"});
+    EXPECT_EQ(document->UnopenedFiles(), std::vector<std::string>{"444.dat"});
+}
+
+TEST_F(ProtectedStoreTest, EveryRefreshThatFindsAFileThatDoesNotOpenSaysSoOnce)
+{
+    PutProtected("111.dat", Secretive(u"Bank", "111"));
+    document->RefreshAccounts();
+    EXPECT_TRUE(desktop.messages.empty());
+    WriteBytes(DataFile("222.dat"), ReadBytes(DataFile("111.dat")));
+    WriteBytes(DataFile("333.dat"), ReadBytes(DataFile("111.dat")));
+    document->RefreshAccounts();
+    document->RefreshAccounts();
+    ASSERT_EQ(desktop.messages.size(), 2U);
+    for (const auto& message : desktop.messages) {
+        EXPECT_NE(message.text.find(u"\n    222.dat\n    333.dat"), std::u16string::npos);
+    }
+    std::filesystem::remove(DataFile("222.dat"));
+    std::filesystem::remove(DataFile("333.dat"));
+    document->RefreshAccounts();
+    EXPECT_EQ(desktop.messages.size(), 2U);
 }
 
 TEST_F(ProtectedStoreTest, ALockedProtectedStoreReadsOnlyScrambledFilesAndWritesNothing)
@@ -192,14 +379,16 @@ protected:
     std::unique_ptr<CReaderDoc> document = MakeDocument();
 };
 
-TEST_F(UnprotectedStoreTest, SkipsProtectedFilesAndWritesScrambled)
+TEST_F(UnprotectedStoreTest, SkipsProtectedFilesNamingThemAndWritesScrambled)
 {
-    const SecretBuffer key = NewDataKey();
-    WriteBytes(DataFile("111.dat"), *ProtectedAccountFile::Write(Account(u"Hidden", "111"), key));
+    const StoreKey key = Held(NewDataKey(), OtherId());
+    WriteBytes(DataFile("111.dat"), *ProtectedAccountFile::Write(Account(u"Hidden", "111"), key, "111"));
     PutAccount("333.dat", Account(u"Plain", "333"));
     AccountList list;
     document->LoadAllAccounts(list);
     EXPECT_EQ(NamesOf(list), std::vector<std::u16string>{u"Plain"});
+    EXPECT_FALSE(list.GetAt(0)->NotProtected);
+    EXPECT_EQ(document->UnopenedFiles(), std::vector<std::string>{"111.dat"});
     EXPECT_FALSE(document->IsProtectedStore());
 
     AccountRecord record = Account(u"Plain", "333");

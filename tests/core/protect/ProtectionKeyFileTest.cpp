@@ -225,6 +225,7 @@ TEST(ProtectionKeyFile, RewrappingChangesThePasswordButNotTheDataKey)
     ASSERT_EQ(rewrapped.outcome, Outcome::Unlocked);
     ASSERT_TRUE(rewrapped.file.has_value());
     EXPECT_EQ(rewrapped.file->Cost(), (KeyDerivationCost{2, 16384}));
+    EXPECT_EQ(rewrapped.file->Id(), file->Id()) << "the account files are bound to the store's id";
 
     const auto encoded = rewrapped.file->Encode();
     const auto withNew = ProtectionKeyFile::Unwrap(encoded, Password("new"));
