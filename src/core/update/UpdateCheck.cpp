@@ -1,10 +1,12 @@
 #include "core/update/UpdateCheck.h"
 
 #include "core/platform/FileInfo.h"
+#include "core/platform/FreeSpace.h"
 #include "core/platform/PrivateFile.h"
 #include "core/ports/Captions.h"
 #include "core/update/UpdateDescription.h"
 
+#include <algorithm>
 #include <set>
 #include <string_view>
 
@@ -68,7 +70,23 @@ struct CheckRun
     // Every name fetched in this run: a description that lists one name many
     // times makes one request for it, not one per record.
     std::set<std::string, std::less<>> fetched;
+    // What the downloads still to come may read together.
+    std::uint64_t bytesLeft = kMaxCheckBytes;
+
+    void Received(std::uint64_t bytes) { bytesLeft -= std::min(bytes, bytesLeft); }
 };
+
+// The most the next download may bring: its own bound, what the check has left,
+// and the free space above the reserve. The answer is written beside the file
+// it replaces, so both are on disk for a moment: the free space counts whole.
+std::uint64_t Allowance(const UpdateContext& context, const CheckRun& run, std::uint64_t fileBound)
+{
+    const std::optional<std::uint64_t> free =
+        context.freeSpace ? context.freeSpace(context.folders.program) : FreeBytes(context.folders.program);
+    const std::uint64_t aboveReserve =
+        free && *free > context.freeSpaceReserve ? *free - context.freeSpaceReserve : std::uint64_t{0};
+    return std::min({fileBound, run.bytesLeft, aboveReserve});
+}
 
 Outcome HandleRecord(const UpdateContext& context, CheckRun& run, const UpdateRecord& record)
 {
@@ -87,10 +105,20 @@ Outcome HandleRecord(const UpdateContext& context, CheckRun& run, const UpdateRe
     // One that arrives whole takes the time its record gives: it is the file
     // the record describes, and with the time of its download it would never
     // match the record and would be fetched again at every check.
-    if (!run.fetched.insert(name).second) {
+    if (run.fetched.contains(name)) {
         return Outcome::NextRecord;
     }
-    if (context.downloader->Download({context.baseAddress + name, localFile, kMaxSupportFileBytes, run.deadline})) {
+    // A file larger than what is left could only be cut off: it is not asked
+    // for. Its record may understate it, which the download's own bound meets.
+    const std::uint64_t allowance = Allowance(context, run, kMaxSupportFileBytes);
+    if (allowance == 0 || record.size > allowance) {
+        return Outcome::NextRecord;
+    }
+    run.fetched.insert(name);
+    const DownloadResult result =
+        context.downloader->Download({context.baseAddress + name, localFile, allowance, run.deadline});
+    run.Received(result.received);
+    if (result.replaced) {
         const auto info = ReadFileInfo(localFile);
         if (info && static_cast<std::uint32_t>(info->size) == record.size) {
             SetLastWriteTime(localFile, FileTime{static_cast<std::uint64_t>(record.timeHigh) << 32 | record.timeLow});
@@ -114,8 +142,14 @@ bool RunUpdateCheck(const UpdateContext& context)
 
     CheckRun run{std::chrono::steady_clock::now() + context.timeLimit, {std::string(kDescriptionName)}};
     const std::filesystem::path descriptionFile = context.folders.program / kDescriptionName;
-    if (!context.downloader->Download({context.baseAddress + std::string(kDescriptionName), descriptionFile,
-                                       kMaxDescriptionBytes, run.deadline})) {
+    const std::uint64_t allowance = Allowance(context, run, kMaxDescriptionBytes);
+    if (allowance == 0) {
+        return true;
+    }
+    const DownloadResult description = context.downloader->Download(
+        {context.baseAddress + std::string(kDescriptionName), descriptionFile, allowance, run.deadline});
+    run.Received(description.received);
+    if (!description.replaced) {
         return true;
     }
     const auto bytes = ReadWholeFile(descriptionFile);

@@ -94,19 +94,19 @@ bool ReplaceTarget(QTemporaryFile& file, const std::filesystem::path& target)
 
 QtDownloader::QtDownloader(std::chrono::milliseconds timeout) : timeout_(timeout) {}
 
-bool QtDownloader::Download(const DownloadRequest& request)
+DownloadResult QtDownloader::Download(const DownloadRequest& request)
 {
     const auto url = WebAddress(request.address);
     const auto now = std::chrono::steady_clock::now();
     if (!url || now >= request.deadline) {
-        return false;
+        return {};
     }
     // Rounded up, and timed precisely below: a coarse timer may fire a little early,
     // which would leave a sliver of the check's time for one more download.
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(request.deadline - now);
     const auto file = OpenTemporaryBeside(request.target);
     if (!file) {
-        return false;
+        return {};
     }
 
     QNetworkRequest get(*url);
@@ -132,11 +132,11 @@ bool QtDownloader::Download(const DownloadRequest& request)
             if (chunk.isEmpty()) {
                 return;
             }
-            if (received + chunk.size() > maxBytes) {
+            received += chunk.size();
+            if (received > maxBytes) {
                 giveUp(); // not one byte past the bound reaches the disk
                 return;
             }
-            received += chunk.size();
             if (file->write(chunk) != chunk.size()) {
                 giveUp();
                 return;
@@ -173,10 +173,11 @@ bool QtDownloader::Download(const DownloadRequest& request)
     deadline.stop();
     takeBody();
 
+    const auto receivedBytes = static_cast<std::uint64_t>(received);
     if (failed || !HasSuccessStatus(*reply)) {
-        return false;
+        return {false, receivedBytes};
     }
-    return ReplaceTarget(*file, request.target);
+    return {ReplaceTarget(*file, request.target), receivedBytes};
 }
 
 } // namespace lk

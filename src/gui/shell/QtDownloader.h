@@ -14,7 +14,9 @@ namespace lk {
 // The body goes to a temporary file beside the target, which replaces the
 // target only when the whole answer arrived with a success status and within
 // the request's size bound; an answer that announces or sends more is cut off
-// before anything beyond the bound is written. Redirects are followed only to
+// before anything beyond the bound is written. What was read counts, success
+// or not, so that the check can hold all its downloads together to a bound.
+// Redirects are followed only to
 // the same scheme, host and port, so the server can't send the check to read
 // from somewhere else. Needs a QCoreApplication.
 class QtDownloader final : public UpdateDownloader
@@ -24,7 +26,7 @@ public:
 
     explicit QtDownloader(std::chrono::milliseconds timeout = kDefaultTimeout);
 
-    bool Download(const DownloadRequest& request) override;
+    DownloadResult Download(const DownloadRequest& request) override;
 
 private:
     std::chrono::milliseconds timeout_;

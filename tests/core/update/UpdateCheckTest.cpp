@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 #include <sys/stat.h>
 
 namespace lk {
@@ -27,24 +28,37 @@ std::vector<std::uint8_t> Bytes(std::string_view text)
 }
 
 // Serves the files it was given; any other address fails, and so does a file
-// longer than the request allows.
+// longer than the request allows, once it has read as much as was allowed.
+// Addresses in `endless` answer without end, so every such download reads all
+// it may and fails.
 class FakeDownloader : public UpdateDownloader
 {
 public:
     std::map<std::string, std::string> files;
+    std::set<std::string> endless;
     std::vector<std::string> requested;
     std::vector<DownloadRequest> requests;
+    std::uint64_t received = 0; // by every download together
 
-    bool Download(const DownloadRequest& request) override
+    DownloadResult Download(const DownloadRequest& request) override
     {
         requested.push_back(request.address);
         requests.push_back(request);
+        if (endless.contains(request.address)) {
+            received += request.maxBytes;
+            return {false, request.maxBytes};
+        }
         const auto found = files.find(request.address);
-        if (found == files.end() || found->second.size() > request.maxBytes) {
-            return false;
+        if (found == files.end()) {
+            return {};
+        }
+        if (found->second.size() > request.maxBytes) {
+            received += request.maxBytes;
+            return {false, request.maxBytes};
         }
         WriteBytes(request.target, Bytes(found->second));
-        return true;
+        received += found->second.size();
+        return {true, found->second.size()};
     }
 };
 
@@ -64,6 +78,9 @@ protected:
     FakeDownloader downloader;
     FakeSettings settings;
     test::ScriptedDesktop desktop;
+    // The program folder's file system as the check sees it: plenty of room
+    // unless a test says otherwise, whatever the disk the tests run on.
+    std::optional<std::uint64_t> freeBytes = std::uint64_t{1} << 40;
 
     void SetUp() override { std::filesystem::create_directories(folders.program); }
 
@@ -77,6 +94,10 @@ protected:
         context.downloader = &downloader;
         context.settings = &settings;
         context.desktop = &desktop;
+        context.freeSpace = [this](const std::filesystem::path& folder) {
+            EXPECT_EQ(folder, folders.program);
+            return freeBytes;
+        };
         return RunUpdateCheck(context);
     }
 
@@ -315,14 +336,101 @@ TEST_F(UpdateDecisions, EveryDownloadIsBoundedInSizeAndSharesTheDeadlineOfTheWho
 
     const auto after = std::chrono::steady_clock::now();
     ASSERT_EQ(downloader.requests.size(), 3u);
+    // The support files share what the description left of the check's bytes.
+    const std::uint64_t left = (64u << 20) - downloader.files[kBase + "update.dat"].size();
     EXPECT_EQ(downloader.requests[0].maxBytes, 1u << 20);
-    EXPECT_EQ(downloader.requests[1].maxBytes, 64u << 20);
-    EXPECT_EQ(downloader.requests[2].maxBytes, 64u << 20);
+    EXPECT_EQ(downloader.requests[1].maxBytes, left);
+    EXPECT_EQ(downloader.requests[2].maxBytes, left);
     for (const DownloadRequest& request : downloader.requests) {
         EXPECT_EQ(request.deadline, downloader.requests[0].deadline);
     }
     EXPECT_GE(downloader.requests[0].deadline, before + std::chrono::seconds(30));
     EXPECT_LE(downloader.requests[0].deadline, after + std::chrono::seconds(30));
+}
+
+// What a description of many large files costs the disk and the network: one
+// check reads at most kMaxCheckBytes in all, and never takes the free space of
+// the program folder's file system below the reserve.
+struct BoundCase
+{
+    const char* label;
+    int records;
+    std::uint32_t statedSize;
+    std::uint64_t servedSize; // 0: every support file's answer never ends
+    std::optional<std::uint64_t> freeBytes;
+    std::size_t requests; // the description's included
+};
+
+void PrintTo(const BoundCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+class UpdateBounds : public UpdateDecisions, public testing::WithParamInterface<BoundCase>
+{};
+
+TEST_P(UpdateBounds, AllDownloadsTogetherStayWithinTheCheckAndAboveTheReserve)
+{
+    const BoundCase& c = GetParam();
+    freeBytes = c.freeBytes;
+    const std::string body(c.servedSize, 'b');
+    std::string description;
+    for (int i = 0; i < c.records; ++i) {
+        const std::string name = "f" + std::to_string(i) + ".dll";
+        description += "1 " + name + " " + std::to_string(c.statedSize) + " 0 0\n";
+        if (c.servedSize == 0) {
+            downloader.endless.insert(kBase + name);
+        } else {
+            downloader.files[kBase + name] = body;
+        }
+    }
+    Describe(description);
+
+    EXPECT_TRUE(Run());
+
+    EXPECT_EQ(downloader.requests.size(), c.requests);
+    EXPECT_LE(downloader.received, kMaxCheckBytes);
+    for (const DownloadRequest& request : downloader.requests) {
+        EXPECT_LE(request.maxBytes, *c.freeBytes - kFreeSpaceReserve) << request.address;
+    }
+    EXPECT_TRUE(desktop.questions.empty());
+}
+
+constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+constexpr std::uint64_t kPlenty = std::uint64_t{1} << 40;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UpdateBounds,
+    testing::Values(BoundCase{"20,000 endless support files: the first takes what is left, no other starts", 20000, 100,
+                              0, kPlenty, 2},
+                    BoundCase{"20,000 support files said to be of 64 MiB: none fits beside the description", 20000,
+                              64 << 20, 0, kPlenty, 1},
+                    BoundCase{"support files of 30 MiB: two fit, the third is not asked for", 3, 30 << 20, 30 * kMiB,
+                              kPlenty, 3},
+                    BoundCase{"10 MiB above the reserve: each endless file is cut there until nothing is left", 20000,
+                              100, 0, kFreeSpaceReserve + 10 * kMiB, 8},
+                    BoundCase{"a disk at the reserve: not even the description", 3, 100, 0, kFreeSpaceReserve, 0}));
+
+TEST_F(UpdateDecisions, FreeSpaceThatCannotBeFoundOutDownloadsNothing)
+{
+    freeBytes = std::nullopt;
+    Describe("1 helper.dll 100 0 0\n");
+
+    EXPECT_TRUE(Run());
+
+    EXPECT_TRUE(downloader.requested.empty());
+}
+
+TEST_F(UpdateDecisions, OnceNothingIsLeftTheProgramsOwnRecordIsStillCompared)
+{
+    downloader.endless.insert(kBase + "endless.dll");
+    Describe("1 endless.dll 100 0 0\n1 next.dll 100 0 0\n0 LedgerKeeper 5000 0 0\n");
+    downloader.files[kBase + "next.dll"] = "never asked for";
+
+    EXPECT_TRUE(Run());
+
+    EXPECT_EQ(downloader.requested, Requested({"update.dat", "endless.dll"}));
+    EXPECT_EQ(desktop.questions.size(), 1u);
 }
 
 TEST_F(UpdateDecisions, DescriptionOverItsBoundIsNotRead)
@@ -333,13 +441,13 @@ TEST_F(UpdateDecisions, DescriptionOverItsBoundIsNotRead)
     {
     public:
         int calls = 0;
-        bool Download(const DownloadRequest& request) override
+        DownloadResult Download(const DownloadRequest& request) override
         {
             ++calls;
             std::string text(kMaxDescriptionBytes, ' ');
             text += "1 helper.dll 100 0 0\n";
             WriteBytes(request.target, Bytes(text));
-            return true;
+            return {true, text.size()};
         }
     } oversized;
     UpdateContext context{folders, kBase, kInstaller, kNow, &oversized, &settings, &desktop};
@@ -368,7 +476,7 @@ TEST_F(UpdateDecisions, DescriptionThatIsADirectoryStartsTheProgram)
     class NothingDownloader : public UpdateDownloader
     {
     public:
-        bool Download(const DownloadRequest&) override { return true; }
+        DownloadResult Download(const DownloadRequest&) override { return {true, 0}; }
     } nothing;
     UpdateContext context{folders, kBase, kInstaller, kNow, &nothing, &settings, &desktop};
 

@@ -7,9 +7,15 @@
 #include "support/TempFolder.h"
 
 #include <QSettings>
+#include <QTimer>
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
 
 namespace lk {
 namespace {
@@ -292,10 +298,15 @@ INSTANTIATE_TEST_SUITE_P(
                     EndlessCase{"an endless support file", "big.dll", -1, 64 << 20},
                     EndlessCase{"a support file announcing one byte too many", "big.dll", (64 << 20) + 1, 64 << 20}));
 
-TEST_F(StartupUpdateCheck, SupportFileOfExactlyItsBoundArrives)
+TEST_F(StartupUpdateCheck, SupportFileOfExactlyWhatTheCheckHasLeftArrives)
 {
-    const std::string body(64 << 20, 'b');
-    Describe("1 big.dll " + std::to_string(body.size()) + " 0 0\n");
+    // The description's own bytes count against the check's bound: its line
+    // is as long whatever eight-digit size it names.
+    const std::size_t lineLength = std::string("1 big.dll 67108864 0 0\n").size();
+    const std::string body(kMaxCheckBytes - lineLength, 'b');
+    const std::string description = "1 big.dll " + std::to_string(body.size()) + " 0 0\n";
+    ASSERT_EQ(description.size(), lineLength);
+    Describe(description);
     ServeFile("big.dll", body);
 
     EXPECT_TRUE(RunWithCheckLimit(60s));
@@ -336,6 +347,94 @@ TEST_F(StartupUpdateCheck, ANameListedTwoThousandTimesIsRequestedOnce)
     EXPECT_EQ(server.requestedPaths(), Paths({"update.dat", "again.dll"}));
     EXPECT_EQ(ReadBytes(folders.program / "again.dll"), Bytes("the server's library"));
 }
+
+// --- a server that would fill the disk ---
+
+// The program folder on a file system of its own, 100 MiB small, so that the
+// reserve of free space is close: the hostile description lists 20,000 support
+// files, each a stream that never ends.
+struct FillCase
+{
+    const char* label;
+    std::uint32_t statedSize; // what each record says of its file
+    qint64 declaredLength;    // what each answer announces; negative: nothing
+};
+
+void PrintTo(const FillCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+class StartupUpdateCheckOnASmallDisk : public StartupUpdateCheck, public testing::WithParamInterface<FillCase>
+{
+protected:
+    static constexpr std::uint64_t kDiskBytes = std::uint64_t{100} << 20;
+    bool mounted = false;
+
+    void SetUp() override
+    {
+        StartupUpdateCheck::SetUp();
+        const std::string options = "size=" + std::to_string(kDiskBytes) + ",mode=0700";
+        if (::mount("tmpfs", folders.product.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+            GTEST_SKIP() << "a small file system of its own needs the right to mount one (root): "
+                         << std::strerror(errno);
+        }
+        mounted = true;
+        std::filesystem::create_directories(folders.program);
+    }
+
+    void TearDown() override
+    {
+        if (mounted) {
+            ::umount2(folders.product.c_str(), MNT_DETACH);
+        }
+        StartupUpdateCheck::TearDown();
+    }
+
+    std::uint64_t FreeBytes() const
+    {
+        struct statvfs info
+        {};
+        EXPECT_EQ(::statvfs(folders.program.c_str(), &info), 0);
+        return static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
+    }
+};
+
+TEST_P(StartupUpdateCheckOnASmallDisk, ReadsAtMostTheCheckBoundAndKeepsTheReserveFree)
+{
+    const FillCase& c = GetParam();
+    std::string description;
+    std::vector<std::string> paths;
+    for (int i = 0; i < 20000; ++i) {
+        const std::string name = "fill" + std::to_string(i) + ".dll";
+        description += "1 " + name + " " + std::to_string(c.statedSize) + " 0 0\n";
+        paths.push_back(kUpgradePath + name);
+        server.StreamEndlessly(paths.back(), c.declaredLength);
+    }
+    Describe(description);
+    // The free space as the downloads go, looked at between the chunks they take.
+    std::uint64_t leastFree = FreeBytes();
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] { leastFree = std::min(leastFree, FreeBytes()); });
+    sampler.start(1);
+
+    EXPECT_TRUE(RunWithCheckLimit(60s));
+
+    sampler.stop();
+    EXPECT_GE(leastFree, kFreeSpaceReserve);
+    qint64 streamed = 0;
+    for (const std::string& path : paths) {
+        streamed += server.streamedBytes(path);
+    }
+    // What the connections had taken when they were cut is all that goes past the bound.
+    EXPECT_LT(streamed, static_cast<qint64>(kMaxCheckBytes) + (32 << 20));
+    EXPECT_LE(server.requestedPaths().size(), 4u);
+    ExpectProgramFolderHolds({"update.dat"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StartupUpdateCheckOnASmallDisk,
+                         testing::Values(FillCase{"records that understate endless files", 100, -1},
+                                         FillCase{"records and answers of 64 MiB each", 64 << 20, 64 << 20}));
 
 struct RedirectCase
 {
