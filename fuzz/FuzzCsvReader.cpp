@@ -20,9 +20,11 @@ namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
+// Every row of the text, with no bound on its fields, so that writing them again
+// gives the whole text's rows back.
 Rows ReadAll(std::string_view text)
 {
-    lk::CsvReader reader(text);
+    lk::CsvReader reader(text, text.size() + 1);
     Rows rows;
     while (auto row = reader.NextRow()) {
         lk::fuzz::Require(!row->empty(), "a row without a field");

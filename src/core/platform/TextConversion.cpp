@@ -150,6 +150,19 @@ std::u16string FromEightBit(std::string_view text)
     return out;
 }
 
+bool IsWellFormedUtf8(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t cp = 0;
+        const std::size_t length = SequenceLength(text, i, cp);
+        if (length == 0) {
+            return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
 std::string_view CutEightBit(std::string_view text, std::size_t maxBytes)
 {
     if (text.size() <= maxBytes) {

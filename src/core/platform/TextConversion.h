@@ -21,6 +21,9 @@ void ToEightBit(std::u16string_view text, std::string& out);
 // 8-bit text to UTF-16. A byte that does not begin a well-formed UTF-8 sequence
 // converts to U+FFFD.
 std::u16string FromEightBit(std::string_view text);
+// Whether every byte of `text` belongs to a well-formed UTF-8 sequence: what
+// FromEightBit converts without a U+FFFD of its own. Needs no copy of the text.
+bool IsWellFormedUtf8(std::string_view text);
 
 // The longest prefix of `text` that is at most `maxBytes` long and does not end
 // inside a UTF-8 sequence.

@@ -1,5 +1,7 @@
 #include "core/transfer/CsvReader.h"
 
+#include <algorithm>
+
 namespace lk {
 namespace {
 
@@ -12,7 +14,8 @@ bool IsLineBreak(char c)
 
 } // namespace
 
-CsvReader::CsvReader(std::string_view text) : text_(text)
+CsvReader::CsvReader(std::string_view text, std::size_t mostFields)
+    : text_(text), mostFields_(std::max<std::size_t>(mostFields, 1))
 {
     if (text_.starts_with(kByteOrderMark)) {
         text_.remove_prefix(kByteOrderMark.size());
@@ -25,9 +28,18 @@ std::optional<std::vector<std::string>> CsvReader::NextRow()
         return std::nullopt;
     }
     std::vector<std::string> row;
+    lastRowCut_ = false;
     for (bool more = true; more;) {
-        more = ReadField(row.emplace_back());
+        if (row.size() < mostFields_) {
+            more = ReadField(row.emplace_back());
+            continue;
+        }
+        lastRowCut_ = true;
+        overflow_.clear();
+        more = ReadField(overflow_);
     }
+    overflow_.clear();
+    overflow_.shrink_to_fit();
     SkipLineBreak();
     return row;
 }

@@ -17,14 +17,23 @@ namespace lk {
 // A quote inside an unquoted field is kept as it is, text after a closing quote
 // up to the next comma belongs to the field, and a quoted field left open runs
 // to the end of the text. Line breaks inside quotes are kept as written.
+//
+// A row keeps at most `mostFields` fields; the rest of it is read over and not
+// kept, so that a file of commas alone cannot make a field of every byte.
 class CsvReader
 {
 public:
-    explicit CsvReader(std::string_view text);
+    // Far more columns than any export of accounts has (Bitwarden's has 11).
+    static constexpr std::size_t kMostFields = 1000;
+
+    explicit CsvReader(std::string_view text, std::size_t mostFields = kMostFields);
 
     // The next row's fields, or nothing when the text is used up. A text that
     // ends with a line break has no empty row after it.
     std::optional<std::vector<std::string>> NextRow();
+
+    // Whether the row that NextRow gave last had more fields than it kept.
+    bool LastRowWasCut() const { return lastRowCut_; }
 
 private:
     // Reads one field from the current position; true when the row goes on
@@ -35,6 +44,10 @@ private:
 
     std::string_view text_;
     std::size_t position_ = 0;
+    std::size_t mostFields_;
+    bool lastRowCut_ = false;
+    // Where the fields past the row's limit are read to, one at a time.
+    std::string overflow_;
 };
 
 } // namespace lk

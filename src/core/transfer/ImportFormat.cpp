@@ -23,11 +23,11 @@ bool HasUtf16LineFeed(std::span<const std::uint8_t> bytes)
     return false;
 }
 
-// Well-formed UTF-8 without a zero byte: what comes back unchanged from a
-// conversion to UTF-16 and back, since every ill-formed byte turns into U+FFFD.
+// Well-formed UTF-8 without a zero byte, checked in place: an import file may
+// be hundreds of megabytes.
 bool IsUtf8Text(std::string_view text)
 {
-    return text.find('\0') == std::string_view::npos && ToEightBit(FromEightBit(text)) == text;
+    return text.find('\0') == std::string_view::npos && IsWellFormedUtf8(text);
 }
 
 } // namespace

@@ -56,5 +56,25 @@ TEST_P(CsvReaderTest, ReadsRows)
 INSTANTIATE_TEST_SUITE_P(Table, CsvReaderTest, ::testing::ValuesIn(kReadCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(CsvReaderBoundTest, RowKeepsItsFirstFieldsAndTheNextRowIsReadWhole)
+{
+    CsvReader reader("a,b,\"c,\nd\",e\nf,g\n", 2);
+    EXPECT_EQ(reader.NextRow(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(reader.LastRowWasCut());
+    EXPECT_EQ(reader.NextRow(), (std::vector<std::string>{"f", "g"}));
+    EXPECT_FALSE(reader.LastRowWasCut());
+    EXPECT_EQ(reader.NextRow(), std::nullopt);
+}
+
+TEST(CsvReaderBoundTest, KeepsAThousandFieldsOfARowOfCommas)
+{
+    CsvReader reader(std::string(1'000'000, ','));
+    const auto row = reader.NextRow();
+    ASSERT_TRUE(row.has_value());
+    EXPECT_EQ(row->size(), CsvReader::kMostFields);
+    EXPECT_TRUE(reader.LastRowWasCut());
+    EXPECT_EQ(reader.NextRow(), std::nullopt);
+}
+
 } // namespace
 } // namespace lk
