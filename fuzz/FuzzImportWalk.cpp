@@ -44,12 +44,17 @@ Walk RunWalk(std::u16string_view text)
     FillStore(list);
     const std::ptrdiff_t before = list.GetCount();
     Walk walk;
-    walk.added = MergeAccountLines(text, list, [&](AccountRecord& record) {
-        fuzz::Require(list.IndexOf(&record) >= 0, "a saved account is not in the list");
-        walk.savedLines.push_back(FormatAccountLine(record));
+    const AccountLineCounts counts = MergeAccountLines(text, list, [&](std::span<AccountRecord* const> added) {
+        for (const AccountRecord* record : added) {
+            fuzz::Require(list.IndexOf(record) >= 0, "a saved account is not in the list");
+            walk.savedLines.push_back(FormatAccountLine(*record));
+        }
+        return std::vector<bool>(added.size(), true);
     });
+    walk.added = counts.imported + counts.replaced;
     fuzz::Require(list.GetCount() == before + static_cast<std::ptrdiff_t>(walk.added), "the count of added accounts");
     fuzz::Require(walk.savedLines.size() == walk.added, "an added account saved other than once");
+    fuzz::Require(counts.replacedNames.size() == counts.replaced, "a replaced account without its name");
     for (std::ptrdiff_t i = before; i < list.GetCount(); ++i) {
         const AccountRecord& record = *list.GetAt(i);
         fuzz::Require(!record.IsHidden() && !record.AccountName.empty(), "a hidden or unnamed account imported");

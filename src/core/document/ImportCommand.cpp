@@ -5,10 +5,12 @@
 #include "core/platform/PrivateFile.h"
 #include "core/ports/Captions.h"
 #include "core/transfer/AccountImport.h"
+#include "core/transfer/CsvReader.h"
+#include "core/transfer/ImportBounds.h"
 #include "core/transfer/ImportFormat.h"
 #include "core/transfer/TransferText.h"
 
-#include <algorithm>
+#include <optional>
 
 namespace lk {
 namespace {
@@ -18,6 +20,36 @@ namespace {
 constexpr std::size_t kMaxImportFileBytes = std::size_t{256} * 1024 * 1024;
 constexpr std::u16string_view kNeitherFormatMessage =
     u"The file is neither an account export nor a CSV file with a header.";
+constexpr std::u16string_view kTooManyAccountsMessage =
+    u"The import file holds more than 100,000 accounts, more than one import takes in. Nothing was imported; "
+    u"import the file in parts.";
+constexpr std::u16string_view kRowTooWideMessage =
+    u"The import file has a row of more than 1,000 fields, which no export of accounts has. Nothing was imported.";
+static_assert(kMostImportedAccounts == 100'000 && CsvReader::kMostFields == 1'000, "the messages name the bounds");
+
+std::u16string_view BoundMessage(ImportBound bound)
+{
+    return bound == ImportBound::RowTooWide ? kRowTooWideMessage : kTooManyAccountsMessage;
+}
+
+std::string_view AsText(std::span<const std::uint8_t> bytes)
+{
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+// Told once the store is free again, as the CSV import's summary is: what was
+// imported, replaced, already there, skipped and cut, then whether an account
+// could not be saved.
+TransferOutcome ReportAccountLineImport(CReaderDoc& document, const AccountLineCounts& counts)
+{
+    DesktopPort& desktop = document.Desktop();
+    desktop.ShowMessage(AccountLineImportSummary(counts), kImportSummaryCaption, DesktopPort::Owner::None);
+    if (counts.notSaved != 0) {
+        desktop.ShowMessage(kImportNotSavedMessage, kErrorCaption, DesktopPort::Owner::None);
+        return TransferOutcome::Failed;
+    }
+    return TransferOutcome::Done;
+}
 
 } // namespace
 
@@ -51,9 +83,18 @@ TransferOutcome ImportAccounts(CReaderDoc& document)
         RefreshAndResetForm(document);
         return TransferOutcome::Failed;
     }
+    const std::u16string lines = format == ImportFormat::AccountLines ? DecodeUtf16Le(*bytes) : std::u16string();
+    // Before anything is added: a file too large for one import changes nothing.
+    const ImportBound bound =
+        format == ImportFormat::Csv ? CheckCsvBounds(AsText(*bytes)) : CheckAccountLineBounds(lines);
+    if (bound != ImportBound::Within) {
+        desktop.ShowMessage(BoundMessage(bound), kErrorCaption, DesktopPort::Owner::None);
+        RefreshAndResetForm(document);
+        return TransferOutcome::Failed;
+    }
     AccountList& list = document.Accounts();
-    std::size_t notSaved = 0;
     std::optional<CsvImportCounts> csv;
+    std::optional<AccountLineCounts> accountLines;
     {
         // One store operation: what another process saves meanwhile is either
         // in the list the lines are compared with, or saved after the import.
@@ -63,32 +104,19 @@ TransferOutcome ImportAccounts(CReaderDoc& document)
         if (format == ImportFormat::Csv) {
             csv = MergeCsvFile(document, *bytes);
         } else {
-            // The new accounts are saved together once every line has been read:
-            // the disk is waited for once, not once for each account. A failed
-            // save leaves the account out of the store: the refresh below
-            // reloads the list from the account files.
-            std::vector<AccountRecord*> added;
-            MergeAccountLines(DecodeUtf16Le(*bytes), list,
-                              [&added](AccountRecord& record) { added.push_back(&record); });
-            const std::vector<bool> saved = document.SaveAccounts(added);
-            notSaved = static_cast<std::size_t>(std::count(saved.begin(), saved.end(), false));
+            // A failed save leaves the account out of the store: the refresh
+            // below reloads the list from the account files.
+            accountLines = MergeAccountLines(lines, list, [&document](std::span<AccountRecord* const> added) {
+                return document.SaveAccounts(added);
+            });
         }
     }
-    if (csv) {
-        // Told once the store is free again, since the user may take their time,
-        // and once the trees and the form hold the refreshed list, so that the
-        // window behind the summary shows what was imported and refers to no
-        // record of the emptied list.
-        RefreshAndResetForm(document);
-        return ReportCsvImport(document, *csv);
-    }
-    TransferOutcome outcome = TransferOutcome::Done;
-    if (notSaved != 0) {
-        desktop.ShowMessage(kImportNotSavedMessage, kErrorCaption, DesktopPort::Owner::None);
-        outcome = TransferOutcome::Failed;
-    }
+    // Told once the store is free again, since the user may take their time,
+    // and once the trees and the form hold the refreshed list, so that the
+    // window behind the summary shows what was imported and refers to no
+    // record of the emptied list.
     RefreshAndResetForm(document);
-    return outcome;
+    return csv ? ReportCsvImport(document, *csv) : ReportAccountLineImport(document, *accountLines);
 }
 
 void CReaderDoc::OnImport()

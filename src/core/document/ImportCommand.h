@@ -8,9 +8,12 @@ class CReaderDoc;
 
 // The Import command: the user chooses a file, the list is loaded afresh, every
 // account of the file that the store does not hold yet gets an account file of
-// its own, and the list is refreshed and the form reset. Choosing the data folder
-// itself is refused before anything else happens. Failed also when an account
-// could not be saved (the error has been shown once; the others were saved).
+// its own, the list is refreshed and the form reset, and a summary says what was
+// imported, replaced, already there, skipped and cut. Choosing the data folder
+// itself is refused before anything else happens; a file of more accounts than
+// one import takes in (or a CSV row wider than any export) is refused before
+// anything is added. Failed also when an account could not be saved (the error
+// has been shown once, after the summary; the others were saved).
 [[nodiscard]] TransferOutcome ImportAccounts(CReaderDoc& document);
 
 } // namespace lk

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/store/FieldReadLimits.h"
+
 #include <cstddef>
 #include <string>
 
@@ -21,13 +23,6 @@ struct FormBoxes
 
     friend bool operator==(const FormBoxes&, const FormBoxes&) = default;
 };
-
-// The most characters that a read of each box takes: one less than the buffer
-// every read of the form has always used.
-inline constexpr std::size_t kAccountBoxLimit = 126;
-inline constexpr std::size_t kUrlBoxLimit = 510;
-inline constexpr std::size_t kLoginBoxLimit = 62;
-inline constexpr std::size_t kCommentBoxLimit = 510;
 
 // The boxes as a read of the form gives them: each text cut to its limit, never
 // between the halves of a surrogate pair.

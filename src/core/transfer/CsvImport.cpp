@@ -3,6 +3,7 @@
 #include "core/platform/TextConversion.h"
 #include "core/store/AccountList.h"
 #include "core/store/AccountRecord.h"
+#include "core/store/FieldReadLimits.h"
 #include "core/transfer/AccountNameIndex.h"
 #include "core/transfer/CsvColumns.h"
 #include "core/transfer/CsvReader.h"
@@ -12,18 +13,22 @@
 namespace lk {
 namespace {
 
-// Each assignment below cuts to fit; the size afterwards tells whether it did.
-template <std::size_t N> std::size_t Take(FixedText<N>& field, std::string_view value)
+// Each value is cut to fit its field, and then to what the form's box reads
+// of it, so that the first Save or Login in the window shortens nothing. A
+// value counts once however it was cut.
+template <std::size_t N> std::size_t Take(FixedText<N>& field, std::string_view value, std::size_t boxLimit)
 {
     field = value;
-    return field.size() < value.size() ? 1 : 0;
+    const bool cutToFit = field.size() < value.size();
+    return CutToBox(field, boxLimit) || cutToFit ? 1 : 0;
 }
 
-template <std::size_t N> std::size_t Take(FixedWideText<N>& field, std::string_view value)
+template <std::size_t N> std::size_t Take(FixedWideText<N>& field, std::string_view value, std::size_t boxLimit)
 {
     const std::u16string wide = FromEightBit(value);
     field = wide;
-    return field.size() < wide.size() ? 1 : 0;
+    const bool cutToFit = field.size() < wide.size();
+    return CutToBox(field, boxLimit) || cutToFit ? 1 : 0;
 }
 
 // The comment box holds its line breaks as CR LF; notes written elsewhere may
@@ -98,16 +103,16 @@ CsvRowAccount AccountFromCsvRow(const CsvColumns& columns, const std::vector<std
         const std::string_view host = UrlHost(url);
         shownName = host.empty() ? url : host;
     }
-    account.cut += Take(record.AccountName, shownName);
-    account.cut += Take(record.Url, url);
+    account.cut += Take(record.AccountName, shownName, kAccountBoxLimit);
+    account.cut += Take(record.Url, url, kUrlBoxLimit);
     const std::string_view password = FieldOf(columns, row, CsvField::Password);
     const std::string_view userName = FieldOf(columns, row, CsvField::UserName);
-    account.cut += Take(record.Slots[kPasswordSlot].Value, password);
+    account.cut += Take(record.Slots[kPasswordSlot].Value, password, kLoginBoxLimit);
     if (!password.empty()) {
         record.Slots[kPasswordSlot].Flag = 1;
     }
-    account.cut += Take(record.Slots[kUserNameSlot].Value, userName);
-    account.cut += Take(record.Comment, WithCrLfBreaks(FieldOf(columns, row, CsvField::Notes)));
+    account.cut += Take(record.Slots[kUserNameSlot].Value, userName, kLoginBoxLimit);
+    account.cut += Take(record.Comment, WithCrLfBreaks(FieldOf(columns, row, CsvField::Notes)), kCommentBoxLimit);
     record.Kind = kKindSaved;
     record.SlotCount = userName.empty() ? 1 : 2;
     return account;

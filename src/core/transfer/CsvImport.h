@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/transfer/SaveAddedAccounts.h"
+
 #include <cstddef>
-#include <functional>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,7 +36,7 @@ struct CsvImportCounts
 struct CsvRowAccount
 {
     std::unique_ptr<AccountRecord> record;
-    std::size_t cut = 0; // values longer than their field, cut at a character boundary
+    std::size_t cut = 0; // values longer than their field or their box in the form, cut at a character boundary
 };
 CsvRowAccount AccountFromCsvRow(const CsvColumns& columns, const std::vector<std::string>& row);
 
@@ -56,7 +56,6 @@ std::string_view UrlHost(std::string_view url);
 // for once rather than once for each account. Rows whose fields are all empty
 // are not rows of an account and count nowhere. A text whose header names
 // neither a password nor a URL column adds nothing.
-using SaveAddedAccounts = std::function<std::vector<bool>(std::span<AccountRecord* const>)>;
 CsvImportCounts MergeCsvAccounts(std::string_view text, AccountList& list, const SaveAddedAccounts& saveAll);
 
 // The summary of an import, for example "Imported 12 accounts; 3 were already

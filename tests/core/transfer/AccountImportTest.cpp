@@ -2,6 +2,8 @@
 
 #include "core/document/DocumentFixture.h"
 #include "core/document/ImportCommand.h"
+#include "core/editor/FormBoxes.h"
+#include "core/platform/TextConversion.h"
 #include "core/store/AccountLine.h"
 #include "core/transfer/TransferText.h"
 
@@ -94,18 +96,41 @@ std::vector<MergeCase> MergeCases()
 class MergeAccountLinesTest : public ::testing::TestWithParam<MergeCase>
 {};
 
+// Merges `text` into `list`, every account saved; `saved` gets the accounts
+// handed to the save, which happens once, with all of them in the list.
+AccountLineCounts Merge(std::u16string_view text, AccountList& list, std::vector<AccountRecord*>* saved = nullptr)
+{
+    const std::ptrdiff_t before = list.GetCount();
+    int saves = 0;
+    const AccountLineCounts counts = MergeAccountLines(text, list, [&](std::span<AccountRecord* const> added) {
+        ++saves;
+        EXPECT_EQ(before + static_cast<std::ptrdiff_t>(added.size()), list.GetCount()) << "saved once all are in";
+        if (saved != nullptr) {
+            saved->assign(added.begin(), added.end());
+        }
+        return std::vector<bool>(added.size(), true);
+    });
+    EXPECT_LE(saves, 1);
+    return counts;
+}
+
+void Fill(AccountList& list, const std::vector<AccountRecord>& records)
+{
+    for (const AccountRecord& record : records) {
+        list.Add(std::make_unique<AccountRecord>(record));
+    }
+}
+
 TEST_P(MergeAccountLinesTest, AddsWhatTheListDoesNotHold)
 {
     const MergeCase& c = GetParam();
     AccountList list;
-    for (const AccountRecord& record : c.held) {
-        list.Add(std::make_unique<AccountRecord>(record));
-    }
+    Fill(list, c.held);
     std::vector<AccountRecord*> saved;
-    const std::size_t added = MergeAccountLines(c.text, list, [&](AccountRecord& record) { saved.push_back(&record); });
+    const AccountLineCounts counts = Merge(c.text, list, &saved);
     EXPECT_EQ(Names(list), c.names);
-    EXPECT_EQ(added, c.names.size() - c.held.size());
-    ASSERT_EQ(saved.size(), added);
+    EXPECT_EQ(counts.imported + counts.replaced, c.names.size() - c.held.size());
+    ASSERT_EQ(saved.size(), counts.imported + counts.replaced);
     for (std::size_t i = 0; i < saved.size(); ++i) {
         EXPECT_EQ(saved[i], list.GetAt(static_cast<std::ptrdiff_t>(c.held.size() + i))) << "saved once in the list";
     }
@@ -134,7 +159,7 @@ TEST(MergeAccountLinesTest, DecidesAsASearchOfTheWholeListWould)
                 text += Line(record);
             }
         }
-        MergeAccountLines(text, list, [](AccountRecord&) {});
+        Merge(text, list);
         for (std::size_t start = 0, feed; (feed = text.find(u'\n', start)) != std::u16string::npos; start = feed + 1) {
             auto record = std::make_unique<AccountRecord>();
             ASSERT_TRUE(ParseAccountLine(text.substr(start, feed + 1 - start), *record));
@@ -149,6 +174,149 @@ TEST(MergeAccountLinesTest, DecidesAsASearchOfTheWholeListWould)
         }
     }
 }
+
+// ---- What the walk reports, and the stems it saves under
+
+AccountRecord WithStem(AccountRecord record, std::string_view stem)
+{
+    record.FileStem = stem;
+    return record;
+}
+
+struct CountCase
+{
+    const char* name;
+    std::vector<AccountRecord> held;
+    std::u16string text;
+    AccountLineCounts counts;
+    std::vector<std::string> savedStems; // of the saved accounts, in their order; empty: a new file
+};
+
+AccountLineCounts Counts(std::size_t imported, std::size_t replaced, std::vector<std::u16string> replacedNames,
+                         std::size_t alreadyThere, std::size_t skipped, std::size_t cut)
+{
+    return {imported, replaced, alreadyThere, skipped, cut, 0, std::move(replacedNames)};
+}
+
+std::vector<CountCase> CountCases()
+{
+    const AccountRecord mail = WithStem(MakeAccount(kMail), "100");
+    const AccountRecord bank = MakeAccount({u"Bank", "bank.example", "me", "", "pw"});
+    const AccountRecord shop = MakeAccount({u"Shop", "shop.example", "me", "", "pw"});
+    const AccountRecord otherMail = Variant(kMail, [](AccountRecord& r) { r.Url = "other.example"; });
+    const AccountRecord hidden = Variant(kMail, [](AccountRecord& r) { r.Kind = kKindHidden; });
+    const std::string longPassword(63, 'p'); // as much as the field holds, one more than the box reads
+    const AccountRecord longer = MakeAccount({u"Long", "long.example", "me", "", longPassword});
+    AccountRecord beyondBoxes = MakeAccount(
+        {std::u16string(127, u'n'), "wide.example", std::string(63, 'u'), "", longPassword, std::u16string(511, u'c')});
+    return {
+        {"StoredStemReplacesThatAccountAndNamesIt",
+         {mail},
+         Line(WithStem(otherMail, "100")),
+         Counts(0, 1, {u"Mail"}, 0, 0, 0),
+         {"100"}},
+        {"TwoDifferentLinesOfOneStemMakeTwoAccounts",
+         {},
+         Line(WithStem(bank, "7")) + Line(WithStem(shop, "7")),
+         Counts(2, 0, {}, 0, 0, 0),
+         {"7", ""}},
+        {"SecondLineOnAStoredStemGetsAFileOfItsOwn",
+         {mail},
+         Line(WithStem(otherMail, "100")) + Line(WithStem(bank, "100")),
+         Counts(1, 1, {u"Mail"}, 0, 0, 0),
+         {"100", ""}},
+        {"HeldLineTakesNoStem",
+         {mail},
+         Line(WithStem(MakeAccount(kMail), "100")) + Line(WithStem(bank, "100")),
+         Counts(0, 1, {u"Mail"}, 1, 0, 0),
+         {"100"}},
+        {"SkippedAndHeldLinesAreCounted",
+         {mail},
+         Line(hidden) + Line(AccountTexts{u"", "x.example"}) + u"no fields\n" + Line(MakeAccount(kMail)),
+         Counts(0, 0, {}, 1, 3, 0),
+         {}},
+        {"ValuesBeyondTheBoxesAreCutAndCounted", {}, Line(beyondBoxes), Counts(1, 0, {}, 0, 0, 4), {""}},
+        {"LongerValueTheStoreHoldsIsAlreadyThere", {longer}, Line(longer), Counts(0, 0, {}, 1, 0, 0), {}},
+        {"IdenticalLinesBeyondTheBoxesGiveOneAccount",
+         {},
+         Line(longer) + Line(longer),
+         Counts(1, 0, {}, 1, 0, 1),
+         {""}},
+    };
+}
+
+class AccountLineCountsTest : public ::testing::TestWithParam<CountCase>
+{};
+
+TEST_P(AccountLineCountsTest, SaysWhatTheWalkDid)
+{
+    const CountCase& c = GetParam();
+    AccountList list;
+    Fill(list, c.held);
+    std::vector<AccountRecord*> saved;
+    EXPECT_EQ(Merge(c.text, list, &saved), c.counts);
+    std::vector<std::string> stems;
+    for (const AccountRecord* record : saved) {
+        stems.push_back(record->FileStem.str());
+        EXPECT_EQ(ShownBoxes(*record), ApplyReadLimits(ShownBoxes(*record))) << "a Save would shorten it";
+    }
+    EXPECT_EQ(stems, c.savedStems);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AccountLineCountsTest, ::testing::ValuesIn(CountCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AccountLineCountsTest, AccountsNotSavedAreCountedApart)
+{
+    AccountList list;
+    const AccountLineCounts counts =
+        MergeAccountLines(Line(kMail) + Line(AccountTexts{u"Bank", "bank.example"}), list,
+                          [](std::span<AccountRecord* const>) { return std::vector<bool>{true}; });
+    AccountLineCounts expected = Counts(1, 0, {}, 0, 0, 0);
+    expected.notSaved = 1;
+    EXPECT_EQ(counts, expected);
+}
+
+struct SummaryCase
+{
+    const char* name;
+    AccountLineCounts counts;
+    std::u16string_view text;
+};
+
+std::vector<std::u16string> NamesOf(int count)
+{
+    std::vector<std::u16string> names;
+    for (int i = 1; i <= count; ++i) {
+        std::string name = "N";
+        name += std::to_string(i);
+        names.push_back(Wide(name));
+    }
+    return names;
+}
+
+const SummaryCase kSummaryCases[] = {
+    {"OnlyTheFirstPartWhenNothingElseHappened", Counts(1, 0, {}, 0, 0, 0), u"Imported 1 account."},
+    {"EveryPart", Counts(12, 2, {u"Bank", u"Mail"}, 3, 1, 2),
+     u"Imported 12 accounts; replaced 2 stored accounts (Bank, Mail); 3 were already there; 1 line was skipped; "
+     u"2 values were cut to fit."},
+    {"OneOfEach", Counts(0, 1, {u"Bank"}, 1, 2, 1),
+     u"Imported 0 accounts; replaced 1 stored account (Bank); 1 was already there; 2 lines were skipped; 1 value "
+     u"was cut to fit."},
+    {"TenNamesAtMost", Counts(0, 12, NamesOf(12), 0, 0, 0),
+     u"Imported 0 accounts; replaced 12 stored accounts (N1, N2, N3, N4, N5, N6, N7, N8, N9, N10 and 2 more)."},
+};
+
+class AccountLineSummaryTest : public ::testing::TestWithParam<SummaryCase>
+{};
+
+TEST_P(AccountLineSummaryTest, SaysEachNumberThatIsNotZero)
+{
+    EXPECT_EQ(AccountLineImportSummary(GetParam().counts), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AccountLineSummaryTest, ::testing::ValuesIn(kSummaryCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ImportTextTest, EndsAtTheFirstZeroUnitAndIgnoresAnOddByte)
 {
@@ -202,7 +370,8 @@ TEST_F(ImportCommandTest, SavesEveryNewAccountAndRefreshes)
     EXPECT_EQ(DataFiles().size(), 2U) << "the held account adds no file";
     EXPECT_EQ(document->Accounts().GetCount(), 2);
     EXPECT_NE(document->Accounts().FindByName(u"Bank"), -1);
-    EXPECT_TRUE(desktop.messages.empty());
+    EXPECT_EQ(desktop.messages, (std::vector<Shown>{{u"Imported 1 account; 1 was already there.",
+                                                     u"LedgerKeeper - Import", DesktopPort::Owner::None}}));
     EXPECT_EQ(form.resets, 1) << "the form lets go of the record the refresh freed";
 }
 
@@ -216,7 +385,85 @@ TEST_F(ImportCommandTest, LineCarryingAStoredStemReplacesThatAccount)
     Import(source);
     EXPECT_EQ(DataFiles(), std::vector<std::string>{stem + ".dat"});
     EXPECT_EQ(LoadedStem(stem).value().Url.view(), "new.example");
+    EXPECT_EQ(desktop.messages, (std::vector<Shown>{{u"Imported 0 accounts; replaced 1 stored account (Mail).",
+                                                     u"LedgerKeeper - Import", DesktopPort::Owner::None}}));
 }
+
+TEST_F(ImportCommandTest, TwoLinesOfOneStemBecomeTwoAccountFiles)
+{
+    AccountRecord bank = MakeAccount({u"Bank", "bank.example", "me", "", "pw"});
+    AccountRecord shop = MakeAccount({u"Shop", "shop.example", "me", "", "pw"});
+    bank.FileStem = "4711";
+    shop.FileStem = "4711";
+    WriteSource(Line(bank) + Line(shop));
+    EXPECT_EQ(Import(source), TransferOutcome::Done);
+
+    EXPECT_EQ(DataFiles().size(), 2U);
+    EXPECT_EQ(LoadedStem("4711").value().AccountName.str(), u"Bank");
+    std::vector<std::u16string> names = Names(document->Accounts());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"Bank", u"Shop"}));
+}
+
+// A file that holds more accounts than one import takes in is refused whole,
+// with a message that says why, before anything is added.
+struct BoundFileCase
+{
+    const char* name;
+    std::vector<std::uint8_t> (*contents)();
+    std::u16string_view message;
+};
+
+std::vector<std::uint8_t> Utf8(std::string_view text)
+{
+    return {text.begin(), text.end()};
+}
+
+const std::u16string_view kTooManyMessage =
+    u"The import file holds more than 100,000 accounts, more than one import takes in. Nothing was imported; "
+    u"import the file in parts.";
+
+const BoundFileCase kBoundFileCases[] = {
+    {"CsvOfTooManyRows",
+     [] {
+         std::string text = "name,url,password\n";
+         for (int i = 0; i <= 100000; ++i) {
+             text += "a,b,c\n";
+         }
+         return Utf8(text);
+     },
+     kTooManyMessage},
+    {"CsvRowOfTooManyFields", [] { return Utf8("name,url,password\na,b,c" + std::string(1000, ',') + "\n"); },
+     u"The import file has a row of more than 1,000 fields, which no export of accounts has. Nothing was imported."},
+    {"TooManyAccountLines",
+     [] {
+         std::u16string text;
+         const std::u16string line = Line(AccountTexts{u"Mail", "m"});
+         for (int i = 0; i <= 100000; ++i) {
+             text += line;
+         }
+         return EncodeUtf16Le(text);
+     },
+     kTooManyMessage},
+};
+
+class ImportBoundTest : public ImportCommandTest, public ::testing::WithParamInterface<BoundFileCase>
+{};
+
+TEST_P(ImportBoundTest, FileBeyondTheBoundIsRefusedBeforeAnythingIsAdded)
+{
+    Stored(kMail);
+    test::WriteBytes(source, GetParam().contents());
+    EXPECT_EQ(Import(source), TransferOutcome::Failed);
+    EXPECT_EQ(desktop.messages, (std::vector<Shown>{{std::u16string(GetParam().message), u"LedgerKeeper - Error",
+                                                     DesktopPort::Owner::None}}));
+    EXPECT_EQ(DataFiles().size(), 1U);
+    EXPECT_EQ(document->Accounts().GetCount(), 1);
+    EXPECT_EQ(form.resets, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ImportBoundTest, ::testing::ValuesIn(kBoundFileCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ImportCommandTest, UnusableStemsGetNewFilesInsideTheDataFolder)
 {

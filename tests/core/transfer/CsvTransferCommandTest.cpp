@@ -154,14 +154,15 @@ TEST_F(CsvTransferCommandTest, FileOfNeitherFormatSaysSo)
     EXPECT_EQ(form.resets, 4);
 }
 
-TEST_F(CsvTransferCommandTest, AccountLinesImportAsBeforeWithoutASummary)
+TEST_F(CsvTransferCommandTest, AccountLinesImportWithASummaryOfTheirOwn)
 {
     const AccountRecord mail = MakeAccount({u"password", "url", "me", "", "pw"});
     EXPECT_EQ(Import(EncodeUtf16Le(FormatAccountLine(mail))), TransferOutcome::Done);
-    EXPECT_TRUE(desktop.messages.empty());
+    EXPECT_EQ(desktop.messages, (std::vector<Shown>{Summary(u"Imported 1 account.")}));
     EXPECT_EQ(DataFiles().size(), 1U);
+    desktop.messages.clear();
     EXPECT_EQ(Import({}), TransferOutcome::Done) << "an export of no accounts";
-    EXPECT_TRUE(desktop.messages.empty());
+    EXPECT_EQ(desktop.messages, (std::vector<Shown>{Summary(u"Imported 0 accounts.")}));
 }
 
 TEST_F(CsvTransferCommandTest, AccountsThatCannotBeSavedAreReportedAfterTheSummary)
