@@ -4,7 +4,11 @@
 // Login writes them back as they were); a damaged, renamed or foreign protected
 // file is no account, and is named. Without the key the store reads and writes
 // as it always has.
+#include "core/document/AccountLogin.h"
+#include "core/document/AccountSave.h"
 #include "core/document/StoreFixture.h"
+#include "core/editor/EditorTexts.h"
+#include "core/editor/FormBoxes.h"
 #include "core/platform/TextConversion.h"
 #include "core/ports/Captions.h"
 #include "core/protect/CoreDumps.h"
@@ -202,6 +206,66 @@ TEST_F(ProtectedStoreTest, ALoginOfAProtectedAccountTakesNoCountFromAScrambledFi
     ASSERT_TRUE(document->SaveLoginUse(shown));
     EXPECT_EQ(shown.UseCount, 1u);
     EXPECT_EQ(ReadProtected("111.dat").text, FormatAccountLine(shown));
+}
+
+struct QuestionCase
+{
+    const char* name;
+    bool answer;
+};
+
+class NotProtectedLoginQuestion : public ProtectedStoreTest, public ::testing::WithParamInterface<QuestionCase>
+{};
+
+// Login of a scrambled account asks first: No changes nothing and opens nothing.
+TEST_P(NotProtectedLoginQuestion, ComesBeforeAnythingIsTakenCountedOrOpened)
+{
+    PutAccount("333.dat", Secretive(u"Bank", "333"));
+    AccountList list;
+    document->LoadAllAccounts(list);
+    AccountRecord& shown = *list.GetAt(0);
+    const Bytes before = ReadBytes(DataFile("333.dat"));
+    desktop.answers = {GetParam().answer};
+    FormBoxes typed = ShownBoxes(shown);
+    typed.password = u"typed-in";
+
+    const LoginOutcome outcome = LoginAccount(*document, &shown, typed);
+    ASSERT_EQ(desktop.questions.size(), 1U);
+    EXPECT_EQ(desktop.questions[0].text, kNotProtectedLoginQuestion);
+    EXPECT_EQ(desktop.questions[0].caption, kWarningCaption);
+    if (GetParam().answer) {
+        EXPECT_EQ(outcome, LoginOutcome::Launched);
+        EXPECT_EQ(desktop.openedAddresses.size(), 1U);
+        EXPECT_FALSE(ProtectedAccountFile::HasMarker(ReadBytes(DataFile("333.dat"))));
+        EXPECT_EQ(shown.UseCount, 1U);
+    } else {
+        EXPECT_EQ(outcome, LoginOutcome::Declined);
+        EXPECT_TRUE(desktop.openedAddresses.empty());
+        EXPECT_EQ(ReadBytes(DataFile("333.dat")), before);
+        EXPECT_EQ(shown.UseCount, 0U);
+        EXPECT_EQ(shown.Slots[0].Value.view(), "hunter2-password");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ProtectedStore, NotProtectedLoginQuestion,
+                         ::testing::Values(QuestionCase{"yes", true}, QuestionCase{"no", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A Save of the shown account takes it in, even without a change: the user's word.
+TEST_F(ProtectedStoreTest, ASaveOfAScrambledAccountTakesItInEvenUnchanged)
+{
+    AccountRecord whole = Secretive(u"Bank", "333");
+    whole.Slots[1].Value = "anna";
+    whole.Slots[2].Value = "id-1";
+    PutAccount("333.dat", whole);
+    AccountList list;
+    document->LoadAllAccounts(list);
+    AccountRecord& shown = *list.GetAt(0);
+    desktop.answers = {true};
+    EXPECT_EQ(SaveShownAccount(*document, shown, ShownBoxes(shown)), SaveOutcome::Saved);
+    EXPECT_FALSE(shown.NotProtected);
+    EXPECT_TRUE(ProtectedAccountFile::HasMarker(ReadBytes(DataFile("333.dat"))));
+    EXPECT_EQ(SaveShownAccount(*document, shown, ShownBoxes(shown)), SaveOutcome::Unchanged);
 }
 
 TEST_F(ProtectedStoreTest, AFileOfTheFirstProtectedFormatLoadsAndTakesTheCurrentOneAtItsNextSave)
