@@ -36,7 +36,7 @@ public:
             (arguments.Flag("--password-prompt") || arguments.Flag("--password-stdin"))) {
             throw UsageError{"give the password one way only"};
         }
-        const ChosenPassword chosen = ReadChosenPassword(arguments, *store.input);
+        const ChosenPassword chosen = ReadChosenPassword(arguments, store.input);
         if (chosen.failed) {
             err << "ledgerkeeper-cli: no password could be read; nothing saved\n";
             return kRefused;
@@ -47,7 +47,7 @@ public:
         boxes.url = box("--url");
         boxes.userName = box("--user");
         boxes.accountId = box("--id");
-        boxes.password = chosen.given ? FromEightBit(chosen.password) : box("--password");
+        boxes.password = chosen.given ? FromEightBit(chosen.Text()) : box("--password");
         boxes.comment = box("--comment");
 
         store.desktop.answerYes = arguments.Flag("--yes");

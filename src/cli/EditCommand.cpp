@@ -35,7 +35,7 @@ public:
         if (record == nullptr) {
             return kRefused;
         }
-        const ChosenPassword chosen = ReadChosenPassword(arguments, *store.input);
+        const ChosenPassword chosen = ReadChosenPassword(arguments, store.input);
         if (chosen.failed) {
             err << "ledgerkeeper-cli: no password could be read; nothing saved\n";
             return kRefused;
@@ -53,7 +53,7 @@ public:
         edit.accountId = typed("--id");
         edit.comment = typed("--comment");
         if (chosen.given) {
-            edit.password = FromEightBit(chosen.password);
+            edit.password = FromEightBit(chosen.Text());
         }
 
         store.desktop.answerYes = arguments.Flag("--yes");

@@ -5,64 +5,13 @@
 #include "core/document/StoreProtection.h"
 #include "core/protect/ProtectionKeyFile.h"
 
-#include <istream>
 #include <ostream>
-#include <sodium.h>
-#include <string>
 
 namespace lk::cli {
-namespace {
-
-// The longest master password read; a longer line is refused rather than cut.
-constexpr std::size_t kMostBytes = 4096;
-
-// One line of `in` without its line end, straight into guarded memory.
-std::optional<SecretBuffer> ReadSecretLine(std::istream& in)
-{
-    auto buffer = SecretBuffer::Allocate(kMostBytes + 1);
-    if (!buffer) {
-        return std::nullopt;
-    }
-    std::size_t size = 0;
-    bool ended = false;
-    for (int c = in.get(); c != std::char_traits<char>::eof(); c = in.get()) {
-        if (c == '\n') {
-            ended = true;
-            break;
-        }
-        if (size == buffer->size()) {
-            return std::nullopt;
-        }
-        buffer->bytes()[size++] = static_cast<std::uint8_t>(c);
-    }
-    if ((!ended && size == 0) || size > kMostBytes) {
-        return std::nullopt;
-    }
-    if (size > 0 && buffer->bytes()[size - 1] == '\r') {
-        --size;
-    }
-    return SecretBuffer::CopyOf(buffer->bytes().first(size));
-}
-
-std::optional<SecretBuffer> ReadFromTerminal(std::string_view prompt)
-{
-    std::optional<std::string> typed = ReadPasswordFromTerminal(prompt);
-    if (!typed) {
-        return std::nullopt;
-    }
-    auto secret = SecretBuffer::CopyOf(*typed);
-    sodium_memzero(typed->data(), typed->size());
-    return secret;
-}
-
-} // namespace
 
 std::optional<SecretBuffer> ReadMasterPassword(const MasterPasswordSource& source, std::string_view prompt)
 {
-    if (source.fromInput) {
-        return source.input != nullptr ? ReadSecretLine(*source.input) : std::nullopt;
-    }
-    return ReadFromTerminal(prompt);
+    return source.fromInput ? ReadPasswordLine(source.fd) : ReadPasswordFromTerminal(prompt);
 }
 
 std::optional<SecretBuffer> ReadNewMasterPassword(const MasterPasswordSource& source, std::ostream& err)

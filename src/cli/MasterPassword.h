@@ -19,11 +19,12 @@ inline constexpr std::string_view kWrongMasterPassword = "The master password is
 struct MasterPasswordSource
 {
     bool fromInput = false;
-    std::istream* input = nullptr;
+    int fd = 0; // standard input
 };
 
 // One master password, asked with `prompt` on the terminal. Nothing when none
-// could be read. It never passes through memory that is not wiped.
+// could be read. It goes by unbuffered reads straight into guarded memory, and
+// never passes through memory that is not wiped.
 std::optional<SecretBuffer> ReadMasterPassword(const MasterPasswordSource& source, std::string_view prompt);
 
 // A new master password: one line from standard input, or typed twice at the

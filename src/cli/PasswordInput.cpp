@@ -3,79 +3,85 @@
 #include "cli/Arguments.h"
 #include "cli/Command.h"
 #include "cli/Terminal.h"
-
-#include <cerrno>
-#include <istream>
+#include "core/protect/SecretLineReader.h"
 
 #ifndef _WIN32
-#include <fcntl.h>
 #include <termios.h>
-#include <unistd.h>
 #endif
 
 namespace lk::cli {
 
-std::optional<std::string> ReadPasswordLine(std::istream& in)
+std::optional<SecretBuffer> ReadPasswordLine(int fd)
 {
-    std::string line;
-    if (!std::getline(in, line) && line.empty()) {
-        return std::nullopt;
-    }
-    if (!line.empty() && line.back() == '\r') {
-        line.pop_back();
-    }
-    return line;
+    return ReadSecretLine(fd, kLongestPassword);
 }
 
 #ifndef _WIN32
-std::optional<std::string> ReadPasswordFromTerminal(std::string_view prompt)
+namespace {
+
+// The terminal without echo while this lives; its settings as they were afterwards.
+class EchoOff
+{
+public:
+    explicit EchoOff(const Terminal& terminal) : m_fd(terminal.fd())
+    {
+        if (::tcgetattr(m_fd, &m_saved) != 0) {
+            return;
+        }
+        termios quiet = m_saved;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        quiet.c_lflag |= ECHONL;
+        m_quiet = ::tcsetattr(m_fd, TCSAFLUSH, &quiet) == 0;
+    }
+    ~EchoOff()
+    {
+        if (m_quiet) {
+            ::tcsetattr(m_fd, TCSAFLUSH, &m_saved);
+        }
+    }
+    EchoOff(const EchoOff&) = delete;
+    EchoOff& operator=(const EchoOff&) = delete;
+
+    bool IsQuiet() const { return m_quiet; }
+
+private:
+    int m_fd;
+    termios m_saved{};
+    bool m_quiet = false;
+};
+
+} // namespace
+
+std::optional<SecretBuffer> ReadPasswordFromTerminal(std::string_view prompt)
 {
     const Terminal terminal;
-    termios saved{};
-    if (terminal.fd() < 0 || ::tcgetattr(terminal.fd(), &saved) != 0) {
+    if (!terminal.IsOpen()) {
         return std::nullopt;
     }
-    termios quiet = saved;
-    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    quiet.c_lflag |= ECHONL;
+    // Echo goes off before the prompt shows, so that nothing typed once the
+    // prompt is there is shown or thrown away with the input pending before it.
+    const EchoOff quiet(terminal);
+    if (!quiet.IsQuiet()) {
+        // Never read a password that would be shown as it is typed.
+        return std::nullopt;
+    }
     terminal.Write(prompt);
-    if (::tcsetattr(terminal.fd(), TCSAFLUSH, &quiet) != 0) {
-        return std::nullopt;
-    }
-    std::string line;
-    bool ended = false;
-    for (;;) {
-        char c = 0;
-        const ssize_t got = ::read(terminal.fd(), &c, 1);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            break;
-        }
-        if (c == '\n') {
-            ended = true;
-            break;
-        }
-        line.push_back(c);
-    }
-    ::tcsetattr(terminal.fd(), TCSAFLUSH, &saved);
-    if (!ended && line.empty()) {
-        return std::nullopt;
-    }
-    if (!line.empty() && line.back() == '\r') {
-        line.pop_back();
-    }
-    return line;
+    return ReadSecretLine(terminal.fd(), kLongestPassword);
 }
 #else
-std::optional<std::string> ReadPasswordFromTerminal(std::string_view)
+std::optional<SecretBuffer> ReadPasswordFromTerminal(std::string_view)
 {
     return std::nullopt;
 }
 #endif
 
-ChosenPassword ReadChosenPassword(const Arguments& arguments, std::istream& in)
+std::string_view ChosenPassword::Text() const
+{
+    const auto bytes = password.bytes();
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+ChosenPassword ReadChosenPassword(const Arguments& arguments, int inputFd)
 {
     const bool prompt = arguments.Flag("--password-prompt");
     const bool fromInput = arguments.Flag("--password-stdin");
@@ -87,7 +93,7 @@ ChosenPassword ReadChosenPassword(const Arguments& arguments, std::istream& in)
         return chosen;
     }
     chosen.given = true;
-    std::optional<std::string> password = prompt ? ReadPasswordFromTerminal("Password: ") : ReadPasswordLine(in);
+    std::optional<SecretBuffer> password = prompt ? ReadPasswordFromTerminal("Password: ") : ReadPasswordLine(inputFd);
     if (!password) {
         chosen.failed = true;
         return chosen;

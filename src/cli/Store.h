@@ -7,7 +7,7 @@
 #include "core/protect/KeyDerivationCost.h"
 
 #include <functional>
-#include <iostream>
+#include <iosfwd>
 #include <memory>
 #include <set>
 #include <string>
@@ -80,10 +80,11 @@ public:
     CReaderDoc document;
     // Whether commands may ask at the terminal (the tool itself; never a test in process).
     bool terminalQuestions = false;
-    // Where --password-stdin reads from.
-    std::istream* input = &std::cin;
+    // Where --password-stdin reads from: standard input. It is read unbuffered,
+    // never through std::cin, whose buffer would keep a copy of every password.
+    int input = 0;
     // Where the protection commands read master passwords from.
-    MasterPasswordSource master{false, &std::cin};
+    MasterPasswordSource master{false, 0};
     // The cost of a new key file: tuned to this machine (tests choose a cheap one).
     std::function<KeyDerivationCost()> newKeyCost = [] { return KeyDerivationCost::Tuned(); };
 };

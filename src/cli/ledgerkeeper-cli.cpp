@@ -51,7 +51,9 @@ int main(int argc, char** argv)
         std::cout << "LedgerKeeper " LEDGERKEEPER_VERSION "\n";
         return kDone;
     }
-    MasterPasswordSource master{false, &std::cin};
+    // Standard input is read unbuffered (file descriptor 0), never through
+    // std::cin: a stream's buffer would keep the passwords it read.
+    MasterPasswordSource master{false, 0};
     while (next < args.size() && (args[next] == "--home" || args[next] == "--master-stdin")) {
         if (args[next] == "--master-stdin") {
             master.fromInput = true;

@@ -6,6 +6,7 @@
 #include "cli/Commands.h"
 #include "cli/MasterPassword.h"
 #include "cli/Store.h"
+#include "support/StandardInput.h"
 
 #include <sstream>
 #include <string>
@@ -39,11 +40,11 @@ inline CliRun RunCli(const Folders& folders, const std::vector<std::string>& wor
     CliRun run;
     std::ostringstream out;
     std::ostringstream err;
-    std::istringstream in(input);
+    const StandardInput in(input);
     for (const auto& command : cli::AllCommands()) {
         if (command->Name() == words.at(0)) {
             cli::Store store(folders, err);
-            store.input = &in;
+            store.input = in.fd();
             run.status = ExecuteCommand(*command, store, words, out, err);
         }
     }
@@ -62,8 +63,8 @@ inline CliRun RunCliWithMasterInput(const Folders& folders, const std::vector<st
     CliRun run;
     std::ostringstream out;
     std::ostringstream err;
-    std::istringstream in(input);
-    const cli::MasterPasswordSource source{true, &in};
+    const StandardInput in(input);
+    const cli::MasterPasswordSource source{true, in.fd()};
     for (const auto& command : cli::AllCommands()) {
         if (command->Name() != words.at(0)) {
             continue;
@@ -77,7 +78,7 @@ inline CliRun RunCliWithMasterInput(const Folders& folders, const std::vector<st
             break;
         }
         cli::Store store(folders, err, std::move(unlocking.key));
-        store.input = &in;
+        store.input = in.fd();
         store.master = source;
         store.newKeyCost = [] { return KeyDerivationCost::Least(); };
         run.status = ExecuteCommand(*command, store, words, out, err);

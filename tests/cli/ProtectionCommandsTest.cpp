@@ -11,6 +11,7 @@
 #include "core/protect/ProtectionKeyFile.h"
 #include "core/store/AccountFile.h"
 #include "core/store/AccountLine.h"
+#include "support/StandardInput.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -33,8 +34,8 @@ protected:
         test::CliRun run;
         std::ostringstream out;
         std::ostringstream err;
-        std::istringstream in(input);
-        const cli::MasterPasswordSource source{true, &in};
+        const test::StandardInput in(input);
+        const cli::MasterPasswordSource source{true, in.fd()};
         for (const auto& command : cli::AllCommands()) {
             if (command->Name() != words.at(0)) {
                 continue;
@@ -48,7 +49,7 @@ protected:
                 break;
             }
             cli::Store store(folders, err, std::move(unlocking.key));
-            store.input = &in;
+            store.input = in.fd();
             store.master = source;
             // Tests make key files with the cheapest derivation.
             store.newKeyCost = [] { return KeyDerivationCost::Least(); };
