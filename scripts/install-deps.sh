@@ -17,8 +17,9 @@ packages=(
     # Cryptography (the generator's draws, the protected store), password
     # strength, Unicode case folding for the filter, the lock keys' state.
     libsodium-dev libzxcvbn-dev libicu-dev libx11-dev
-    # Driving the real window from outside: a window manager and the clipboard.
-    openbox xclip
+    # Driving the real window from outside: a window manager, the clipboard and
+    # the root window's properties (whether the window manager is up).
+    openbox xclip x11-utils
     # The browser extension's tests: node's test runner, and headless Chromium
     # and Firefox ESR driven by puppeteer-core from npm.
     nodejs chromium firefox-esr

@@ -35,24 +35,47 @@ export class Chromium {
             env: ledgerKeeper.env,
             timeout: kWaitMs,
         });
-        const worker = await self.browser.waitForTarget(
-            target => target.type() === 'service_worker' && target.url().endsWith('/background.js'), {timeout: kWaitMs});
-        self.worker = await worker.worker();
-        // Notes each question a content script asks, so that a test knows when
-        // the extension has looked at a page.
-        await self.worker.evaluate(() => {
-            globalThis.asked = [];
-            chrome.runtime.onMessage.addListener((message, sender) => {
-                globalThis.asked.push({kind: message.kind, url: sender.url});
+        try {
+            self.worker = await self.extensionWorker();
+            // Notes each question a content script asks, so that a test knows
+            // when the extension has looked at a page.
+            await self.worker.evaluate(() => {
+                globalThis.asked = [];
+                chrome.runtime.onMessage.addListener((message, sender) => {
+                    globalThis.asked.push({kind: message.kind, url: sender.url});
+                });
             });
-        });
-        [self.page] = await self.browser.pages();
+            [self.page] = await self.browser.pages();
+        } catch (error) {
+            await self.stop();
+            throw error;
+        }
         return self;
     }
 
+    // The extension's service worker once its extension API is there: a
+    // worker that is still starting (or was started over) has none yet.
+    async extensionWorker() {
+        let worker = null;
+        await this.waitFor(async () => {
+            const target = this.browser.targets().find(
+                t => t.type() === 'service_worker' && t.url().endsWith('/background.js'));
+            try {
+                worker = target ? await target.worker() : null;
+                return Boolean(worker) && (await worker.evaluate(() => typeof chrome === 'object' &&
+                                                                       typeof chrome.runtime?.onMessage === 'object'));
+            } catch (notReady) {
+                return false;
+            }
+        }, 'the extension\'s service worker');
+        return worker;
+    }
+
     async stop() {
-        if (this.browser) {
-            await this.browser.close();
+        const browser = this.browser;
+        this.browser = null;
+        if (browser) {
+            await browser.close();
         }
     }
 

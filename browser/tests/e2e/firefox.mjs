@@ -25,13 +25,20 @@ export class Firefox {
             env: ledgerKeeper.env,
             timeout: 30000,
         });
-        await self.browser.installExtension(extensionFolder);
+        try {
+            await self.browser.installExtension(extensionFolder);
+        } catch (error) {
+            await self.stop();
+            throw error;
+        }
         return self;
     }
 
     async stop() {
-        if (this.browser) {
-            await this.browser.close();
+        const browser = this.browser;
+        this.browser = null;
+        if (browser) {
+            await browser.close();
         }
     }
 

@@ -1,0 +1,110 @@
+// A virtual X display with a window manager, LedgerKeeper's window on it,
+// and the keys a person types into it (xdotool).
+
+import {execFileSync, spawn} from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+
+import {kWaitMs} from './chromium.mjs';
+
+export const windowProgram = process.env.LEDGERKEEPER_WINDOW || 'ledgerkeeper';
+
+function xdotool(env, args) {
+    return execFileSync('timeout', ['20', 'xdotool', ...args], {env, encoding: 'utf8'}).trim();
+}
+
+// The names of the display's windows, to say what was there instead.
+function windowNames(env) {
+    const ids = execFileSync('xdotool', ['search', '--name', '.'], {env, encoding: 'utf8'}).trim().split('\n');
+    return ids.map(id => {
+        try {
+            return execFileSync('xdotool', ['getwindowname', id], {env, encoding: 'utf8'}).trim();
+        } catch (gone) {
+            return '(gone)';
+        }
+    });
+}
+
+async function until(condition, what) {
+    const deadline = Date.now() + kWaitMs * 2;
+    while (!condition()) {
+        if (Date.now() > deadline) {
+            throw new Error(`gave up waiting for ${what}`);
+        }
+        await new Promise(resolve => setTimeout(resolve, 50));
+    }
+}
+
+export class Desktop {
+    static async start(ledgerKeeper) {
+        const self = new Desktop();
+        self.processes = [];
+        // Xvfb picks a free display itself and tells it on the descriptor given.
+        const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1024x768x24', '-nolisten', 'tcp'],
+                           {stdio: ['ignore', 'ignore', 'ignore', 'pipe']});
+        self.processes.push(xvfb);
+        try {
+            await self.startWindowManager(xvfb, ledgerKeeper);
+        } catch (error) {
+            self.stop();
+            throw error;
+        }
+        return self;
+    }
+
+    async startWindowManager(xvfb, ledgerKeeper) {
+        const self = this;
+        const display = await new Promise((resolve, reject) => {
+            let text = '';
+            xvfb.stdio[3].on('data', chunk => {
+                text += chunk;
+                if (text.includes('\n')) {
+                    resolve(`:${text.trim()}`);
+                }
+            });
+            xvfb.on('exit', () => reject(new Error('Xvfb ended before it had a display')));
+        });
+        self.env = {...ledgerKeeper.env, DISPLAY: display, QT_QPA_PLATFORM: 'xcb', LEDGERKEEPER_UPDATE_URL: 'off',
+                    XDG_CONFIG_HOME: path.join(ledgerKeeper.root, 'config')};
+        self.processes.push(spawn('openbox', [], {env: self.env, stdio: 'ignore'}));
+        // A window shown before the window manager has taken over the screen
+        // can stay unmapped under it: the window starts only after.
+        await until(() => {
+            try {
+                return execFileSync('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], {env: self.env, encoding: 'utf8'})
+                    .includes('window id');
+            } catch (notYet) {
+                return false;
+            }
+        }, 'the window manager');
+        self.runtimeFolder = path.join(ledgerKeeper.env.XDG_RUNTIME_DIR, 'ledgerkeeper');
+        self.windowLog = path.join(ledgerKeeper.root, 'window.log');
+    }
+
+    // Starts the window on a protected store and types its master password
+    // into the unlock dialog; returns once the window listens on its socket.
+    async startUnlocked(master) {
+        const log = fs.openSync(this.windowLog, 'w');
+        this.processes.push(spawn(windowProgram, [], {env: this.env, stdio: ['ignore', log, log]}));
+        fs.closeSync(log);
+        let dialog;
+        try {
+            dialog = xdotool(this.env, ['search', '--sync', '--onlyvisible', '--name', '^Unlock LedgerKeeper$']).split('\n')[0];
+        } catch (error) {
+            throw new Error(`no unlock dialog among the windows ${JSON.stringify(windowNames(this.env))}; ` +
+                            `the window said: ${fs.readFileSync(this.windowLog, 'utf8')}`);
+        }
+        xdotool(this.env, ['windowactivate', '--sync', dialog]);
+        xdotool(this.env, ['type', '--delay', '20', master]);
+        xdotool(this.env, ['key', 'Return']);
+        await until(() => fs.existsSync(this.runtimeFolder) &&
+                              fs.readdirSync(this.runtimeFolder).some(name => name.endsWith('.sock')),
+                    'the window\'s socket');
+    }
+
+    stop() {
+        for (const child of this.processes.reverse()) {
+            child.kill();
+        }
+    }
+}

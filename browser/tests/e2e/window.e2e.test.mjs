@@ -1,0 +1,55 @@
+// A protected store while its window runs unlocked: the host asks the window,
+// and Login fills as it does for a scrambled store.
+
+import assert from 'node:assert/strict';
+import {after, before, describe, test} from 'node:test';
+
+import {Chromium} from './chromium.mjs';
+import {Desktop} from './desktop.mjs';
+import {hasBrowserHost, LedgerKeeper} from './ledgerkeeper.mjs';
+import {LoginPages} from './login-pages.mjs';
+
+const skip = hasBrowserHost() ? false : 'this ledgerkeeper-cli has no browser-setup';
+const kMaster = 'master of the window test';
+
+describe('a protected store with its window unlocked', {timeout: 60000, skip}, () => {
+    let pages;
+    let keeper;
+    let chromium;
+    let desktop;
+
+    before(async () => {
+        pages = await new LoginPages().start();
+        keeper = new LedgerKeeper();
+        keeper.add({name: 'Bank', url: `${pages.here}/login`, user: 'alice', password: 'bank-Pa55-word'});
+        chromium = await Chromium.start(keeper);
+        keeper.protect(kMaster);
+        desktop = await Desktop.start(keeper);
+        await desktop.startUnlocked(kMaster);
+    });
+
+    after(async () => {
+        await chromium?.stop();
+        desktop?.stop();
+        await pages?.stop();
+        keeper?.remove();
+    });
+
+    test('Login, then the page loads: filled from the window', async () => {
+        keeper.login('Bank', kMaster);
+        await chromium.load(`${pages.here}/login`);
+        const fields = await chromium.waitForFilled();
+        assert.equal(fields.user, 'alice');
+        assert.equal(fields.password, 'bank-Pa55-word');
+    });
+
+    test('the popup lists the account, and a click fills it', async () => {
+        await chromium.page.evaluate(() => {
+            document.getElementById('password').value = '';
+        });
+        const popup = await chromium.openPopup();
+        assert.deepEqual(await popup.$$eval('li button .name', names => names.map(name => name.textContent)), ['Bank']);
+        await (await popup.$('li button')).click();
+        assert.equal((await chromium.waitForFilled()).password, 'bank-Pa55-word');
+    });
+});
