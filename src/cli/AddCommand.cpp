@@ -1,6 +1,7 @@
 #include "cli/Arguments.h"
 #include "cli/Command.h"
 #include "cli/Commands.h"
+#include "cli/CutNotice.h"
 #include "cli/PasswordInput.h"
 #include "cli/Store.h"
 #include "core/document/AccountSave.h"
@@ -53,6 +54,7 @@ public:
         store.desktop.answerYes = arguments.Flag("--yes");
         switch (SaveNewAccount(store.document, boxes)) {
         case SaveOutcome::Saved:
+            TellCutValues(boxes, err);
             return kDone;
         case SaveOutcome::Incomplete:
             err << "ledgerkeeper-cli: an account needs --name and --url; nothing saved\n";

@@ -2,6 +2,7 @@
 #include "cli/Arguments.h"
 #include "cli/Command.h"
 #include "cli/Commands.h"
+#include "cli/CutNotice.h"
 #include "cli/PasswordInput.h"
 #include "cli/Store.h"
 #include "core/document/AccountSave.h"
@@ -57,8 +58,10 @@ public:
         }
 
         store.desktop.answerYes = arguments.Flag("--yes");
-        switch (SaveShownAccount(store.document, *record, EditedBoxes(*record, edit))) {
+        const FormBoxes boxes = EditedBoxes(*record, edit);
+        switch (SaveShownAccount(store.document, *record, boxes)) {
         case SaveOutcome::Saved:
+            TellCutValues(boxes, err);
             return kDone;
         case SaveOutcome::Unchanged:
             err << "ledgerkeeper-cli: nothing changed\n";

@@ -146,6 +146,25 @@ TEST_F(DailyCommandsTest, EditFollowsTheShownAccountRules)
     EXPECT_EQ(Cli({"edit", "Savings", "--password", "visible"}).status, 2) << "edit takes no password in argv";
 }
 
+TEST_F(DailyCommandsTest, ValuesPastTheFormsBoxesAreCutAndSaid)
+{
+    const std::string password(80, 'p');
+    test::CliRun run =
+        Cli({"add", "--name", "Mail", "--url", "m.example", "--user", "a", "--password-stdin"}, password + "\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "ledgerkeeper-cli: cut to fit the form's boxes: password\n");
+    EXPECT_NE(Show("Mail").find("\"password\": \"" + std::string(62, 'p') + "\""), std::string::npos) << Show("Mail");
+
+    run = Cli({"edit", "Mail", "--comment", std::string(600, 'c'), "--yes"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("ledgerkeeper-cli: cut to fit the form's boxes: comment\n"), std::string::npos) << run.err;
+    EXPECT_NE(Show("Mail").find("\"comment\": \"" + std::string(510, 'c') + "\""), std::string::npos);
+
+    run = Cli({"edit", "Mail", "--user", "b", "--yes"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("cut"), std::string::npos) << "what was stored fits: " << run.err;
+}
+
 TEST_F(DailyCommandsTest, PasswordsFromStandardInput)
 {
     test::CliRun run = Cli({"add", "--name", "Mail", "--url", "m.example", "--user", "a", "--password-stdin"},

@@ -30,6 +30,29 @@ FormBoxes ApplyReadLimits(FormBoxes boxes)
     return boxes;
 }
 
+std::vector<std::string_view> CutBoxes(const FormBoxes& typed)
+{
+    const FormBoxes read = ApplyReadLimits(typed);
+    std::vector<std::string_view> cut;
+    const auto check = [&cut](std::string_view name, const std::u16string& typedText, const std::u16string& readText,
+                              bool fits) {
+        if (readText.size() < typedText.size() || !fits) {
+            cut.push_back(name);
+        }
+    };
+    using Name = decltype(AccountRecord::AccountName);
+    using Url = decltype(AccountRecord::Url);
+    using Login = decltype(FieldSlot::Value);
+    using Comment = decltype(AccountRecord::Comment);
+    check("name", typed.account, read.account, read.account.size() <= Name::kMostUnits);
+    check("URL", typed.url, read.url, Url::Fits(ToEightBit(read.url)));
+    check("user name", typed.userName, read.userName, Login::Fits(ToEightBit(read.userName)));
+    check("account ID", typed.accountId, read.accountId, Login::Fits(ToEightBit(read.accountId)));
+    check("password", typed.password, read.password, Login::Fits(ToEightBit(read.password)));
+    check("comment", typed.comment, read.comment, read.comment.size() <= Comment::kMostUnits);
+    return cut;
+}
+
 FormBoxes ShownBoxes(const AccountRecord& record)
 {
     FormBoxes boxes;

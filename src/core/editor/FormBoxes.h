@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace lk {
 
@@ -27,6 +29,12 @@ struct FormBoxes
 // The boxes as a read of the form gives them: each text cut to its limit, never
 // between the halves of a surrogate pair.
 FormBoxes ApplyReadLimits(FormBoxes boxes);
+
+// The boxes of `typed` whose text a save does not keep whole: longer than the
+// box reads, or, as read, than the account's field holds. The form's boxes stop
+// the typing at their limit; a writer without boxes says what it cut. Named as
+// "name", "URL", "user name", "account ID", "password" and "comment".
+std::vector<std::string_view> CutBoxes(const FormBoxes& typed);
 
 // The texts that showing `record` puts into the boxes: a login box whose slot is
 // beyond the record's SlotCount is empty, whatever the slot holds.

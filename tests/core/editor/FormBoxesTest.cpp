@@ -78,5 +78,44 @@ TEST(ShownBoxesTest, LoginBoxesBeyondTheSlotCountAreEmpty)
     }
 }
 
+// What a writer without boxes reports as cut: more than the box reads, or, for
+// an 8-bit field, more bytes than the field holds.
+struct CutCase
+{
+    const char* name;
+    FormBoxes typed;
+    std::vector<std::string_view> cut;
+};
+
+FormBoxes Boxes(std::u16string account, std::u16string url, std::u16string password, std::u16string comment = u"")
+{
+    FormBoxes boxes;
+    boxes.account = std::move(account);
+    boxes.url = std::move(url);
+    boxes.password = std::move(password);
+    boxes.comment = std::move(comment);
+    return boxes;
+}
+
+const CutCase kCutCases[] = {
+    {"EverythingFits", Boxes(std::u16string(126, u'n'), u"u", std::u16string(62, u'p'), std::u16string(510, u'c')), {}},
+    {"OneCharacterPastEachBox",
+     Boxes(std::u16string(127, u'n'), std::u16string(511, u'u'), std::u16string(63, u'p'), std::u16string(511, u'c')),
+     {"name", "URL", "password", "comment"}},
+    {"EightyCharacterPassword", Boxes(u"Mail", u"u", std::u16string(80, u'p')), {"password"}},
+    {"PasswordWithinItsBoxButNotItsField", Boxes(u"Mail", u"u", std::u16string(40, u'\u00E4')), {"password"}},
+};
+
+class CutBoxesTest : public ::testing::TestWithParam<CutCase>
+{};
+
+TEST_P(CutBoxesTest, NamesTheBoxesASaveDoesNotKeepWhole)
+{
+    EXPECT_EQ(CutBoxes(GetParam().typed), GetParam().cut);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CutBoxesTest, ::testing::ValuesIn(kCutCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace lk
