@@ -55,10 +55,12 @@ async function measure(count) {
             }
         }
         const listing = [];
+        const ready = [];
         for (let i = 0; i <= loads; ++i) {
             const popup = await chromium.openPopup();
             if (i > 0) {
                 listing.push(await popup.evaluate(() => performance.getEntriesByName('ledgerkeeper-listed')[0].startTime));
+                ready.push(await popup.evaluate(() => performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd));
             }
             await popup.close();
         }
@@ -66,6 +68,7 @@ async function measure(count) {
         console.log(`  page load to filled form:       ${summary(fromLoad)}`);
         console.log(`  first byte to filled form:      ${summary(fromFirstByte)}`);
         console.log(`  popup opened to its list shown: ${summary(listing)}`);
+        console.log(`  of which the popup's own page:  ${summary(ready)}`);
     } finally {
         await chromium.stop();
         await pages.stop();
