@@ -17,6 +17,8 @@ packages=(
     # Cryptography (the generator's draws, the protected store), password
     # strength, Unicode case folding for the filter, the lock keys' state.
     libsodium-dev libzxcvbn-dev libicu-dev libx11-dev
+    # The browser host's messages (JSON).
+    nlohmann-json3-dev
     # Driving the real window from outside: a window manager, the clipboard and
     # the root window's properties (whether the window manager is up).
     openbox xclip x11-utils

@@ -1,5 +1,6 @@
 #include "core/document/AccountLogin.h"
 
+#include "core/browser/LaunchRecords.h"
 #include "core/document/CReaderDoc.h"
 #include "core/editor/EditorTexts.h"
 #include "core/editor/WebAddress.h"
@@ -72,6 +73,16 @@ bool MayLogIn(CReaderDoc& document, const AccountRecord& record)
            document.Desktop().AskYesNo(kNotProtectedLoginQuestion, kWarningCaption, DesktopPort::Owner::Form);
 }
 
+void RecordLaunchForBrowser(const CReaderDoc& document, const AccountRecord& record)
+{
+    // The browser extension fills a page without a click only for a Login: this
+    // account, on a page of its site, within half a minute. A launch that cannot
+    // be recorded costs the user a click in the browser, nothing more.
+    if (const std::optional<LaunchRecords> launches = LaunchRecords::ForThisUser()) {
+        static_cast<void>(launches->Record(document.GetFolders().data, record, LaunchRecords::Clock::now()));
+    }
+}
+
 bool SaveAndLaunch(CReaderDoc& document, AccountRecord& record)
 {
     // A failed save still leads to the site: the user came to log in, and the
@@ -83,6 +94,7 @@ bool SaveAndLaunch(CReaderDoc& document, AccountRecord& record)
     if (!saved) {
         document.Desktop().ShowMessage(kSaveFailedMessage, kErrorCaption, DesktopPort::Owner::Form);
     }
+    RecordLaunchForBrowser(document, record);
     if (const std::optional<std::string> address = WebAddressToOpen(LoginAddressToOpen(record))) {
         document.Desktop().OpenWebAddress(*address);
     }

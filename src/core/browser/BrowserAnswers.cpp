@@ -1,0 +1,178 @@
+#include "core/browser/BrowserAnswers.h"
+
+#include "core/browser/AccountMatch.h"
+#include "core/browser/OriginRule.h"
+#include "core/explorer/ListingRule.h"
+#include "core/platform/TextConversion.h"
+#include "core/platform/WipeMemory.h"
+#include "core/store/AccountList.h"
+#include "core/store/AccountRecord.h"
+
+namespace lk {
+namespace {
+
+// Longer than any address a browser keeps for a page worth filling, short
+// enough that no request makes matching costly.
+constexpr std::size_t kMaxPageAddressBytes = 8 * 1024;
+
+nlohmann::json AccountSummary(const AccountRecord& record)
+{
+    return {{"key", std::string(record.FileStem.view())},
+            {"name", ToEightBit(record.AccountName.view())},
+            {"user", std::string(record.Slots[kUserNameSlot].Value.view())}};
+}
+
+nlohmann::json FillOf(const AccountRecord& record)
+{
+    nlohmann::json fill = AccountSummary(record);
+    fill["password"] = std::string(record.Slots[kPasswordSlot].Value.view());
+    return fill;
+}
+
+nlohmann::json NoFill(const nlohmann::json& request, std::string_view reason)
+{
+    nlohmann::json answer = StateAnswer(request, "ready");
+    answer["fill"] = nullptr;
+    answer["reason"] = reason;
+    return answer;
+}
+
+const AccountRecord* AccountOfStem(const AccountList& accounts, std::string_view stem)
+{
+    for (const auto& record : accounts) {
+        if (!stem.empty() && record->FileStem.view() == stem && IsListed(*record)) {
+            return record.get();
+        }
+    }
+    return nullptr;
+}
+
+nlohmann::json MatchAnswer(const nlohmann::json& request, const AccountList& accounts, const std::string& page)
+{
+    nlohmann::json answer = StateAnswer(request, "ready");
+    answer["accounts"] = nlohmann::json::array();
+    for (const AccountRecord* record : AccountsForPage(accounts, page)) {
+        answer["accounts"].push_back(AccountSummary(*record));
+    }
+    return answer;
+}
+
+nlohmann::json BestAnswer(const nlohmann::json& request, const AccountList& accounts, const std::string& page)
+{
+    const std::vector<const AccountRecord*> matches = AccountsForPage(accounts, page);
+    if (matches.empty()) {
+        return NoFill(request, "No account for this site");
+    }
+    nlohmann::json answer = StateAnswer(request, "ready");
+    answer["fill"] = FillOf(*matches.front());
+    return answer;
+}
+
+void WipeStrings(nlohmann::json& value)
+{
+    if (value.is_string()) {
+        auto& text = value.get_ref<std::string&>();
+        WipeMemory(text.data(), text.capacity());
+    } else if (value.is_structured()) {
+        for (auto& item : value) {
+            WipeStrings(item);
+        }
+    }
+}
+
+} // namespace
+
+std::string RequestType(const nlohmann::json& request)
+{
+    if (!request.is_object()) {
+        return {};
+    }
+    const auto type = request.find("type");
+    return (type != request.end() && type->is_string()) ? type->get<std::string>() : std::string();
+}
+
+std::optional<std::string> RequestedPage(const nlohmann::json& request)
+{
+    if (!request.is_object()) {
+        return std::nullopt;
+    }
+    const auto url = request.find("url");
+    if (url == request.end() || !url->is_string()) {
+        return std::nullopt;
+    }
+    const auto& text = url->get_ref<const std::string&>();
+    return text.size() <= kMaxPageAddressBytes ? std::optional<std::string>(text) : std::nullopt;
+}
+
+nlohmann::json StateAnswer(const nlohmann::json& request, std::string_view state)
+{
+    nlohmann::json answer = nlohmann::json::object();
+    const auto id = request.is_object() ? request.find("id") : request.end();
+    answer["id"] = (request.is_object() && id != request.end()) ? *id : nlohmann::json(nullptr);
+    answer["state"] = state;
+    return answer;
+}
+
+nlohmann::json ErrorAnswer(const nlohmann::json& request, std::string_view text)
+{
+    nlohmann::json answer = StateAnswer(request, "");
+    answer.erase("state");
+    answer["error"] = text;
+    return answer;
+}
+
+nlohmann::json FillAnswer(const nlohmann::json& request, const AccountList& accounts, std::string_view stem)
+{
+    const std::optional<std::string> page = RequestedPage(request);
+    if (!page) {
+        return ErrorAnswer(request, "The request names no page address.");
+    }
+    const AccountRecord* record = AccountOfStem(accounts, stem);
+    if (record == nullptr) {
+        return NoFill(request, "There is no such account.");
+    }
+    if (!AccountUrlAdmitsPage(record->Url.view(), *page)) {
+        return NoFill(request, "The account's URL does not admit this page.");
+    }
+    nlohmann::json answer = StateAnswer(request, "ready");
+    answer["fill"] = FillOf(*record);
+    return answer;
+}
+
+nlohmann::json AnswerFromAccounts(const nlohmann::json& request, const AccountList& accounts)
+{
+    const std::string type = RequestType(request);
+    if (type == "status") {
+        return StateAnswer(request, "ready");
+    }
+    const std::optional<std::string> page = RequestedPage(request);
+    if (type != "match" && type != "fill" && type != "best") {
+        return ErrorAnswer(request, "Unknown request.");
+    }
+    if (!page) {
+        return ErrorAnswer(request, "The request names no page address.");
+    }
+    if (type == "match") {
+        return MatchAnswer(request, accounts, *page);
+    }
+    if (type == "best") {
+        return BestAnswer(request, accounts, *page);
+    }
+    const auto key = request.find("key");
+    if (key == request.end() || !key->is_string()) {
+        return ErrorAnswer(request, "The request names no account.");
+    }
+    return FillAnswer(request, accounts, key->get_ref<const std::string&>());
+}
+
+std::string AnswerText(const nlohmann::json& answer)
+{
+    return answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void WipeAnswer(nlohmann::json& answer)
+{
+    WipeStrings(answer);
+}
+
+} // namespace lk

@@ -1,0 +1,196 @@
+#include "core/browser/LaunchRecords.h"
+
+#include "core/browser/OriginRule.h"
+#include "core/platform/FileDescriptor.h"
+#include "core/platform/RuntimeFolder.h"
+#include "core/store/AccountRecord.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <fcntl.h>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <sys/file.h>
+#include <sys/stat.h>
+
+namespace lk {
+namespace {
+
+// A handful of launches is all a user makes in half a minute; the cap keeps a
+// damaged or planted file from costing anything to read.
+constexpr std::size_t kMaxRecords = 64;
+constexpr std::size_t kMaxFileBytes = 64 * 1024;
+
+std::int64_t Milliseconds(LaunchRecords::Clock::time_point time)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
+}
+
+// One store however its folder was named: relative, through a link, or with a
+// trailing slash.
+std::string FolderKey(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(folder, error);
+    return (error ? folder : canonical).lexically_normal().string();
+}
+
+bool IsFresh(const LaunchRecord& record, std::int64_t nowMs)
+{
+    const std::int64_t age = nowMs - record.timeMs;
+    return age >= 0 && age < kLaunchLifetime.count();
+}
+
+// The records' file, open and locked for this process alone; closing it
+// releases the lock.
+class LockedRecordFile
+{
+public:
+    explicit LockedRecordFile(const std::filesystem::path& file)
+        : fd_(::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600))
+    {
+        struct stat info
+        {};
+        if (!fd_.valid() || ::fstat(fd_.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+            fd_.Close();
+            return;
+        }
+        if ((info.st_mode & 077) != 0) {
+            ::fchmod(fd_.get(), 0600);
+        }
+        while (::flock(fd_.get(), LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                fd_.Close();
+                return;
+            }
+        }
+    }
+
+    bool valid() const { return fd_.valid(); }
+
+    std::vector<LaunchRecord> Read() const
+    {
+        std::string text;
+        std::array<char, 4096> chunk{};
+        ssize_t got = 0;
+        while (text.size() < kMaxFileBytes &&
+               (got = ::pread(fd_.get(), chunk.data(), chunk.size(), static_cast<off_t>(text.size()))) > 0) {
+            text.append(chunk.data(), static_cast<std::size_t>(got));
+        }
+        std::vector<LaunchRecord> records;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line) && records.size() < kMaxRecords;) {
+            const nlohmann::json item = nlohmann::json::parse(line, nullptr, false);
+            if (!item.is_object() || !item.contains("folder") || !item["folder"].is_string() ||
+                !item.contains("stem") || !item["stem"].is_string() || !item.contains("origin") ||
+                !item["origin"].is_string() || !item.contains("time") || !item["time"].is_number_integer()) {
+                continue; // a line cut short by a crash, or not ours
+            }
+            records.push_back({item["folder"], item["stem"], item["origin"], item["time"].get<std::int64_t>()});
+        }
+        return records;
+    }
+
+    bool Write(const std::vector<LaunchRecord>& records) const
+    {
+        std::string text;
+        for (const LaunchRecord& record : records) {
+            const nlohmann::json item = {{"folder", record.dataFolder},
+                                         {"stem", record.stem},
+                                         {"origin", record.origin},
+                                         {"time", record.timeMs}};
+            text += item.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+            text += '\n';
+        }
+        if (::ftruncate(fd_.get(), 0) != 0) {
+            return false;
+        }
+        std::size_t written = 0;
+        while (written < text.size()) {
+            const ssize_t put =
+                ::pwrite(fd_.get(), text.data() + written, text.size() - written, static_cast<off_t>(written));
+            if (put < 0 && errno == EINTR) {
+                continue;
+            }
+            if (put <= 0) {
+                return false;
+            }
+            written += static_cast<std::size_t>(put);
+        }
+        return true;
+    }
+
+private:
+    FileDescriptor fd_;
+};
+
+} // namespace
+
+std::optional<LaunchRecords> LaunchRecords::ForThisUser()
+{
+    const std::optional<std::filesystem::path> folder = PrivateRuntimeFolder();
+    if (!folder) {
+        return std::nullopt;
+    }
+    return LaunchRecords(*folder / "launches");
+}
+
+bool LaunchRecords::Record(const std::filesystem::path& dataFolder, const AccountRecord& account,
+                           Clock::time_point now) const
+{
+    const std::optional<WebOrigin> origin = OriginOfAccountUrl(account.Url.view());
+    if (!origin || account.FileStem.view().empty()) {
+        return false;
+    }
+    const LockedRecordFile file(file_);
+    if (!file.valid()) {
+        return false;
+    }
+    const std::int64_t nowMs = Milliseconds(now);
+    std::vector<LaunchRecord> records = file.Read();
+    std::erase_if(records, [nowMs](const LaunchRecord& record) { return !IsFresh(record, nowMs); });
+    if (records.size() >= kMaxRecords) {
+        records.erase(records.begin());
+    }
+    records.push_back({FolderKey(dataFolder), std::string(account.FileStem.view()), OriginText(*origin), nowMs});
+    return file.Write(records);
+}
+
+std::optional<std::string> LaunchRecords::Take(const std::filesystem::path& dataFolder, std::string_view pageAddress,
+                                               Clock::time_point now) const
+{
+    const std::optional<WebOrigin> page = OriginOfPage(pageAddress);
+    if (!page) {
+        return std::nullopt;
+    }
+    std::error_code error;
+    if (!std::filesystem::exists(file_, error)) {
+        return std::nullopt;
+    }
+    const LockedRecordFile file(file_);
+    if (!file.valid()) {
+        return std::nullopt;
+    }
+    const std::int64_t nowMs = Milliseconds(now);
+    std::vector<LaunchRecord> records = file.Read();
+    const std::string folder = FolderKey(dataFolder);
+    const auto admits = [&](const LaunchRecord& record) {
+        const std::optional<WebOrigin> origin = OriginOfPage(record.origin);
+        return record.dataFolder == folder && IsFresh(record, nowMs) && origin && OriginAdmits(*origin, *page);
+    };
+    const auto newest = std::find_if(records.rbegin(), records.rend(), admits);
+    if (newest == records.rend()) {
+        return std::nullopt;
+    }
+    std::string stem = newest->stem;
+    records.erase(std::next(newest).base());
+    std::erase_if(records, [nowMs](const LaunchRecord& record) { return !IsFresh(record, nowMs); });
+    if (!file.Write(records)) {
+        // A launch that cannot be used up is not used at all.
+        return std::nullopt;
+    }
+    return stem;
+}
+
+} // namespace lk

@@ -1,0 +1,66 @@
+#include "core/platform/RuntimeFolder.h"
+
+#include "core/platform/Folders.h"
+
+#include <cstdlib>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace lk {
+namespace {
+
+std::optional<std::filesystem::path> FolderFromEnvironment(const char* name)
+{
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') {
+        return std::nullopt;
+    }
+    return std::filesystem::path(value);
+}
+
+#ifndef _WIN32
+bool IsOwnerOnlyFolderOfThisUser(const std::filesystem::path& folder)
+{
+    struct stat info
+    {};
+    return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+           (info.st_mode & 077) == 0;
+}
+#endif
+
+} // namespace
+
+std::filesystem::path RuntimeFolder()
+{
+    if (const auto runtime = FolderFromEnvironment("XDG_RUNTIME_DIR")) {
+        return *runtime / "ledgerkeeper";
+    }
+    if (const auto cache = FolderFromEnvironment("XDG_CACHE_HOME")) {
+        return *cache / "ledgerkeeper";
+    }
+    const auto home = FolderFromEnvironment("HOME");
+    return home.value_or(".") / ".cache" / "ledgerkeeper";
+}
+
+std::optional<std::filesystem::path> PrivateRuntimeFolder()
+{
+    const std::filesystem::path folder = RuntimeFolder();
+    std::error_code error;
+    std::filesystem::create_directories(folder.parent_path(), error);
+    if (!CreatePrivateFolder(folder)) {
+        return std::nullopt;
+    }
+#ifndef _WIN32
+    // A link or a folder that someone else made in our place would let them
+    // read or plant launch records: only our own 0700 folder is used.
+    if (!IsOwnerOnlyFolderOfThisUser(folder)) {
+        return std::nullopt;
+    }
+#endif
+    return folder;
+}
+
+} // namespace lk

@@ -1,0 +1,107 @@
+#include "core/browser/BrowserAnswers.h"
+
+#include "BrowserTestAccounts.h"
+
+#include <gtest/gtest.h>
+
+namespace lk {
+namespace {
+
+using nlohmann::json;
+
+class BrowserAnswersTest : public ::testing::Test
+{
+protected:
+    BrowserAnswersTest()
+    {
+        test::AddAccounts(accounts_, {{u"Savings", "https://bank.example", 2, "savings"},
+                                      {u"Business", "https://bank.example", 9, "business"},
+                                      {u"Mail", "https://mail.example", 40, "mail"}});
+    }
+
+    json Ask(const json& request) const { return AnswerFromAccounts(request, accounts_); }
+
+    AccountList accounts_;
+};
+
+TEST_F(BrowserAnswersTest, MatchListsUserNamesMostUsedFirstAndNeverAPassword)
+{
+    const json answer = Ask({{"id", 7}, {"type", "match"}, {"url", "https://bank.example/login"}});
+
+    EXPECT_EQ(answer["id"], 7);
+    EXPECT_EQ(answer["state"], "ready");
+    ASSERT_EQ(answer["accounts"].size(), 2u);
+    EXPECT_EQ(answer["accounts"][0], (json{{"key", "business"}, {"name", "Business"}, {"user", "user-business"}}));
+    EXPECT_EQ(answer["accounts"][1]["key"], "savings");
+    EXPECT_EQ(AnswerText(answer).find("secret"), std::string::npos);
+}
+
+struct FillCase
+{
+    const char* name;
+    json request;
+    json fill; // null: nothing filled
+};
+
+class BrowserFillTest : public BrowserAnswersTest, public ::testing::WithParamInterface<FillCase>
+{};
+
+TEST_P(BrowserFillTest, GivesAPasswordOnlyToItsAccountsSite)
+{
+    const json answer = Ask(GetParam().request);
+    EXPECT_EQ(answer["state"], "ready");
+    EXPECT_EQ(answer["fill"], GetParam().fill);
+}
+
+const json kBusinessFill = {
+    {"key", "business"}, {"name", "Business"}, {"user", "user-business"}, {"password", "secret-business"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, BrowserFillTest,
+    ::testing::Values(
+        FillCase{
+            "FillOnItsSite", {{"type", "fill"}, {"url", "https://bank.example/"}, {"key", "business"}}, kBusinessFill},
+        FillCase{
+            "FillOnAnotherSite", {{"type", "fill"}, {"url", "https://mail.example/"}, {"key", "business"}}, nullptr},
+        FillCase{"FillOfNoSuchAccount", {{"type", "fill"}, {"url", "https://bank.example/"}, {"key", "gone"}}, nullptr},
+        FillCase{"FillOnHttpPage", {{"type", "fill"}, {"url", "http://bank.example/"}, {"key", "business"}}, nullptr},
+        FillCase{"BestIsTheMostUsed", {{"type", "best"}, {"url", "https://www.bank.example/"}}, kBusinessFill},
+        FillCase{"BestWithoutAMatch", {{"type", "best"}, {"url", "https://evil.test/?LedgerAt=Business"}}, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ErrorCase
+{
+    const char* name;
+    json request;
+};
+
+class BrowserErrorTest : public BrowserAnswersTest, public ::testing::WithParamInterface<ErrorCase>
+{};
+
+TEST_P(BrowserErrorTest, AnswersAMalformedRequestWithAnError)
+{
+    const json answer = Ask(GetParam().request);
+    EXPECT_TRUE(answer.contains("error"));
+    EXPECT_FALSE(answer.contains("fill"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, BrowserErrorTest,
+    ::testing::Values(ErrorCase{"UnknownType", {{"id", 1}, {"type", "dump"}}}, ErrorCase{"NoType", {{"id", 1}}},
+                      ErrorCase{"TypeNotText", {{"id", 1}, {"type", 3}}}, ErrorCase{"NotAnObject", json::array({1, 2})},
+                      ErrorCase{"NoUrl", {{"type", "match"}}}, ErrorCase{"UrlNotText", {{"type", "best"}, {"url", 5}}},
+                      ErrorCase{"UrlTooLong",
+                                {{"type", "match"}, {"url", "https://bank.example/" + std::string(9000, 'a')}}},
+                      ErrorCase{"FillWithoutKey", {{"type", "fill"}, {"url", "https://bank.example/"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BrowserAnswerTextTest, ABrokenByteInAStoredFieldDoesNotFailTheAnswer)
+{
+    const json answer = {{"user", std::string("a\xFF"
+                                              "b")}};
+    EXPECT_EQ(AnswerText(answer), "{\"user\":\"a\xEF\xBF\xBD"
+                                  "b\"}");
+}
+
+} // namespace
+} // namespace lk

@@ -1,0 +1,127 @@
+#include "core/browser/LaunchRecords.h"
+
+#include "BrowserTestAccounts.h"
+#include "support/TempFolder.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace lk {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = LaunchRecords::Clock;
+
+const Clock::time_point kLaunchTime = Clock::time_point(1'700'000'000'000ms);
+
+struct TakeCase
+{
+    const char* name;
+    const char* accountUrl;
+    const char* page;
+    std::chrono::milliseconds after;
+    bool otherStore;
+    bool taken;
+};
+
+class LaunchRecordsTakeTest : public ::testing::TestWithParam<TakeCase>
+{};
+
+TEST_P(LaunchRecordsTakeTest, GivesTheLaunchOnlyToItsSiteWithinItsLifetime)
+{
+    const TakeCase& c = GetParam();
+    test::TempFolder temp;
+    const LaunchRecords launches(temp.path() / "launches");
+    const auto account = test::MakeAccount({u"Bank", c.accountUrl, 1, "bank"});
+    ASSERT_TRUE(launches.Record(temp.path() / "data", *account, kLaunchTime));
+
+    const std::filesystem::path folder = temp.path() / (c.otherStore ? "other" : "data");
+    const std::optional<std::string> taken = launches.Take(folder, c.page, kLaunchTime + c.after);
+
+    EXPECT_EQ(taken, c.taken ? std::optional<std::string>("bank") : std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LaunchRecordsTakeTest,
+    ::testing::Values(
+        TakeCase{"AtOnce", "https://bank.example", "https://bank.example/login", 0ms, false, true},
+        TakeCase{"JustInTime", "https://bank.example", "https://bank.example/", 29'999ms, false, true},
+        TakeCase{"Expired", "https://bank.example", "https://bank.example/", 30'000ms, false, false},
+        TakeCase{"DatedInTheFuture", "https://bank.example", "https://bank.example/", -1ms, false, false},
+        TakeCase{"Subdomain", "https://bank.example", "https://www.bank.example/", 1s, false, true},
+        TakeCase{"OtherSiteWithQuery", "https://bank.example", "https://evil.test/?LedgerAt=Bank", 1s, false, false},
+        TakeCase{"HttpPageOfHttpsAccount", "https://bank.example", "http://bank.example/", 1s, false, false},
+        TakeCase{"OtherStore", "https://bank.example", "https://bank.example/", 1s, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LaunchRecordsTest, ALaunchIsUsedUpByItsFirstPage)
+{
+    test::TempFolder temp;
+    const LaunchRecords launches(temp.path() / "launches");
+    const auto account = test::MakeAccount({u"Bank", "https://bank.example", 1, "bank"});
+    ASSERT_TRUE(launches.Record(temp.path(), *account, kLaunchTime));
+
+    EXPECT_EQ(launches.Take(temp.path(), "https://bank.example/", kLaunchTime + 1s), "bank");
+    EXPECT_EQ(launches.Take(temp.path(), "https://bank.example/", kLaunchTime + 2s), std::nullopt);
+}
+
+TEST(LaunchRecordsTest, TheNewestLaunchOfTheSiteGoesFirst)
+{
+    test::TempFolder temp;
+    const LaunchRecords launches(temp.path() / "launches");
+    ASSERT_TRUE(
+        launches.Record(temp.path(), *test::MakeAccount({u"Old", "https://bank.example", 1, "old"}), kLaunchTime));
+    ASSERT_TRUE(launches.Record(temp.path(), *test::MakeAccount({u"Mail", "https://mail.example", 1, "mail"}),
+                                kLaunchTime + 1s));
+    ASSERT_TRUE(
+        launches.Record(temp.path(), *test::MakeAccount({u"New", "https://bank.example", 1, "new"}), kLaunchTime + 2s));
+
+    EXPECT_EQ(launches.Take(temp.path(), "https://bank.example/", kLaunchTime + 3s), "new");
+    EXPECT_EQ(launches.Take(temp.path(), "https://bank.example/", kLaunchTime + 3s), "old");
+    EXPECT_EQ(launches.Take(temp.path(), "https://mail.example/", kLaunchTime + 3s), "mail");
+}
+
+TEST(LaunchRecordsTest, NothingIsRecordedForAnAccountWithoutAWebAddressOrStem)
+{
+    test::TempFolder temp;
+    const LaunchRecords launches(temp.path() / "launches");
+
+    EXPECT_FALSE(launches.Record(temp.path(), *test::MakeAccount({u"Notes", "file:///notes", 1, "n"}), kLaunchTime));
+    EXPECT_FALSE(
+        launches.Record(temp.path(), *test::MakeAccount({u"New", "https://bank.example", 1, ""}), kLaunchTime));
+}
+
+TEST(LaunchRecordsTest, TheFileIsTheOwnersOnlyAndADamagedLineIsSkipped)
+{
+    test::TempFolder temp;
+    const std::filesystem::path file = temp.path() / "launches";
+    std::ofstream(file) << "{\"folder\":\n not json\n";
+    ::chmod(file.c_str(), 0644);
+    const LaunchRecords launches(file);
+
+    ASSERT_TRUE(
+        launches.Record(temp.path(), *test::MakeAccount({u"Bank", "https://bank.example", 1, "b"}), kLaunchTime));
+
+    struct stat info
+    {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(launches.Take(temp.path(), "https://bank.example/", kLaunchTime), "b");
+}
+
+TEST(LaunchRecordsTest, ALinkInPlaceOfTheFileIsNotFollowed)
+{
+    test::TempFolder temp;
+    const std::filesystem::path target = temp.path() / "elsewhere";
+    std::ofstream(target) << "";
+    std::filesystem::create_symlink(target, temp.path() / "launches");
+    const LaunchRecords launches(temp.path() / "launches");
+
+    EXPECT_FALSE(
+        launches.Record(temp.path(), *test::MakeAccount({u"Bank", "https://bank.example", 1, "b"}), kLaunchTime));
+    EXPECT_EQ(std::filesystem::file_size(target), 0u);
+}
+
+} // namespace
+} // namespace lk
