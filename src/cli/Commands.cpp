@@ -19,6 +19,7 @@ std::vector<std::unique_ptr<Command>> AllCommands()
     commands.push_back(MakeProtectCommand());
     commands.push_back(MakeChangeMasterCommand());
     commands.push_back(MakeUnprotectCommand());
+    commands.push_back(MakeBrowserSetupCommand());
     return commands;
 }
 

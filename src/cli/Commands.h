@@ -21,6 +21,7 @@ std::unique_ptr<Command> MakeGenerateCommand();
 std::unique_ptr<Command> MakeProtectCommand();
 std::unique_ptr<Command> MakeChangeMasterCommand();
 std::unique_ptr<Command> MakeUnprotectCommand();
+std::unique_ptr<Command> MakeBrowserSetupCommand();
 
 // Whether the command works on the accounts, so that a protected store must be
 // unlocked first; the protection commands ask for their passwords themselves.

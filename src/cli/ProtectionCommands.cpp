@@ -128,7 +128,7 @@ public:
 
 bool NeedsUnlockedStore(std::string_view command)
 {
-    return command != "protect" && command != "change-master" && command != "unprotect";
+    return command != "protect" && command != "change-master" && command != "unprotect" && command != "browser-setup";
 }
 
 std::unique_ptr<Command> MakeProtectCommand()

@@ -1,0 +1,215 @@
+#include "cli/BrowserHost.h"
+
+#include "core/browser/BrowserAnswers.h"
+#include "core/browser/LaunchRecords.h"
+#include "core/browser/NativeMessage.h"
+#include "core/browser/WindowSocket.h"
+#include "core/document/CReaderDoc.h"
+#include "core/platform/UserName.h"
+#include "core/protect/ProtectionKeyFile.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace lk::cli {
+namespace {
+
+using nlohmann::json;
+using namespace std::chrono_literals;
+
+// How long the host waits for the window: it answers from memory at once
+// unless a dialog holds it, and the popup must not hang on it.
+constexpr auto kWindowPatience = 2s;
+
+json Locked(const json& request, std::string_view window)
+{
+    json answer = StateAnswer(request, "locked");
+    answer["window"] = window;
+    answer["reason"] = window == "locked" ? "LedgerKeeper is locked." : "LedgerKeeper is not running.";
+    answer["accounts"] = json::array();
+    answer["fill"] = nullptr;
+    return answer;
+}
+
+json Unavailable(const json& request, std::string_view reason)
+{
+    json answer = StateAnswer(request, "unavailable");
+    answer["reason"] = reason;
+    answer["accounts"] = json::array();
+    answer["fill"] = nullptr;
+    return answer;
+}
+
+json NotLaunched(const json& request)
+{
+    json answer = StateAnswer(request, "ready");
+    answer["fill"] = nullptr;
+    return answer;
+}
+
+json RequestWithoutId(const json& request)
+{
+    json forwarded = request;
+    forwarded.erase("id");
+    return forwarded;
+}
+
+// The window's answer, carrying the browser's request id whatever the window said.
+json WithId(json answer, const json& request)
+{
+    answer["id"] = request.contains("id") ? request["id"] : json(nullptr);
+    return answer;
+}
+
+// A protected store: only the running, unlocked window holds its accounts.
+json AnswerThroughWindow(const json& request, const BrowserHostSettings& settings)
+{
+    std::optional<WindowConnection> window = WindowConnection::Connect(settings.folders.data);
+    if (!window) {
+        return Locked(request, "not-running");
+    }
+    if (RequestType(request) != "launched") {
+        const std::optional<json> answer = window->Ask(RequestWithoutId(request), kWindowPatience);
+        return answer ? WithId(*answer, request) : Locked(request, "not-running");
+    }
+    // A launch is used up only when the window can fill it.
+    const std::optional<json> status = window->Ask({{"type", "status"}}, kWindowPatience);
+    if (!status || status->value("state", "") != "ready") {
+        return Locked(request, status ? "locked" : "not-running");
+    }
+    const std::optional<LaunchRecords> launches = LaunchRecords::ForThisUser();
+    const std::optional<std::string> page = RequestedPage(request);
+    const std::optional<std::string> stem =
+        (launches && page) ? launches->Take(settings.folders.data, *page, LaunchRecords::Clock::now()) : std::nullopt;
+    if (!stem) {
+        return NotLaunched(request);
+    }
+    const std::optional<json> fill = window->Ask({{"type", "fill"}, {"url", *page}, {"key", *stem}}, kWindowPatience);
+    return fill ? WithId(*fill, request) : Locked(request, "not-running");
+}
+
+// A scrambled store is read as the command-line tool reads it, afresh for each
+// request, so that the answer is the store as it is now.
+json AnswerFromStore(const json& request, const BrowserHostSettings& settings)
+{
+    std::error_code error;
+    if (!std::filesystem::is_directory(settings.folders.data, error)) {
+        return Unavailable(request, "There is no LedgerKeeper store in " + settings.folders.data.string() + ".");
+    }
+    CReaderDoc document(DocumentContext{settings.folders, CurrentUserName(), nullptr, nullptr});
+    AccountList accounts;
+    document.LoadAllAccounts(accounts);
+    if (RequestType(request) != "launched") {
+        return AnswerFromAccounts(request, accounts);
+    }
+    const std::optional<LaunchRecords> launches = LaunchRecords::ForThisUser();
+    const std::optional<std::string> page = RequestedPage(request);
+    if (!page) {
+        return ErrorAnswer(request, "The request names no page address.");
+    }
+    const std::optional<std::string> stem =
+        launches ? launches->Take(settings.folders.data, *page, LaunchRecords::Clock::now()) : std::nullopt;
+    return stem ? FillAnswer(request, accounts, *stem) : NotLaunched(request);
+}
+
+// Starts the window program apart from the host, so that it outlives the
+// host when the browser ends it.
+bool StartWindowProgram(const std::filesystem::path& program)
+{
+    const pid_t child = ::fork();
+    if (child < 0) {
+        return false;
+    }
+    if (child == 0) {
+        ::setsid();
+        if (::fork() != 0) {
+            ::_exit(0);
+        }
+        // The browser's pipes are not the window's to write into.
+        const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+        ::dup2(devNull, 0);
+        ::dup2(devNull, 1);
+        ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        ::execlp("ledgerkeeper", "ledgerkeeper", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+json ShowWindow(const json& request, const BrowserHostSettings& settings)
+{
+    json answer = StateAnswer(request, "");
+    answer.erase("state");
+    if (std::optional<WindowConnection> window = WindowConnection::Connect(settings.folders.data)) {
+        const std::optional<json> shown = window->Ask({{"type", "show-window"}}, kWindowPatience);
+        answer["done"] = shown && shown->value("done", false);
+    } else {
+        answer["done"] = StartWindowProgram(settings.windowProgram);
+    }
+    if (!answer["done"].get<bool>()) {
+        answer["reason"] = "The LedgerKeeper window could not be brought up.";
+    }
+    return answer;
+}
+
+} // namespace
+
+bool IsOurExtension(std::span<const std::string> args, const BrowserHostSettings& settings)
+{
+    const bool chromium = !settings.chromiumExtensionId.empty() && !args.empty() &&
+                          args[0] == "chrome-extension://" + settings.chromiumExtensionId + "/";
+    const bool firefox = !settings.geckoExtensionId.empty() && args.size() >= 2 && args[1] == settings.geckoExtensionId;
+    return chromium || firefox;
+}
+
+json AnswerBrowserRequest(const json& request, const BrowserHostSettings& settings)
+{
+    const std::string type = RequestType(request);
+    if (type == "show-window") {
+        return ShowWindow(request, settings);
+    }
+    if (type != "status" && type != "match" && type != "fill" && type != "best" && type != "launched") {
+        return ErrorAnswer(request, request.is_object() ? "Unknown request." : "A request is a JSON object.");
+    }
+    if (ProtectionKeyFile::ExistsIn(settings.folders.data)) {
+        return AnswerThroughWindow(request, settings);
+    }
+    return AnswerFromStore(request, settings);
+}
+
+int RunBrowserHost(std::span<const std::string> args, const BrowserHostSettings& settings, int input, int output)
+{
+    if (!IsOurExtension(args, settings)) {
+        return 1;
+    }
+    for (;;) {
+        IncomingMessage message = ReadNativeMessage(input, kMaxRequestBytes);
+        if (message.outcome == MessageRead::End) {
+            return 0;
+        }
+        if (message.outcome != MessageRead::Message) {
+            const char* error =
+                message.outcome == MessageRead::TooLarge ? "The request is too large." : "The request was cut short.";
+            WriteNativeMessage(output, AnswerText(ErrorAnswer(json(nullptr), error)));
+            return 1;
+        }
+        const json request = json::parse(message.text, nullptr, false);
+        json answer;
+        try {
+            answer = request.is_discarded() ? ErrorAnswer(json(nullptr), "The request is not JSON.")
+                                            : AnswerBrowserRequest(request, settings);
+        } catch (const std::exception&) {
+            answer = ErrorAnswer(request, "The request could not be answered.");
+        }
+        const SecretText text(AnswerText(answer));
+        WipeAnswer(answer);
+        if (!WriteNativeMessage(output, text.view())) {
+            return 1;
+        }
+    }
+}
+
+} // namespace lk::cli
