@@ -1,6 +1,8 @@
 #include "gui/shell/CReaderApp.h"
 
 #include "core/document/CReaderDoc.h"
+#include "core/protect/ProtectionKeyFile.h"
+#include "gui/shell/BrowserBridge.h"
 #include "gui/shell/CAboutDlg.h"
 #include "gui/shell/CChildFrame.h"
 #include "gui/shell/CDocTemplate.h"
@@ -48,6 +50,7 @@ CReaderApp::CReaderApp(AppOptions options)
 
 CReaderApp::~CReaderApp()
 {
+    m_browserBridge.reset();
     m_lock.reset();
     m_mainFrame.reset();
 }
@@ -88,7 +91,30 @@ bool CReaderApp::InitInstance()
     m_mainFrame->setWindowTitle("LedgerKeeper ");
     m_mainFrame->ShowFirstTime();
     m_lock = std::make_unique<WindowLock>(*this, m_options.idleLock.value_or(WindowLock::IdleTimeFromSettings()));
+    StartBrowserBridge();
     return true;
+}
+
+void CReaderApp::StartBrowserBridge()
+{
+    BrowserBridge::Window window;
+    window.isLocked = [this] {
+        return (m_lock && m_lock->IsLocked()) || (ProtectionKeyFile::ExistsIn(m_folders.data) && !HoldsStoreKey());
+    };
+    window.accounts = [this]() -> const AccountList* {
+        const QList<CChildFrame*> children = m_mainFrame ? m_mainFrame->Children() : QList<CChildFrame*>();
+        return children.isEmpty() ? nullptr : &children.front()->Document().Accounts();
+    };
+    window.show = [this] {
+        if (m_mainFrame) {
+            if (m_mainFrame->isMinimized()) {
+                m_mainFrame->showNormal();
+            }
+            m_mainFrame->raise();
+            m_mainFrame->activateWindow();
+        }
+    };
+    m_browserBridge = std::make_unique<BrowserBridge>(m_folders.data, std::move(window));
 }
 
 void CReaderApp::UseStoreKey(std::optional<StoreKey> key)

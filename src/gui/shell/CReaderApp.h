@@ -13,6 +13,7 @@
 
 namespace lk {
 
+class BrowserBridge;
 class CChildFrame;
 class CDocTemplate;
 class CMainFrame;
@@ -78,6 +79,8 @@ public:
     KeyDerivationCost NewKeyCost() const;
     // The lock of a started program, or null.
     WindowLock* Lock() const { return m_lock.get(); }
+    // The browser's way to the unlocked store, or null before the start.
+    BrowserBridge* Bridge() const { return m_browserBridge.get(); }
 
     CMainFrame* MainFrame() const { return m_mainFrame.get(); }
     DesktopPort& Desktop() const { return *m_desktop; }
@@ -85,6 +88,9 @@ public:
     PrintSettings& Printing() const { return *m_printing; }
 
 private:
+    // Lets the browser's host reach the accounts while the window runs unlocked.
+    void StartBrowserBridge();
+
     AppOptions m_options;
     Folders m_folders;
     std::unique_ptr<PrintSettings> m_printing;
@@ -94,6 +100,7 @@ private:
     std::unique_ptr<CMainFrame> m_mainFrame;
     std::unique_ptr<WindowLock> m_lock;
     std::unique_ptr<ProtectionCommands> m_protection;
+    std::unique_ptr<BrowserBridge> m_browserBridge;
 };
 
 } // namespace lk
