@@ -63,6 +63,51 @@ install(FILES ${LK_PACKAGING_SOURCE}/ledgerkeeper.doc-base
 install(FILES ${LK_PACKAGING_SOURCE}/ledgerkeeper.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo RENAME example.ledgerkeeper.ledgerkeeper.metainfo.xml)
 
+# --- The browser extension: its folder for "Load unpacked", a .zip of it for a
+# store, and the manifests by which Chromium, Chrome and Firefox find the host
+# for it system-wide. The manifests name the host where this install puts it,
+# so they are written when the install runs (the package's prefix is not the
+# build's).
+set(LK_EXTENSION_SOURCE ${PROJECT_SOURCE_DIR}/browser/extension)
+set(LK_EXTENSION_ZIP ${PROJECT_BINARY_DIR}/ledgerkeeper-extension-${PROJECT_VERSION}.zip)
+if(EXISTS ${LK_EXTENSION_SOURCE}/manifest.json)
+    file(GLOB LK_EXTENSION_FILES CONFIGURE_DEPENDS RELATIVE ${LK_EXTENSION_SOURCE}
+        ${LK_EXTENSION_SOURCE}/*.json ${LK_EXTENSION_SOURCE}/*.js ${LK_EXTENSION_SOURCE}/*.html
+        ${LK_EXTENSION_SOURCE}/*.css ${LK_EXTENSION_SOURCE}/*.png ${LK_EXTENSION_SOURCE}/*.svg)
+    list(SORT LK_EXTENSION_FILES)
+    list(TRANSFORM LK_EXTENSION_FILES PREPEND ${LK_EXTENSION_SOURCE}/ OUTPUT_VARIABLE LK_EXTENSION_PATHS)
+    add_custom_command(OUTPUT ${LK_EXTENSION_ZIP}
+        COMMAND ${CMAKE_COMMAND} -E tar cf ${LK_EXTENSION_ZIP} --format=zip --mtime=2000-01-01 ${LK_EXTENSION_FILES}
+        WORKING_DIRECTORY ${LK_EXTENSION_SOURCE}
+        DEPENDS ${LK_EXTENSION_PATHS}
+        COMMENT "Packing the browser extension"
+        VERBATIM)
+    add_custom_target(ledgerkeeper_extension_zip ALL DEPENDS ${LK_EXTENSION_ZIP})
+    install(FILES ${LK_EXTENSION_PATHS} DESTINATION ${CMAKE_INSTALL_DATADIR}/ledgerkeeper/browser-extension)
+    install(FILES ${LK_EXTENSION_ZIP} DESTINATION ${CMAKE_INSTALL_DATADIR}/ledgerkeeper)
+endif()
+
+set(LK_HOST_MANIFEST ${LEDGERKEEPER_HOST_NAME}.json)
+# The host's path is known only when the install runs: it stays a placeholder now.
+set(LK_HOST_PROGRAM "@LK_HOST_PROGRAM@")
+foreach(browser chromium firefox)
+    configure_file(${LK_PACKAGING_SOURCE}/host-manifest-${browser}.json.in
+        ${LK_PACKAGING_OUTPUT}/host-manifest-${browser}.json.in @ONLY)
+endforeach()
+install(CODE "
+    set(LK_HOST_PROGRAM \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBEXECDIR}/ledgerkeeper/ledgerkeeper-browser-host\")
+    foreach(browser chromium firefox)
+        configure_file(${LK_PACKAGING_OUTPUT}/host-manifest-\${browser}.json.in
+            ${LK_PACKAGING_OUTPUT}/\${browser}/${LK_HOST_MANIFEST} @ONLY)
+    endforeach()
+")
+install(FILES ${LK_PACKAGING_OUTPUT}/chromium/${LK_HOST_MANIFEST} DESTINATION /etc/chromium/native-messaging-hosts)
+install(FILES ${LK_PACKAGING_OUTPUT}/chromium/${LK_HOST_MANIFEST} DESTINATION /etc/opt/chrome/native-messaging-hosts)
+install(FILES ${LK_PACKAGING_OUTPUT}/firefox/${LK_HOST_MANIFEST} DESTINATION /usr/lib/mozilla/native-messaging-hosts)
+# The Chrome manifest's folder is Chrome's own choice, outside Debian's rules for /etc.
+install(FILES ${LK_PACKAGING_SOURCE}/ledgerkeeper.lintian-overrides
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ledgerkeeper)
+
 # --- The package: ledgerkeeper_<version>-<release>_<architecture>.deb in the build folder.
 execute_process(COMMAND dpkg --print-architecture
     OUTPUT_VARIABLE LK_DEBIAN_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE LK_DPKG_RESULT)
@@ -97,6 +142,12 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Login opens an account's site through xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The host manifests in /etc are the administrator's to change: dpkg keeps their changes.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${LK_PACKAGING_SOURCE}/conffiles)
+# Those manifests lie outside the prefix: the install goes through DESTDIR so
+# that they land in the package, not on this machine.
+set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "LedgerKeeper keeps your web and login accounts: for each one its name, the

@@ -6,6 +6,7 @@ missing."""
 
 import argparse
 import gzip
+import json
 import os
 import re
 import shutil
@@ -46,6 +47,10 @@ def check_files(root):
         "usr/share/doc/ledgerkeeper/copyright",
         "usr/share/doc/ledgerkeeper/changelog.Debian.gz",
         "usr/share/doc-base/ledgerkeeper",
+        "usr/libexec/ledgerkeeper/ledgerkeeper-browser-host",
+        "etc/chromium/native-messaging-hosts/org.ledgerkeeper.host.json",
+        "etc/opt/chrome/native-messaging-hosts/org.ledgerkeeper.host.json",
+        "usr/lib/mozilla/native-messaging-hosts/org.ledgerkeeper.host.json",
     ]
     if with_window:
         expected += ["usr/bin/ledgerkeeper", "usr/share/applications/ledgerkeeper.desktop",
@@ -175,6 +180,35 @@ printf '%s\n' "${COMPREPLY[@]}"
     check("completion narrows account names", completions("--home", store, "delete", "M") == ["Mail"])
 
 
+def check_browser_host(root):
+    """The browsers' host manifests name the packaged host, each for our extension alone; the
+    host answers nothing to any other caller."""
+    host = "/usr/libexec/ledgerkeeper/ledgerkeeper-browser-host"
+    for folder, allowed in [("etc/chromium/native-messaging-hosts", "allowed_origins"),
+                            ("etc/opt/chrome/native-messaging-hosts", "allowed_origins"),
+                            ("usr/lib/mozilla/native-messaging-hosts", "allowed_extensions")]:
+        path = os.path.join(root, folder, "org.ledgerkeeper.host.json")
+        try:
+            with open(path) as manifest_file:
+                manifest = json.load(manifest_file)
+        except (OSError, ValueError) as error:
+            check(f"/{folder}/org.ledgerkeeper.host.json is JSON", False, str(error))
+            continue
+        check(f"/{folder}: the host's name and path", (manifest.get("name"), manifest.get("path"), manifest.get("type"))
+              == ("org.ledgerkeeper.host", host, "stdio"), str(manifest))
+        check(f"/{folder}: one extension allowed", len(manifest.get(allowed, [])) == 1, str(manifest))
+    stranger = run([os.path.join(root, host.lstrip("/")), "chrome-extension://abcdefghijklmnopabcdefghijklmnop/"],
+                   stdin="\x0f\x00\x00\x00{\"type\":\"status\"}")
+    check("the host turns away another extension", stranger.returncode == 1 and stranger.stdout == "",
+          stranger.stdout)
+    extension = os.path.join(root, "usr/share/ledgerkeeper/browser-extension/manifest.json")
+    if os.path.exists(extension):
+        with open(extension) as manifest_file:
+            check("the extension's manifest is version 3", json.load(manifest_file).get("manifest_version") == 3)
+        zips = [name for name in os.listdir(os.path.join(root, "usr/share/ledgerkeeper")) if name.endswith(".zip")]
+        check("the extension's .zip", len(zips) == 1, str(zips))
+
+
 def check_metainfo(root):
     if shutil.which("appstreamcli") is None:
         print("note: appstreamcli is not installed; the AppStream metadata is not validated")
@@ -198,6 +232,7 @@ with tempfile.TemporaryDirectory(prefix="ledgerkeeper-package-") as scratch:
     check_manual_pages(root, help_text)
     check_completion(root, cli, store, help_text)
     check_metainfo(root)
+    check_browser_host(root)
 
 if failures:
     print("\n".join(failures))
