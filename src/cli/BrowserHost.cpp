@@ -80,13 +80,20 @@ json AnswerThroughWindow(const json& request, const BrowserHostSettings& setting
     }
     const std::optional<LaunchRecords> launches = LaunchRecords::ForThisUser();
     const std::optional<std::string> page = RequestedPage(request);
-    const std::optional<std::string> stem =
-        (launches && page) ? launches->Take(settings.folders.data, *page, LaunchRecords::Clock::now()) : std::nullopt;
-    if (!stem) {
+    if (!page) {
+        return ErrorAnswer(request, "The request names no page address.");
+    }
+    // The window alone knows each launched account's site: it is asked for the
+    // fill, and the launch is used up only by a fill it gives.
+    std::optional<json> filled;
+    const auto windowFills = [&](std::string_view stem) {
+        filled = window->Ask({{"type", "fill"}, {"url", *page}, {"key", stem}}, kWindowPatience);
+        return filled && filled->contains("fill") && (*filled)["fill"].is_object();
+    };
+    if (!launches || !launches->Take(settings.folders.data, LaunchRecords::Clock::now(), windowFills)) {
         return NotLaunched(request);
     }
-    const std::optional<json> fill = window->Ask({{"type", "fill"}, {"url", *page}, {"key", *stem}}, kWindowPatience);
-    return fill ? WithId(*fill, request) : Locked(request, "not-running");
+    return WithId(*filled, request);
 }
 
 // A scrambled store is read as the command-line tool reads it, afresh for each
@@ -108,8 +115,9 @@ json AnswerFromStore(const json& request, const BrowserHostSettings& settings)
     if (!page) {
         return ErrorAnswer(request, "The request names no page address.");
     }
+    const auto accountFits = [&](std::string_view stem) { return AccountOfStemAdmitsPage(accounts, stem, *page); };
     const std::optional<std::string> stem =
-        launches ? launches->Take(settings.folders.data, *page, LaunchRecords::Clock::now()) : std::nullopt;
+        launches ? launches->Take(settings.folders.data, LaunchRecords::Clock::now(), accountFits) : std::nullopt;
     return stem ? FillAnswer(request, accounts, *stem) : NotLaunched(request);
 }
 

@@ -121,6 +121,12 @@ nlohmann::json ErrorAnswer(const nlohmann::json& request, std::string_view text)
     return answer;
 }
 
+bool AccountOfStemAdmitsPage(const AccountList& accounts, std::string_view stem, std::string_view pageAddress)
+{
+    const AccountRecord* record = AccountOfStem(accounts, stem);
+    return record != nullptr && AccountUrlAdmitsPage(record->Url.view(), pageAddress);
+}
+
 nlohmann::json FillAnswer(const nlohmann::json& request, const AccountList& accounts, std::string_view stem)
 {
     const std::optional<std::string> page = RequestedPage(request);

@@ -29,6 +29,10 @@ nlohmann::json AnswerFromAccounts(const nlohmann::json& request, const AccountLi
 // The "fill" answer for the account of `stem`, if the page may have it.
 nlohmann::json FillAnswer(const nlohmann::json& request, const AccountList& accounts, std::string_view stem);
 
+// Whether the listed account of `stem` may be filled into the page: the
+// question a launch record asks before it is used up.
+bool AccountOfStemAdmitsPage(const AccountList& accounts, std::string_view stem, std::string_view pageAddress);
+
 // {"id":..,"error":text}
 nlohmann::json ErrorAnswer(const nlohmann::json& request, std::string_view text);
 

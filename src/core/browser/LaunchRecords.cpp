@@ -83,11 +83,11 @@ public:
         for (std::string line; std::getline(lines, line) && records.size() < kMaxRecords;) {
             const nlohmann::json item = nlohmann::json::parse(line, nullptr, false);
             if (!item.is_object() || !item.contains("folder") || !item["folder"].is_string() ||
-                !item.contains("stem") || !item["stem"].is_string() || !item.contains("origin") ||
-                !item["origin"].is_string() || !item.contains("time") || !item["time"].is_number_integer()) {
+                !item.contains("stem") || !item["stem"].is_string() || !item.contains("time") ||
+                !item["time"].is_number_integer()) {
                 continue; // a line cut short by a crash, or not ours
             }
-            records.push_back({item["folder"], item["stem"], item["origin"], item["time"].get<std::int64_t>()});
+            records.push_back({item["folder"], item["stem"], item["time"].get<std::int64_t>()});
         }
         return records;
     }
@@ -96,10 +96,7 @@ public:
     {
         std::string text;
         for (const LaunchRecord& record : records) {
-            const nlohmann::json item = {{"folder", record.dataFolder},
-                                         {"stem", record.stem},
-                                         {"origin", record.origin},
-                                         {"time", record.timeMs}};
+            const nlohmann::json item = {{"folder", record.dataFolder}, {"stem", record.stem}, {"time", record.timeMs}};
             text += item.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
             text += '\n';
         }
@@ -139,8 +136,8 @@ std::optional<LaunchRecords> LaunchRecords::ForThisUser()
 bool LaunchRecords::Record(const std::filesystem::path& dataFolder, const AccountRecord& account,
                            Clock::time_point now) const
 {
-    const std::optional<WebOrigin> origin = OriginOfAccountUrl(account.Url.view());
-    if (!origin || account.FileStem.view().empty()) {
+    // Only an account that some page may be given is worth a record.
+    if (!OriginOfAccountUrl(account.Url.view()) || account.FileStem.view().empty()) {
         return false;
     }
     const LockedRecordFile file(file_);
@@ -153,17 +150,13 @@ bool LaunchRecords::Record(const std::filesystem::path& dataFolder, const Accoun
     if (records.size() >= kMaxRecords) {
         records.erase(records.begin());
     }
-    records.push_back({FolderKey(dataFolder), std::string(account.FileStem.view()), OriginText(*origin), nowMs});
+    records.push_back({FolderKey(dataFolder), std::string(account.FileStem.view()), nowMs});
     return file.Write(records);
 }
 
-std::optional<std::string> LaunchRecords::Take(const std::filesystem::path& dataFolder, std::string_view pageAddress,
-                                               Clock::time_point now) const
+std::optional<std::string> LaunchRecords::Take(const std::filesystem::path& dataFolder, Clock::time_point now,
+                                               const AccountAdmitsPage& admits) const
 {
-    const std::optional<WebOrigin> page = OriginOfPage(pageAddress);
-    if (!page) {
-        return std::nullopt;
-    }
     std::error_code error;
     if (!std::filesystem::exists(file_, error)) {
         return std::nullopt;
@@ -175,11 +168,10 @@ std::optional<std::string> LaunchRecords::Take(const std::filesystem::path& data
     const std::int64_t nowMs = Milliseconds(now);
     std::vector<LaunchRecord> records = file.Read();
     const std::string folder = FolderKey(dataFolder);
-    const auto admits = [&](const LaunchRecord& record) {
-        const std::optional<WebOrigin> origin = OriginOfPage(record.origin);
-        return record.dataFolder == folder && IsFresh(record, nowMs) && origin && OriginAdmits(*origin, *page);
+    const auto usable = [&](const LaunchRecord& record) {
+        return record.dataFolder == folder && IsFresh(record, nowMs) && admits(record.stem);
     };
-    const auto newest = std::find_if(records.rbegin(), records.rend(), admits);
+    const auto newest = std::find_if(records.rbegin(), records.rend(), usable);
     if (newest == records.rend()) {
         return std::nullopt;
     }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,12 +14,13 @@ namespace lk {
 class AccountRecord;
 
 // A Login's permission for one fill without a click: which store and account,
-// the origin of the account's URL, and when.
+// and when. The account's site is not written down: in a protected store it is
+// a secret like the rest of the account, so whoever takes a launch asks the
+// account itself whether the page is of its site.
 struct LaunchRecord
 {
     std::string dataFolder;
     std::string stem;
-    std::string origin;
     std::int64_t timeMs = 0; // milliseconds since 1970 UTC
 };
 
@@ -45,12 +47,17 @@ public:
     // cannot be written. Records past their lifetime are dropped meanwhile.
     bool Record(const std::filesystem::path& dataFolder, const AccountRecord& account, Clock::time_point now) const;
 
+    // Whether the account of a stem may be filled into the page at hand: its
+    // URL admits the page by the origin rule.
+    using AccountAdmitsPage = std::function<bool(std::string_view stem)>;
+
     // Takes the newest launch of the store in `dataFolder`, younger than its
-    // lifetime, whose origin admits the page, and removes it: it is used up.
+    // lifetime, whose account admits the page, and removes it: it is used up.
     // The stem of the launched account, or nothing. A launch dated after `now`
-    // (a clock set back) is no permission.
-    std::optional<std::string> Take(const std::filesystem::path& dataFolder, std::string_view pageAddress,
-                                    Clock::time_point now) const;
+    // (a clock set back) is no permission. The file stays locked while
+    // `admits` is asked, so two hosts cannot both take one launch.
+    std::optional<std::string> Take(const std::filesystem::path& dataFolder, Clock::time_point now,
+                                    const AccountAdmitsPage& admits) const;
 
     const std::filesystem::path& File() const { return file_; }
 

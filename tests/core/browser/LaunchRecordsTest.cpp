@@ -1,6 +1,7 @@
 #include "core/browser/LaunchRecords.h"
 
 #include "BrowserTestAccounts.h"
+#include "core/browser/BrowserAnswers.h"
 #include "support/TempFolder.h"
 
 #include <fstream>
@@ -14,6 +15,15 @@ using namespace std::chrono_literals;
 using Clock = LaunchRecords::Clock;
 
 const Clock::time_point kLaunchTime = Clock::time_point(1'700'000'000'000ms);
+
+// Takes a launch for `page` as the browser's host does, asking the accounts of
+// the store whether the page is of their site.
+std::optional<std::string> TakeFor(const LaunchRecords& launches, const AccountList& accounts,
+                                   const std::filesystem::path& folder, std::string_view page, Clock::time_point when)
+{
+    return launches.Take(folder, when,
+                         [&](std::string_view stem) { return AccountOfStemAdmitsPage(accounts, stem, page); });
+}
 
 struct TakeCase
 {
@@ -33,11 +43,12 @@ TEST_P(LaunchRecordsTakeTest, GivesTheLaunchOnlyToItsSiteWithinItsLifetime)
     const TakeCase& c = GetParam();
     test::TempFolder temp;
     const LaunchRecords launches(temp.path() / "launches");
-    const auto account = test::MakeAccount({u"Bank", c.accountUrl, 1, "bank"});
-    ASSERT_TRUE(launches.Record(temp.path() / "data", *account, kLaunchTime));
+    AccountList accounts;
+    test::AddAccounts(accounts, {{u"Bank", c.accountUrl, 1, "bank"}});
+    ASSERT_TRUE(launches.Record(temp.path() / "data", *accounts.GetAt(0), kLaunchTime));
 
     const std::filesystem::path folder = temp.path() / (c.otherStore ? "other" : "data");
-    const std::optional<std::string> taken = launches.Take(folder, c.page, kLaunchTime + c.after);
+    const std::optional<std::string> taken = TakeFor(launches, accounts, folder, c.page, kLaunchTime + c.after);
 
     EXPECT_EQ(taken, c.taken ? std::optional<std::string>("bank") : std::nullopt);
 }
@@ -59,27 +70,31 @@ TEST(LaunchRecordsTest, ALaunchIsUsedUpByItsFirstPage)
 {
     test::TempFolder temp;
     const LaunchRecords launches(temp.path() / "launches");
-    const auto account = test::MakeAccount({u"Bank", "https://bank.example", 1, "bank"});
-    ASSERT_TRUE(launches.Record(temp.path(), *account, kLaunchTime));
+    AccountList accounts;
+    test::AddAccounts(accounts, {{u"Bank", "https://bank.example", 1, "bank"}});
+    ASSERT_TRUE(launches.Record(temp.path(), *accounts.GetAt(0), kLaunchTime));
 
-    EXPECT_EQ(launches.Take(temp.path(), "https://bank.example/", kLaunchTime + 1s), "bank");
-    EXPECT_EQ(launches.Take(temp.path(), "https://bank.example/", kLaunchTime + 2s), std::nullopt);
+    EXPECT_EQ(TakeFor(launches, accounts, temp.path(), "https://evil.test/?LedgerAt=Bank", kLaunchTime + 1s),
+              std::nullopt);
+    EXPECT_EQ(TakeFor(launches, accounts, temp.path(), "https://bank.example/", kLaunchTime + 1s), "bank");
+    EXPECT_EQ(TakeFor(launches, accounts, temp.path(), "https://bank.example/", kLaunchTime + 2s), std::nullopt);
 }
 
 TEST(LaunchRecordsTest, TheNewestLaunchOfTheSiteGoesFirst)
 {
     test::TempFolder temp;
     const LaunchRecords launches(temp.path() / "launches");
-    ASSERT_TRUE(
-        launches.Record(temp.path(), *test::MakeAccount({u"Old", "https://bank.example", 1, "old"}), kLaunchTime));
-    ASSERT_TRUE(launches.Record(temp.path(), *test::MakeAccount({u"Mail", "https://mail.example", 1, "mail"}),
-                                kLaunchTime + 1s));
-    ASSERT_TRUE(
-        launches.Record(temp.path(), *test::MakeAccount({u"New", "https://bank.example", 1, "new"}), kLaunchTime + 2s));
+    AccountList accounts;
+    test::AddAccounts(accounts, {{u"Old", "https://bank.example", 1, "old"},
+                                 {u"Mail", "https://mail.example", 1, "mail"},
+                                 {u"New", "https://bank.example", 1, "new"}});
+    for (std::ptrdiff_t i = 0; i < accounts.GetCount(); ++i) {
+        ASSERT_TRUE(launches.Record(temp.path(), *accounts.GetAt(i), kLaunchTime + std::chrono::seconds(i)));
+    }
 
-    EXPECT_EQ(launches.Take(temp.path(), "https://bank.example/", kLaunchTime + 3s), "new");
-    EXPECT_EQ(launches.Take(temp.path(), "https://bank.example/", kLaunchTime + 3s), "old");
-    EXPECT_EQ(launches.Take(temp.path(), "https://mail.example/", kLaunchTime + 3s), "mail");
+    EXPECT_EQ(TakeFor(launches, accounts, temp.path(), "https://bank.example/", kLaunchTime + 3s), "new");
+    EXPECT_EQ(TakeFor(launches, accounts, temp.path(), "https://bank.example/", kLaunchTime + 3s), "old");
+    EXPECT_EQ(TakeFor(launches, accounts, temp.path(), "https://mail.example/", kLaunchTime + 3s), "mail");
 }
 
 TEST(LaunchRecordsTest, NothingIsRecordedForAnAccountWithoutAWebAddressOrStem)
@@ -99,15 +114,27 @@ TEST(LaunchRecordsTest, TheFileIsTheOwnersOnlyAndADamagedLineIsSkipped)
     std::ofstream(file) << "{\"folder\":\n not json\n";
     ::chmod(file.c_str(), 0644);
     const LaunchRecords launches(file);
+    AccountList accounts;
+    test::AddAccounts(accounts, {{u"Bank", "https://bank.example", 1, "b"}});
 
-    ASSERT_TRUE(
-        launches.Record(temp.path(), *test::MakeAccount({u"Bank", "https://bank.example", 1, "b"}), kLaunchTime));
+    ASSERT_TRUE(launches.Record(temp.path(), *accounts.GetAt(0), kLaunchTime));
 
     struct stat info
     {};
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
-    EXPECT_EQ(launches.Take(temp.path(), "https://bank.example/", kLaunchTime), "b");
+    EXPECT_EQ(TakeFor(launches, accounts, temp.path(), "https://bank.example/", kLaunchTime), "b");
+}
+
+TEST(LaunchRecordsTest, TheAccountsSiteIsNotWrittenDown)
+{
+    test::TempFolder temp;
+    const LaunchRecords launches(temp.path() / "launches");
+    ASSERT_TRUE(
+        launches.Record(temp.path(), *test::MakeAccount({u"Bank", "https://bank.example", 1, "b"}), kLaunchTime));
+
+    const std::vector<std::uint8_t> bytes = test::ReadBytes(launches.File());
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()).find("bank"), std::string::npos);
 }
 
 TEST(LaunchRecordsTest, ALinkInPlaceOfTheFileIsNotFollowed)
