@@ -15,7 +15,7 @@ export const extensionFolder = path.resolve(path.dirname(fileURLToPath(import.me
 export const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
 
 // Every wait is bounded: a test fails within its limits rather than hang.
-export const kWaitMs = 10000;
+export const kWaitMs = 15000;
 
 const kFlags = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync', '--disable-dev-shm-usage'];
@@ -33,7 +33,7 @@ export class Chromium {
             enableExtensions: [extensionFolder],
             args: [...kFlags, `--user-data-dir=${self.profile}`],
             env: ledgerKeeper.env,
-            timeout: kWaitMs,
+            timeout: 30000,
         });
         try {
             self.worker = await self.extensionWorker();

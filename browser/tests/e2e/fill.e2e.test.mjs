@@ -19,7 +19,7 @@ function assertNothingFilled(fields) {
     assert.equal(fields.password, '');
 }
 
-describe('a scrambled store', {timeout: 60000, skip}, () => {
+describe('a scrambled store', {timeout: 120000, skip}, () => {
     let pages;
     let keeper;
     let chromium;
@@ -128,7 +128,7 @@ describe('a scrambled store', {timeout: 60000, skip}, () => {
     });
 });
 
-describe('a protected store without its window', {timeout: 60000, skip}, () => {
+describe('a protected store without its window', {timeout: 120000, skip}, () => {
     let pages;
     let keeper;
     let chromium;

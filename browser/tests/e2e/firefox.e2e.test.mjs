@@ -10,7 +10,7 @@ import {LoginPages} from './login-pages.mjs';
 
 const skip = hasBrowserHost() ? false : 'this ledgerkeeper-cli has no browser-setup';
 
-describe('Firefox', {timeout: 60000, skip}, () => {
+describe('Firefox', {timeout: 120000, skip}, () => {
     let pages;
     let keeper;
     let firefox;

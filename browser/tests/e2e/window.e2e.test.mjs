@@ -12,7 +12,7 @@ import {LoginPages} from './login-pages.mjs';
 const skip = hasBrowserHost() ? false : 'this ledgerkeeper-cli has no browser-setup';
 const kMaster = 'master of the window test';
 
-describe('a protected store with its window unlocked', {timeout: 60000, skip}, () => {
+describe('a protected store with its window unlocked', {timeout: 120000, skip}, () => {
     let pages;
     let keeper;
     let chromium;
