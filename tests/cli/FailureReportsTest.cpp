@@ -156,11 +156,24 @@ const char* const kImportFailed = "Some accounts of the import file could not be
 const char* const kListingFailed = "the listing file could not be written";
 const char* const kExportFailed = "The export file could not be written.";
 const char* const kDeleteFailed = "The account could not be deleted.";
+// The program's own line and, beneath it, the system's reason.
+const char* const kSaveOnFullDisk = "The account could not be saved.\nNo space left on device\n";
+const char* const kSaveOnReadOnlyFolder = "The account could not be saved.\nRead-only file system\n";
+const char* const kExportOnFullDisk = "The export file could not be written.\nNo space left on device\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CliOnAStoreItCannotWrite,
     testing::Values(
         FailureCase{"import onto a full disk", Constraint::FullDisk, {"import", "IMPORT"}, kImportFailed},
+        FailureCase{"add onto a full disk",
+                    Constraint::FullDisk,
+                    {"add", "--name", "Delta", "--url", "d.example", "--user", "me", "--password", "pw"},
+                    kSaveOnFullDisk},
+        FailureCase{"add into a read-only folder",
+                    Constraint::ReadOnlyFolder,
+                    {"add", "--name", "Delta", "--url", "d.example", "--user", "me", "--password", "pw"},
+                    kSaveOnReadOnlyFolder},
+        FailureCase{"export on a full disk says why", Constraint::FullDisk, {"export", "EXPORT"}, kExportOnFullDisk},
         FailureCase{"print on a full disk", Constraint::FullDisk, {"print"}, kListingFailed},
         FailureCase{
             "export over the last one on a full disk", Constraint::FullDisk, {"export", "EXPORT"}, kExportFailed},

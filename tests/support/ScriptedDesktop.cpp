@@ -70,4 +70,9 @@ bool ScriptedDesktop::OpenLocalFile(const std::filesystem::path& file)
     return true;
 }
 
+void ScriptedDesktop::ShowStatus(std::u16string_view text)
+{
+    statuses.emplace_back(text);
+}
+
 } // namespace lk::test

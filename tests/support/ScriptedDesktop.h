@@ -34,6 +34,7 @@ public:
     std::vector<std::string> listings;               // the listing file's bytes at the time it was shown
     std::vector<std::filesystem::path> listingPaths; // empty for a listing shown from memory
     std::vector<std::filesystem::path> openedFiles;
+    std::vector<std::u16string> statuses;
 
     bool AskYesNo(std::u16string_view text, std::u16string_view caption, Owner owner) override;
     void ShowMessage(std::u16string_view text, std::u16string_view caption, Owner owner) override;
@@ -43,6 +44,7 @@ public:
     bool ShowListing(const std::filesystem::path& listingFile) override;
     bool ShowListingText(std::string_view listing) override;
     bool OpenLocalFile(const std::filesystem::path& file) override;
+    void ShowStatus(std::u16string_view text) override;
 };
 
 } // namespace lk::test

@@ -90,9 +90,9 @@ bool SaveAndLaunch(CReaderDoc& document, AccountRecord& record)
     // is counted on top of the file's count, under the store lock, so that Logins
     // in other windows or tools since this account was read are not lost. An
     // account that is not protected stays so: a Login is no word that it is the user's.
-    const bool saved = document.SaveLoginUse(record);
+    const StoreWrite saved = document.SaveLoginUse(record);
     if (!saved) {
-        document.Desktop().ShowMessage(kSaveFailedMessage, kErrorCaption, DesktopPort::Owner::Form);
+        document.Desktop().ShowFailure(kSaveFailedMessage, saved.cause, kErrorCaption, DesktopPort::Owner::Form);
     }
     RecordLaunchForBrowser(document, record);
     if (const std::optional<std::string> address = WebAddressToOpen(LoginAddressToOpen(record))) {

@@ -94,12 +94,12 @@ enum class Uses
 
 SaveOutcome Write(CReaderDoc& document, AccountRecord& record, Uses uses)
 {
-    const bool saved =
+    const StoreWrite written =
         uses == Uses::KeepFileCount ? document.SaveAccountKeepingUses(record, 0) : document.SaveAccount(record);
-    if (saved) {
+    if (written) {
         return SaveOutcome::Saved;
     }
-    document.Desktop().ShowMessage(kSaveFailedMessage, kErrorCaption, DesktopPort::Owner::Form);
+    document.Desktop().ShowFailure(kSaveFailedMessage, written.cause, kErrorCaption, DesktopPort::Owner::Form);
     return SaveOutcome::WriteFailed;
 }
 

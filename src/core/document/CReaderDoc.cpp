@@ -18,6 +18,7 @@
 #include "core/store/OrderingTable.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <span>
 #include <system_error>
@@ -296,24 +297,27 @@ bool CReaderDoc::IsProtectedStore() const
     return ProtectionKeyFile::ExistsIn(m_context.folders.data);
 }
 
-bool CReaderDoc::SaveAccount(AccountRecord& record)
+StoreWrite CReaderDoc::SaveAccount(AccountRecord& record)
 {
     return SaveAccountAs(record, StoredForm::AsTheStoreWrites);
 }
 
-bool CReaderDoc::SaveAccountAs(AccountRecord& record, StoredForm form)
+StoreWrite CReaderDoc::SaveAccountAs(AccountRecord& record, StoredForm form)
 {
     // A protected store that is locked writes nothing: a scrambled file there
     // would give away what the protection hides.
     if (m_storeKey == std::nullopt && IsProtectedStore()) {
-        return false;
+        return {StoreRefusal::Locked};
     }
     const FolderLock lock = LockStore();
-    bool saved = false;
+    StoreWrite saved;
     if (IsUsableStem(record.FileStem.view())) {
         const auto bytes =
             WriteStoredAccountFile(record, m_context.userName, GetStoreKey(), record.FileStem.view(), form);
-        saved = bytes && ReplaceFileAtomically(AccountFilePath(m_context.folders.data, record.FileStem.view()), *bytes);
+        saved = !bytes ? StoreWrite{StoreRefusal::NotEncrypted}
+                       : StoreWrite{ReplaceFileAtomically(AccountFilePath(m_context.folders.data, record.FileStem.view()),
+                                                          *bytes)
+                                        .cause};
     } else {
         saved = SaveUnderNewStem(record);
     }
@@ -324,7 +328,7 @@ bool CReaderDoc::SaveAccountAs(AccountRecord& record, StoredForm form)
     return saved;
 }
 
-bool CReaderDoc::SaveUnderNewStem(AccountRecord& record)
+StoreWrite CReaderDoc::SaveUnderNewStem(AccountRecord& record)
 {
     // A new account never replaces a file: another process (one that does not
     // take the lock, say) may have saved under the same stem a moment ago. The
@@ -334,18 +338,18 @@ bool CReaderDoc::SaveUnderNewStem(AccountRecord& record)
         record.FileStem = NewFileStem(m_context.folders.data);
         const auto bytes = WriteStoredAccountFile(record, m_context.userName, GetStoreKey(), record.FileStem.view());
         if (!bytes) {
-            return false;
+            return {StoreRefusal::NotEncrypted};
         }
         switch (CreateFileExclusively(AccountFilePath(m_context.folders.data, record.FileStem.view()), *bytes)) {
         case CreateOutcome::Created:
-            return true;
+            return {};
         case CreateOutcome::Failed:
-            return false;
+            return {std::error_code(errno != 0 ? errno : EIO, std::generic_category())};
         case CreateOutcome::NameTaken:
             break;
         }
     }
-    return false;
+    return {std::make_error_code(std::errc::file_exists)};
 }
 
 std::vector<bool> CReaderDoc::SaveAccounts(std::span<AccountRecord* const> records)
@@ -382,7 +386,7 @@ std::vector<bool> CReaderDoc::SaveAccounts(std::span<AccountRecord* const> recor
             break;
         case CreateOutcome::NameTaken:
             // Another process took the new stem meanwhile: this one alone tries the next.
-            saved[batched[i]] = SaveUnderNewStem(*records[batched[i]]);
+            saved[batched[i]] = static_cast<bool>(SaveUnderNewStem(*records[batched[i]]));
             break;
         case CreateOutcome::Failed:
             break;
@@ -396,19 +400,19 @@ std::vector<bool> CReaderDoc::SaveAccounts(std::span<AccountRecord* const> recor
     return saved;
 }
 
-bool CReaderDoc::SaveAccountKeepingUses(AccountRecord& record, std::uint32_t usesAdded)
+StoreWrite CReaderDoc::SaveAccountKeepingUses(AccountRecord& record, std::uint32_t usesAdded)
 {
     return SaveKeepingUses(record, usesAdded, StoredForm::AsTheStoreWrites);
 }
 
-bool CReaderDoc::SaveLoginUse(AccountRecord& record)
+StoreWrite CReaderDoc::SaveLoginUse(AccountRecord& record)
 {
     // A Login is no word from the user that an account not protected is theirs:
     // it is written back as it was found, with its use counted.
     return SaveKeepingUses(record, 1, record.NotProtected ? StoredForm::Scrambled : StoredForm::AsTheStoreWrites);
 }
 
-bool CReaderDoc::SaveKeepingUses(AccountRecord& record, std::uint32_t usesAdded, StoredForm form)
+StoreWrite CReaderDoc::SaveKeepingUses(AccountRecord& record, std::uint32_t usesAdded, StoredForm form)
 {
     const FolderLock lock = LockStore();
     std::optional<AccountRecord> stored;
@@ -419,7 +423,7 @@ bool CReaderDoc::SaveKeepingUses(AccountRecord& record, std::uint32_t usesAdded,
     // has been taken in meanwhile (or is gone), the account as read here must
     // not come back scrambled over it, nor be encrypted by a Login.
     if (form == StoredForm::Scrambled && !(stored && stored->NotProtected)) {
-        return false;
+        return {StoreRefusal::ChangedMeanwhile};
     }
     // A count is taken only from a file in the form the account was read in: a
     // scrambled file put in place of a protected one says nothing to be trusted.

@@ -2,6 +2,7 @@
 
 #include "core/platform/FolderLock.h"
 #include "core/platform/Folders.h"
+#include "core/document/StoreWrite.h"
 #include "core/ports/DesktopPort.h"
 #include "core/protect/StoreKey.h"
 #include "core/protect/StoredAccountFile.h"
@@ -50,10 +51,10 @@ public:
     // (it is skipped and loading goes on).
     bool LoadAllAccounts(AccountList& list);
     // Writes `record` to its account file, giving it a new stem first when it
-    // has none. Returns false when the file could not be written; the old file,
-    // if any, is then unchanged. A new stem's file is created without replacing
+    // has none. False (with the cause) when the file could not be written; the
+    // old file, if any, is then unchanged. A new stem's file is created without replacing
     // anything: when another process took the name first, the next stem is tried.
-    [[nodiscard]] bool SaveAccount(AccountRecord& record);
+    [[nodiscard]] StoreWrite SaveAccount(AccountRecord& record);
     // Saves each of `records` as SaveAccount does, but with the disk flushed
     // once for all of them rather than once for each (an import or the legacy
     // conversion of thousands of accounts). A crash leaves each account file
@@ -64,12 +65,12 @@ public:
     // under the store lock, its use count becomes the count in its file plus
     // `usesAdded` when that is more than the record holds, so that no use
     // counted elsewhere is lost. Login adds one; a Save of a shown account none.
-    [[nodiscard]] bool SaveAccountKeepingUses(AccountRecord& record, std::uint32_t usesAdded);
+    [[nodiscard]] StoreWrite SaveAccountKeepingUses(AccountRecord& record, std::uint32_t usesAdded);
     // Login's save: SaveAccountKeepingUses with one use more, except that an
     // account whose file is not protected (in a protected store) is written
     // back scrambled, as it was found: a Login never takes it in. That write is
     // refused (false) when its file is no longer the scrambled one.
-    [[nodiscard]] bool SaveLoginUse(AccountRecord& record);
+    [[nodiscard]] StoreWrite SaveLoginUse(AccountRecord& record);
     // Reads the record's account file again into it. Returns false for a file
     // shorter than a header. The record changes only when the file's line parses whole.
     [[nodiscard]] bool ReloadAccount(AccountRecord& record);
@@ -139,9 +140,9 @@ private:
     bool LoadAllAccounts(AccountList& list, OrderingTable* table);
     // Gives the record a new stem and creates its file, trying the next stem
     // while another process holds the name. Call with the store locked.
-    bool SaveUnderNewStem(AccountRecord& record);
-    bool SaveAccountAs(AccountRecord& record, StoredForm form);
-    bool SaveKeepingUses(AccountRecord& record, std::uint32_t usesAdded, StoredForm form);
+    StoreWrite SaveUnderNewStem(AccountRecord& record);
+    StoreWrite SaveAccountAs(AccountRecord& record, StoredForm form);
+    StoreWrite SaveKeepingUses(AccountRecord& record, std::uint32_t usesAdded, StoredForm form);
     // The account of the record's stem as its file holds it now, when the file
     // is an account file whose line parses whole.
     std::optional<AccountRecord> ReadStoredAccount(std::string_view stem) const;

@@ -10,15 +10,6 @@
 
 namespace lk {
 
-DesktopPort::FileDialog CsvExportFileDialog()
-{
-    DesktopPort::FileDialog dialog;
-    dialog.defaultExtension = u"csv";
-    dialog.initialName = u"*.csv";
-    dialog.filter = u"CSV Files (*.csv)|*.csv|All Files (*.*)|*.*||";
-    return dialog;
-}
-
 TransferOutcome ExportCsvAccounts(CReaderDoc& document)
 {
     return ExportToChosenFile(document, CsvExportFileDialog(), [](const AccountList& accounts) {

@@ -6,9 +6,6 @@ namespace lk {
 
 class CReaderDoc;
 
-// The file chooser of Export CSV: CSV files first, then all files.
-DesktopPort::FileDialog CsvExportFileDialog();
-
 // The Export CSV command: the user chooses a file, and every account that Export
 // writes goes into it as a row of CSV, in the same order; then the list is
 // refreshed and the form reset, as after Export. The file holds every password:

@@ -55,8 +55,13 @@ TransferOutcome ReportAccountLineImport(CReaderDoc& document, const AccountLineC
 
 TransferOutcome ImportAccounts(CReaderDoc& document)
 {
+    return ImportAccountsWith(document, ImportFileDialog());
+}
+
+TransferOutcome ImportAccountsWith(CReaderDoc& document, const DesktopPort::FileDialog& dialog)
+{
     DesktopPort& desktop = document.Desktop();
-    const std::optional<std::filesystem::path> chosen = desktop.ChooseFileToOpen(ImportFileDialog());
+    const std::optional<std::filesystem::path> chosen = desktop.ChooseFileToOpen(dialog);
     if (!chosen) {
         RefreshAndResetForm(document);
         return TransferOutcome::Cancelled;
@@ -123,6 +128,11 @@ void CReaderDoc::OnImport()
 {
     // The handler has no result: every failure has been shown to the user.
     static_cast<void>(ImportAccounts(*this));
+}
+
+void CReaderDoc::OnImportCsv()
+{
+    static_cast<void>(ImportAccountsWith(*this, CsvImportFileDialog()));
 }
 
 } // namespace lk

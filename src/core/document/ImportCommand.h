@@ -15,5 +15,9 @@ class CReaderDoc;
 // anything is added. Failed also when an account could not be saved (the error
 // has been shown once, after the summary; the others were saved).
 [[nodiscard]] TransferOutcome ImportAccounts(CReaderDoc& document);
+// The same with another chooser. The file is read as what it holds (account
+// lines or CSV), whichever chooser it was picked with: Import's shows text
+// files first, Import CSV's CSV files.
+[[nodiscard]] TransferOutcome ImportAccountsWith(CReaderDoc& document, const DesktopPort::FileDialog& dialog);
 
 } // namespace lk

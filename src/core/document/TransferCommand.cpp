@@ -6,6 +6,7 @@
 #include "core/platform/TextConversion.h"
 #include "core/ports/Captions.h"
 #include "core/ports/FormPort.h"
+#include "core/transfer/TransferText.h"
 
 #include <system_error>
 
@@ -19,6 +20,22 @@ DesktopPort::FileDialog TextFileDialog()
     dialog.initialName = u"*.txt";
     dialog.filter = u"File Type (*.txt)|*.txt|All Files (*.*)|*.*||";
     return dialog;
+}
+
+DesktopPort::FileDialog CsvFileDialog()
+{
+    DesktopPort::FileDialog dialog;
+    dialog.defaultExtension = u"csv";
+    dialog.initialName = u"*.csv";
+    dialog.filter = u"CSV Files (*.csv)|*.csv|All Files (*.*)|*.*||";
+    return dialog;
+}
+
+std::u16string ExportedStatus(std::size_t accounts, const std::filesystem::path& file)
+{
+    std::u16string text = u"Exported " + Wide(std::to_string(accounts)) + (accounts == 1 ? u" account" : u" accounts");
+    text += u" to " + FromEightBit(file.string()) + u".";
+    return text;
 }
 
 // The path as a comparable text: normalised, without a trailing separator.
@@ -48,6 +65,19 @@ DesktopPort::FileDialog ExportFileDialog()
     return dialog;
 }
 
+DesktopPort::FileDialog CsvImportFileDialog()
+{
+    DesktopPort::FileDialog dialog = CsvFileDialog();
+    dialog.pathMustExist = true;
+    dialog.fileMustExist = true;
+    return dialog;
+}
+
+DesktopPort::FileDialog CsvExportFileDialog()
+{
+    return CsvFileDialog();
+}
+
 bool IsDataFolder(const std::filesystem::path& chosen, const std::filesystem::path& dataFolder)
 {
     return EqualsIgnoringAsciiCase(Comparable(chosen), Comparable(dataFolder));
@@ -61,13 +91,16 @@ void RefreshAndResetForm(CReaderDoc& document)
     }
 }
 
-bool ReplaceExportFile(const std::filesystem::path& chosen, std::span<const std::uint8_t> bytes)
+WriteResult ReplaceExportFile(const std::filesystem::path& chosen, std::span<const std::uint8_t> bytes)
 {
     const std::filesystem::path target = ResolveExportTarget(chosen);
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(target, error);
+    if (std::filesystem::is_directory(status)) {
+        return {std::make_error_code(std::errc::is_a_directory)};
+    }
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-        return false;
+        return {std::make_error_code(std::errc::invalid_argument)};
     }
     return ReplaceFileAtomically(target, bytes);
 }
@@ -86,9 +119,13 @@ TransferOutcome ExportToChosenFile(CReaderDoc& document, const DesktopPort::File
         return TransferOutcome::Refused;
     }
     TransferOutcome outcome = TransferOutcome::Done;
-    if (!ReplaceExportFile(*chosen, contents(document.Accounts()))) {
-        desktop.ShowMessage(u"The export file could not be written.", kErrorCaption, DesktopPort::Owner::None);
+    const std::size_t exported = CountTransferred(document.Accounts());
+    if (const WriteResult written = ReplaceExportFile(*chosen, contents(document.Accounts())); !written) {
+        desktop.ShowFailure(u"The export file could not be written.", written.cause, kErrorCaption,
+                            DesktopPort::Owner::None);
         outcome = TransferOutcome::Failed;
+    } else {
+        desktop.ShowStatus(ExportedStatus(exported, *chosen));
     }
     RefreshAndResetForm(document);
     return outcome;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform/PrivateFile.h"
 #include "core/ports/DesktopPort.h"
 
 #include <cstdint>
@@ -29,6 +30,9 @@ inline constexpr std::u16string_view kImportNotSavedMessage = u"Some accounts of
 // asked before a new file is created): text files first, then all files.
 DesktopPort::FileDialog ImportFileDialog();
 DesktopPort::FileDialog ExportFileDialog();
+// The file choosers of Import CSV and Export CSV: CSV files first, then all files.
+DesktopPort::FileDialog CsvImportFileDialog();
+DesktopPort::FileDialog CsvExportFileDialog();
 
 // Whether the chosen path is the data folder itself, compared without regard to
 // letter case, as the file systems the program came from compare names.
@@ -39,7 +43,7 @@ bool IsDataFolder(const std::filesystem::path& chosen, const std::filesystem::pa
 // previous export (often the user's only backup) as it was. The file written
 // is the one ResolveExportTarget names; what is not a regular file (a device,
 // a pipe, a folder) is never replaced.
-bool ReplaceExportFile(const std::filesystem::path& chosen, std::span<const std::uint8_t> bytes);
+WriteResult ReplaceExportFile(const std::filesystem::path& chosen, std::span<const std::uint8_t> bytes);
 
 // The end of every import and export that got past the refusal: the list is
 // reloaded from the data folder, and the form, whose record the reload freed, is
@@ -51,7 +55,9 @@ void RefreshAndResetForm(CReaderDoc& document);
 // (an export there would replace the key file or an account file with plain
 // text); the bytes that
 // `contents` makes of the list replace the file whole (ReplaceExportFile); then
-// the list is refreshed and the form reset, also when the user cancels.
+// the list is refreshed and the form reset, also when the user cancels. A file
+// written is told on the status line with the number of accounts in it; one
+// that could not be written is told with the system's reason.
 using ExportContents = std::function<std::vector<std::uint8_t>(const AccountList&)>;
 [[nodiscard]] TransferOutcome ExportToChosenFile(CReaderDoc& document, const DesktopPort::FileDialog& dialog,
                                                  const ExportContents& contents);

@@ -56,10 +56,45 @@ PasswordStrength EstimateStrength(std::string_view password)
     return strength;
 }
 
+std::string_view GuessingTime(const PasswordStrength& strength)
+{
+    // Seconds to try every guess the estimate counts, as a power of ten.
+    const double seconds = strength.bits * std::log10(2.0) - std::log10(kGuessesPerSecond);
+    struct Span
+    {
+        double belowPowerOfTen;
+        std::string_view words;
+    };
+    static constexpr Span kSpans[] = {
+        {0.0, "at once"},   {1.778, "seconds"}, // a minute
+        {3.556, "minutes"},                     // an hour
+        {4.937, "hours"},                       // a day
+        {6.420, "days"},                        // a month
+        {7.499, "months"},                      // a year
+        {9.499, "years"},                       // a hundred years
+    };
+    for (const Span& span : kSpans) {
+        if (seconds < span.belowPowerOfTen) {
+            return span.words;
+        }
+    }
+    return "centuries";
+}
+
+std::string GuessingLine(const PasswordStrength& strength)
+{
+    const std::string_view time = GuessingTime(strength);
+    return time == "at once" ? "guessed at once" : std::string(time) + " to guess";
+}
+
 std::string StrengthLine(const PasswordStrength& strength)
 {
-    return "Strength: " + std::string(RatingWord(strength.rating)) + " (about 10^" +
-           std::to_string(strength.GuessesExponent()) + " guesses)";
+    const std::string_view time = GuessingTime(strength);
+    std::string line = "Strength: " + std::string(RatingWord(strength.rating)) + " \u2014 ";
+    if (time == "at once") {
+        return line + "guessed at once";
+    }
+    return line + std::string(time) + " at 10 billion guesses a second";
 }
 
 } // namespace lk

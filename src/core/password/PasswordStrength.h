@@ -35,7 +35,20 @@ PasswordStrength::Rating RatingForBits(double bits);
 // The strength of `password` (8-bit text as the password box holds it).
 PasswordStrength EstimateStrength(std::string_view password);
 
-// The line shown under a password: "Strength: good (about 10^21 guesses)".
+// How fast an attacker with fast hardware tries guesses: the figure the words
+// below are measured by.
+inline constexpr double kGuessesPerSecond = 1e10;
+
+// How long trying the estimated guesses takes at that speed, in words read at
+// a glance: "at once", "seconds", "minutes", "hours", "days", "months",
+// "years" or "centuries".
+std::string_view GuessingTime(const PasswordStrength& strength);
+
+// The time alone, for a narrow place: "guessed at once", "centuries to guess".
+std::string GuessingLine(const PasswordStrength& strength);
+
+// The line shown under a password: "Strength: good — centuries at 10 billion
+// guesses a second", or "Strength: weak — guessed at once" (UTF-8).
 std::string StrengthLine(const PasswordStrength& strength);
 
 } // namespace lk

@@ -48,6 +48,24 @@ bool IsTemporaryFileName(std::string_view name)
 #ifndef _WIN32
 namespace {
 
+// Keeps errno as the failed step left it while the step's leftovers are removed.
+class ErrnoKeeper
+{
+public:
+    ErrnoKeeper() : m_errno(errno) {}
+    ~ErrnoKeeper() { errno = m_errno; }
+    ErrnoKeeper(const ErrnoKeeper&) = delete;
+    ErrnoKeeper& operator=(const ErrnoKeeper&) = delete;
+
+private:
+    int m_errno;
+};
+
+std::error_code LastSystemError()
+{
+    return {errno != 0 ? errno : EIO, std::generic_category()};
+}
+
 bool WriteAll(int fd, std::span<const std::uint8_t> bytes)
 {
     std::size_t done = 0;
@@ -86,6 +104,7 @@ std::optional<std::filesystem::path> WriteTemporaryFile(const std::filesystem::p
     const bool written = ::fchmod(fd.get(), 0600) == 0 && WriteAll(fd.get(), bytes) &&
                          (flush == Flush::WithTheBatch || ::fsync(fd.get()) == 0) && fd.Close();
     if (!written) {
+        const ErrnoKeeper keep;
         ::unlink(pattern.c_str());
         return std::nullopt;
     }
@@ -121,9 +140,11 @@ CreateOutcome LinkIntoPlace(const std::filesystem::path& temporary, const std::f
         }
         const int renameError = errno;
         ::unlink(temporary.c_str());
+        errno = renameError;
         return renameError == EEXIST ? CreateOutcome::NameTaken : CreateOutcome::Failed;
     }
     ::unlink(temporary.c_str());
+    errno = linkError;
     return CreateOutcome::Failed;
 }
 
@@ -177,32 +198,34 @@ std::optional<std::vector<std::uint8_t>> ReadRegularFile(const std::filesystem::
 #endif
 }
 
-bool ReplaceFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes)
+WriteResult ReplaceFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes)
 {
 #ifndef _WIN32
     const std::optional<std::filesystem::path> temporary = WriteTemporaryFile(target, bytes);
     if (!temporary) {
-        return false;
+        return {LastSystemError()};
     }
     if (::rename(temporary->c_str(), target.c_str()) != 0) {
+        const WriteResult failed{LastSystemError()};
         ::unlink(temporary->c_str());
-        return false;
+        return failed;
     }
     FlushFolder(target.parent_path());
-    return true;
+    return {};
 #else
     std::filesystem::path temporary = target;
     temporary += ".tmp";
     if (!WritePrivateFile(temporary, bytes)) {
-        return false;
+        return {std::make_error_code(std::errc::io_error)};
     }
     std::error_code error;
     std::filesystem::rename(temporary, target, error);
     if (error) {
-        std::filesystem::remove(temporary, error);
-        return false;
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        return {error};
     }
-    return true;
+    return {};
 #endif
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace lk {
@@ -32,12 +33,23 @@ enum class LinkRule
 std::optional<std::vector<std::uint8_t>> ReadRegularFile(const std::filesystem::path& file, std::size_t maxBytes,
                                                          LinkRule links);
 
+// How a write ended: done, or the system's reason it was not ("No space left
+// on device"). It reads as true when the write was done, so that a caller that
+// only asks whether reads as before.
+struct WriteResult
+{
+    std::error_code cause;
+
+    // NOLINTNEXTLINE(google-explicit-constructor): the result reads as a truth value
+    operator bool() const { return !cause; }
+};
+
 // Replaces `target` by a file holding `bytes`, so that a crash at any moment
 // leaves either the old file or the new one: the bytes go to a temporary file in
 // the same folder (a name that does not end in ".dat"), are flushed to the disk,
-// and the temporary file is renamed over the target. Returns false, leaving the
-// target as it was, when any step fails.
-bool ReplaceFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes);
+// and the temporary file is renamed over the target. When any step fails the
+// target stays as it was, and the result holds the step's error.
+WriteResult ReplaceFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes);
 
 // How creating a file that must not replace anything ended.
 enum class CreateOutcome
@@ -51,6 +63,7 @@ enum class CreateOutcome
 // when another process creates the same name at the same moment: the bytes go
 // to a temporary file as for ReplaceFileAtomically, which is then linked to the
 // target's name only if that name is free. A crash leaves no part of a file.
+// After Failed, errno holds the failed step's error.
 CreateOutcome CreateFileExclusively(const std::filesystem::path& target, std::span<const std::uint8_t> bytes);
 
 // One file of a batch: its name, its bytes, and whether it replaces a file of

@@ -1,5 +1,6 @@
 #include "core/ports/DesktopPort.h"
 
+#include "core/platform/TextConversion.h"
 #include "core/ports/Captions.h"
 #include "core/ports/UnopenedFilesMessage.h"
 
@@ -9,11 +10,33 @@ namespace {
 // A message box must fit on the screen; the rest are counted.
 constexpr std::size_t kMostNamedInAMessage = 20;
 
+std::u16string FailureText(std::u16string_view text, const std::error_code& cause)
+{
+    std::u16string shown(text);
+    if (cause) {
+        shown += u'\n';
+        // The system's words come in the 8-bit text of its locale.
+        shown += FromEightBit(cause.message());
+    }
+    return shown;
+}
+
 } // namespace
 
 void DesktopPort::ShowUnopenedFiles(const std::vector<std::string>& fileNames)
 {
     ShowMessage(UnopenedFilesMessage(fileNames, kMostNamedInAMessage), kErrorCaption, Owner::None);
+}
+
+void DesktopPort::ShowFailure(std::u16string_view text, const std::error_code& cause, std::u16string_view caption,
+                              Owner owner)
+{
+    ShowMessage(FailureText(text, cause), caption, owner);
+}
+
+void DesktopPort::ShowStatus(std::u16string_view text)
+{
+    static_cast<void>(text);
 }
 
 } // namespace lk

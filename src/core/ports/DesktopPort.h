@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace lk {
@@ -40,6 +41,13 @@ public:
     virtual bool AskYesNo(std::u16string_view text, std::u16string_view caption, Owner owner) = 0;
     // A modal message with a single OK button.
     virtual void ShowMessage(std::u16string_view text, std::u16string_view caption, Owner owner) = 0;
+    // ShowMessage of a failure: the program's own text, then the cause on a
+    // second line (the system's words for it, "No space left on device").
+    virtual void ShowFailure(std::u16string_view text, const std::error_code& cause, std::u16string_view caption,
+                             Owner owner);
+    // A passing word on what a command did ("Exported 12 accounts to ..."),
+    // for a status line; a desktop without one says nothing.
+    virtual void ShowStatus(std::u16string_view text);
     // The file chosen to read or to write, or nothing when the user cancels.
     virtual std::optional<std::filesystem::path> ChooseFileToOpen(const FileDialog& dialog) = 0;
     virtual std::optional<std::filesystem::path> ChooseFileToSave(const FileDialog& dialog) = 0;

@@ -1,5 +1,6 @@
 #include "core/transfer/TransferText.h"
 
+#include "core/store/AccountList.h"
 #include "core/store/AccountRecord.h"
 
 namespace lk {
@@ -7,6 +8,16 @@ namespace lk {
 bool IsTransferred(const AccountRecord& record)
 {
     return !record.IsHidden() && !record.AccountName.empty();
+}
+
+std::size_t CountTransferred(const AccountList& list)
+{
+    std::size_t count = 0;
+    for (std::ptrdiff_t i = 0; i < list.GetCount(); ++i) {
+        const AccountRecord* record = list.GetAt(i);
+        count += record != nullptr && IsTransferred(*record) ? 1 : 0;
+    }
+    return count;
 }
 
 std::vector<std::uint8_t> EncodeUtf16Le(std::u16string_view text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -8,11 +9,14 @@
 
 namespace lk {
 
+class AccountList;
 class AccountRecord;
 
 // Whether an account goes into an export file or the printing listing: every
 // account but the hidden ones and those without a name.
 bool IsTransferred(const AccountRecord& record);
+// How many accounts of the list an export writes.
+std::size_t CountTransferred(const AccountList& list);
 
 // Import and export files are UTF-16 little-endian, without byte-order mark.
 std::vector<std::uint8_t> EncodeUtf16Le(std::u16string_view text);

@@ -131,8 +131,8 @@ TEST_F(AccountLoginTest, FailedSaveIsShownAndTheSiteStillOpens)
 {
     BreakDataFolder();
     EXPECT_EQ(LoginAccount(*document, &shown, ShownBoxes(shown)), LoginOutcome::SaveFailed);
-    EXPECT_EQ(desktop.messages, (std::vector<Shown>{{std::u16string(kSaveFailedMessage), std::u16string(kErrorCaption),
-                                                     DesktopPort::Owner::Form}}));
+    EXPECT_EQ(desktop.messages, (std::vector<Shown>{{std::u16string(kSaveFailedMessage) + u"\nNot a directory",
+                                                     std::u16string(kErrorCaption), DesktopPort::Owner::Form}}));
     EXPECT_EQ(desktop.openedAddresses, std::vector<std::string>{"http://mail.example?LedgerAt=Mail"});
     EXPECT_EQ(shown.UseCount, 5U) << "the count stays in memory";
 }

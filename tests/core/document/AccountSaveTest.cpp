@@ -22,7 +22,9 @@ FormBoxes Boxes(std::u16string account, std::u16string url, std::u16string user,
 
 const Shown kInvalidLogin{std::u16string(kInvalidLoginQuestion), std::u16string(kWarningCaption), Owner::Form};
 const Shown kSaveUpdate{std::u16string(kSaveUpdateQuestion), std::u16string(kWarningCaption), Owner::Form};
-const Shown kSaveFailed{std::u16string(kSaveFailedMessage), std::u16string(kErrorCaption), Owner::Form};
+// The program's own line, then why the write failed (the data folder is a file).
+const Shown kSaveFailed{std::u16string(kSaveFailedMessage) + u"\nNot a directory", std::u16string(kErrorCaption),
+                        Owner::Form};
 
 // ---- Save of a new account
 

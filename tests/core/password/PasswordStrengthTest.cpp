@@ -57,10 +57,43 @@ TEST(StrengthLineTest, GuessesAsAPowerOfTen)
 {
     PasswordStrength strength;
     strength.bits = 70.0; // 2^70 is about 1.18 * 10^21
-    strength.rating = RatingForBits(strength.bits);
     EXPECT_EQ(strength.GuessesExponent(), 21);
-    EXPECT_EQ(StrengthLine(strength), "Strength: good (about 10^21 guesses)");
-    EXPECT_EQ(StrengthLine(PasswordStrength{}), "Strength: weak (about 10^0 guesses)");
+}
+
+struct GuessingCase
+{
+    double bits;
+    const char* time;
+};
+
+class GuessingTimeTest : public testing::TestWithParam<GuessingCase>
+{};
+
+// At ten billion guesses a second: 2^33.2 guesses take a second, 2^70 about
+// 3,700 years.
+TEST_P(GuessingTimeTest, TheTimeInWordsAtTenBillionGuessesASecond)
+{
+    PasswordStrength strength;
+    strength.bits = GetParam().bits;
+    EXPECT_EQ(GuessingTime(strength), GetParam().time) << GetParam().bits;
+}
+
+INSTANTIATE_TEST_SUITE_P(Spans, GuessingTimeTest,
+                         testing::Values(GuessingCase{0.0, "at once"}, GuessingCase{30.0, "at once"},
+                                         GuessingCase{33.3, "seconds"}, GuessingCase{40.0, "minutes"},
+                                         GuessingCase{46.0, "hours"}, GuessingCase{50.0, "days"},
+                                         GuessingCase{55.0, "months"}, GuessingCase{60.0, "years"},
+                                         GuessingCase{70.0, "centuries"}, GuessingCase{200.0, "centuries"}));
+
+TEST(StrengthLineTest, TheRatingAndTheTimeInWords)
+{
+    PasswordStrength strength;
+    strength.bits = 70.0;
+    strength.rating = RatingForBits(strength.bits);
+    EXPECT_EQ(StrengthLine(strength), "Strength: good \u2014 centuries at 10 billion guesses a second");
+    EXPECT_EQ(GuessingLine(strength), "centuries to guess");
+    EXPECT_EQ(StrengthLine(PasswordStrength{}), "Strength: weak \u2014 guessed at once");
+    EXPECT_EQ(GuessingLine(PasswordStrength{}), "guessed at once");
 }
 
 } // namespace

@@ -121,8 +121,9 @@ TEST_F(ExportCommandTest, UnwritableFileIsReportedAndStillRefreshes)
     test::WriteBytes(temp.path() / "plain", {'x'});
     desktop.chosenFiles = {temp.path() / "plain" / "export.txt"};
     EXPECT_EQ(ExportAccounts(*document), TransferOutcome::Failed);
-    EXPECT_EQ(desktop.messages, (std::vector<Shown>{{u"The export file could not be written.", u"LedgerKeeper - Error",
-                                                     DesktopPort::Owner::None}}));
+    // The program's own line, then the system's reason.
+    EXPECT_EQ(desktop.messages, (std::vector<Shown>{{u"The export file could not be written.\nNot a directory",
+                                                     u"LedgerKeeper - Error", DesktopPort::Owner::None}}));
     EXPECT_EQ(form.resets, 1);
 }
 

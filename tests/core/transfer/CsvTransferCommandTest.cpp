@@ -201,8 +201,9 @@ TEST_F(CsvTransferCommandTest, ExportCsvThatCannotBeWrittenKeepsTheOldFile)
 {
     test::WriteBytes(temp.path() / "plain", {'x'});
     EXPECT_EQ(ExportCsv(temp.path() / "plain" / "export.csv"), TransferOutcome::Failed);
-    EXPECT_EQ(desktop.messages, (std::vector<Shown>{{u"The export file could not be written.", u"LedgerKeeper - Error",
-                                                     DesktopPort::Owner::None}}));
+    // The program's own line, then the system's reason.
+    EXPECT_EQ(desktop.messages, (std::vector<Shown>{{u"The export file could not be written.\nNot a directory",
+                                                     u"LedgerKeeper - Error", DesktopPort::Owner::None}}));
     EXPECT_EQ(test::ReadBytes(temp.path() / "plain"), std::vector<std::uint8_t>{'x'});
     EXPECT_EQ(form.resets, 1);
 }
