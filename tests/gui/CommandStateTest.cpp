@@ -4,7 +4,10 @@
 #include "gui/toolkit/ToolPage.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QTest>
 #include <QToolBar>
 
 namespace lk::test {
@@ -119,6 +122,49 @@ TEST_F(PaneButtonStateTest, CtrlPWithoutAnAccountWindowDoesNothing)
     EXPECT_TRUE(desktop.listings.empty());
     EXPECT_EQ(ActiveChild(), nullptr);
 }
+
+struct CopyState
+{
+    const char* name;
+    int id;
+    int box;
+};
+
+const CopyState kCopies[] = {{"UserName", cmd::kCopyUserName, ctl::kUserNameBox},
+                             {"Password", cmd::kCopyPassword, ctl::kPasswordBox},
+                             {"Url", cmd::kCopyUrl, ctl::kUrlBox}};
+
+class CopyCommandStateTest : public AppFixture, public testing::WithParamInterface<CopyState>
+{};
+
+TEST_P(CopyCommandStateTest, ACopyIsOfferedOnlyWithSomethingToCopy)
+{
+    StartApp();
+    QAction* key = nullptr;
+    for (QAction* action : Frame().Accelerators()) {
+        if (CommandRouter::IdOf(action) == GetParam().id) {
+            key = action;
+        }
+    }
+    ASSERT_NE(key, nullptr);
+    // An empty form has nothing to copy.
+    EXPECT_FALSE(Frame().Router().Handles(GetParam().id));
+    Frame().Router().UpdateActions();
+    EXPECT_FALSE(key->isEnabled());
+    // Typed into the box, with no command between: the key works at once.
+    Box(GetParam().box)->setText("typed");
+    Frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    Box(ctl::kAccountBox)->setFocus();
+    QTest::keyClick(Box(ctl::kAccountBox), key->shortcut()[0].key(), key->shortcut()[0].keyboardModifiers());
+    EXPECT_TRUE(key->isEnabled());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "typed");
+    CloseAllAccountWindows();
+    EXPECT_FALSE(Frame().Router().Handles(GetParam().id));
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, CopyCommandStateTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<CopyState>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace lk::test

@@ -168,7 +168,8 @@ TEST_F(EditingTest, AFailedWriteKeepsWhatTheFormHolds)
     Button(1028)->click();
 
     ASSERT_EQ(desktop.messages.size(), 1u);
-    EXPECT_EQ(desktop.messages[0].text, u"The account could not be saved.");
+    // The program's own line, then why.
+    EXPECT_EQ(desktop.messages[0].text, u"The account could not be saved.\nIs a directory");
     EXPECT_EQ(desktop.messages[0].caption, u"LedgerKeeper - Error");
     EXPECT_EQ(Box(1021)->text(), "https://typed.example");
     ASSERT_NE(Form().ShownAccount(), nullptr);

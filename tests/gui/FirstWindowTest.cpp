@@ -2,7 +2,9 @@
 #include "gui/toolkit/CommandIds.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QScrollBar>
+#include <QSettings>
 
 namespace lk::test {
 namespace {
@@ -40,17 +42,40 @@ TEST_F(FirstWindowTest, TheFirstStartShowsTheWholeFormBesideThePane)
 
 TEST_F(FirstWindowTest, ALargerFontMakesALargerFirstWindow)
 {
+    StartApp();
+    const QSize usual = Frame().size();
+    app.reset();
+    Settle();
+    QSettings("Local AppWizard-Generated Applications", "LedgerKeeper").remove("MainFrame");
     const QFont font = QApplication::font();
-    QFont large = font;
-    large.setPointSizeF(font.pointSizeF() * 1.6);
-    QApplication::setFont(large);
+    QFont larger = font;
+    larger.setPointSizeF(font.pointSizeF() * 1.1);
+    QApplication::setFont(larger);
     StartApp();
     const QSize size = Frame().size();
-    ExpectWholeFormShows();
     app.reset();
     Settle();
     QApplication::setFont(font);
-    EXPECT_GT(size.width(), 620);
+    EXPECT_GT(size.width(), usual.width());
+}
+
+TEST_F(FirstWindowTest, TheFirstWindowIsNeverLargerThanTheScreen)
+{
+    const QFont font = QApplication::font();
+    QFont huge = font;
+    huge.setPointSizeF(font.pointSizeF() * 3);
+    QApplication::setFont(huge);
+    StartApp();
+    Settle();
+    const QRect available = Frame().screen()->availableGeometry();
+    const QSize outer = Frame().frameGeometry().size();
+    const bool formScrolls = Form().MissingRoom() != QSize(0, 0);
+    app.reset();
+    Settle();
+    QApplication::setFont(font);
+    EXPECT_LE(outer.width(), available.width());
+    EXPECT_LE(outer.height(), available.height());
+    EXPECT_TRUE(formScrolls) << "the form is larger than the screen here, and scrolls";
 }
 
 TEST_F(FirstWindowTest, LaterStartsRestoreWhatTheUserLeft)

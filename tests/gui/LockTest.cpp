@@ -1,10 +1,11 @@
-// Locking the window's protected store, by Tools > Lock, Ctrl+L and the idle
-// time: the forms, the trees, the lists, the clipboard and the keys are
-// emptied while the unlock dialog asks; the right master password brings it
-// all back, Cancel closes the window.
+// Locking the window's protected store, by Tools > Lock, Ctrl+L, the trees'
+// context menu and the idle time: the forms, the trees, the lists, the
+// clipboard and the keys are emptied while the unlock dialog asks; the right
+// master password brings it all back, Cancel leaves the window locked.
 #include "ProtectedAppFixture.h"
 #include "core/document/CReaderDoc.h"
 #include "core/ports/Captions.h"
+#include "gui/shell/LockedPanel.h"
 #include "gui/shell/WindowLock.h"
 #include "gui/toolkit/CommandIds.h"
 #include "gui/toolkit/CommandRouter.h"
@@ -16,7 +17,9 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPushButton>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTest>
 
 namespace lk::test {
@@ -184,7 +187,7 @@ struct ReunlockCase
 class ReunlockTest : public LockTest, public testing::WithParamInterface<ReunlockCase>
 {};
 
-TEST_P(ReunlockTest, AsksUntilRightOrCancelledAndCancelClosesTheWindow)
+TEST_P(ReunlockTest, AsksUntilRightOrCancelledAndCancelLeavesTheWindowLocked)
 {
     const ReunlockCase& c = GetParam();
     StartShowingMail();
@@ -198,15 +201,28 @@ TEST_P(ReunlockTest, AsksUntilRightOrCancelledAndCancelClosesTheWindow)
                                                       std::u16string(kErrorCaption), DesktopPort::Owner::None}));
     if (c.unlocked) {
         ExpectUnlockedAgain();
+        EXPECT_FALSE(Frame().LockedNotice()->isVisible());
         return;
     }
-    // Locked it stays as the program ends with its window.
-    EXPECT_FALSE(Frame().isVisible());
+    // The window stays, locked, and says so.
+    EXPECT_TRUE(Frame().isVisible());
+    EXPECT_TRUE(app->Lock()->IsLocked());
+    EXPECT_TRUE(Frame().LockedNotice()->isVisible());
     EXPECT_FALSE(app->HoldsStoreKey());
     EXPECT_EQ(Document().GetStoreKey(), nullptr);
     EXPECT_EQ(Document().Accounts().GetCount(), 0);
     EXPECT_TRUE(ItemNames(*Pane().AlphabetTree()).empty());
     EXPECT_FALSE(Frame().Router().Handles(cmd::kLock));
+    EXPECT_TRUE(Frame().Router().Handles(cmd::kUnlock));
+
+    // Unlock asks again; the right password brings everything back.
+    answers = {"master"};
+    Frame().LockedNotice()->UnlockButton()->click();
+    Settle();
+    ExpectUnlockedAgain();
+    EXPECT_FALSE(app->Lock()->IsLocked());
+    EXPECT_FALSE(Frame().LockedNotice()->isVisible());
+    EXPECT_FALSE(Frame().Router().Handles(cmd::kUnlock));
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ReunlockTest,
@@ -215,6 +231,120 @@ INSTANTIATE_TEST_SUITE_P(Answers, ReunlockTest,
                                          ReunlockCase{"Cancel", {std::nullopt}, false, 0},
                                          ReunlockCase{"WrongThenCancel", {"wrong", std::nullopt}, false, 1}),
                          [](const testing::TestParamInfo<ReunlockCase>& info) { return info.param.name; });
+
+struct LockedCommand
+{
+    const char* name;
+    int id;
+    bool offered;
+};
+
+class LockedCommandTest : public LockTest, public testing::WithParamInterface<LockedCommand>
+{};
+
+TEST_P(LockedCommandTest, ALockedWindowOffersOnlyWhatTouchesNoAccount)
+{
+    StartShowingMail();
+    answers = {std::nullopt};
+    ASSERT_TRUE(Command(cmd::kLock));
+    Settle();
+    ASSERT_TRUE(app->Lock()->IsLocked());
+    EXPECT_EQ(Frame().Router().Handles(GetParam().id), GetParam().offered);
+    // The menu items and keys show it without a menu being opened first.
+    for (int resource : {128, 129}) {
+        for (QMenu* menu : Frame().Menus(resource)) {
+            for (QAction* action : menu->actions()) {
+                if (CommandRouter::IdOf(action) == GetParam().id) {
+                    EXPECT_EQ(action->isEnabled(), GetParam().offered) << action->text().toStdString();
+                }
+            }
+        }
+    }
+    if (!GetParam().offered) {
+        EXPECT_FALSE(Command(GetParam().id));
+        Settle();
+        EXPECT_EQ(Document().Accounts().GetCount(), 0) << "nothing reads the store while locked";
+        EXPECT_EQ(Frame().Children().size(), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, LockedCommandTest,
+    testing::Values(LockedCommand{"Unlock", cmd::kUnlock, true}, LockedCommand{"Exit", cmd::kAppExit, true},
+                    LockedCommand{"About", cmd::kAppAbout, true}, LockedCommand{"Help", cmd::kHelpIndex, true},
+                    LockedCommand{"AccountExplorer", cmd::kToggleExplorer, true},
+                    LockedCommand{"Lock", cmd::kLock, false}, LockedCommand{"New", cmd::kFileNew, false},
+                    LockedCommand{"Open", cmd::kFileOpen, false}, LockedCommand{"Import", cmd::kImport, false},
+                    LockedCommand{"Export", cmd::kExport, false},
+                    LockedCommand{"PrintingFormat", cmd::kPrintingFormat, false},
+                    LockedCommand{"Save", cmd::kAccountSave, false}, LockedCommand{"Login", cmd::kAccountLogin, false},
+                    LockedCommand{"Find", cmd::kFind, false}, LockedCommand{"CopyPassword", cmd::kCopyPassword, false},
+                    LockedCommand{"ChangeMasterPassword", cmd::kChangeMasterPassword, false}),
+    [](const testing::TestParamInfo<LockedCommand>& info) { return info.param.name; });
+
+TEST_F(LockTest, APressOnTheLockedPaneReadsNothing)
+{
+    StartShowingMail();
+    answers = {std::nullopt};
+    ASSERT_TRUE(Command(cmd::kLock));
+    Settle();
+    EXPECT_FALSE(Pane().Surface()->isEnabled());
+    QTest::mouseClick(Pane().Surface(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    Settle();
+    EXPECT_EQ(Document().Accounts().GetCount(), 0);
+    EXPECT_TRUE(ItemNames(*Pane().AlphabetTree()).empty());
+}
+
+TEST_F(LockTest, TheLockEndsTheCopiedPasswordsCountdown)
+{
+    StartShowingMail();
+    ASSERT_TRUE(Frame().statusBar()->currentMessage().startsWith("Password copied"));
+    answers = {std::nullopt};
+    ASSERT_TRUE(Command(cmd::kLock));
+    Settle();
+    EXPECT_FALSE(Frame().Clipboard().IsClearPending());
+    EXPECT_EQ(Frame().statusBar()->currentMessage(), "Locked; the copied password was cleared.");
+    ASSERT_TRUE(QMetaObject::invokeMethod(&Frame().StatusTimeout(), "timeout"));
+    EXPECT_EQ(Frame().statusBar()->currentMessage(), "Ready");
+}
+
+TEST_F(LockTest, CtrlLLocksRightAfterTheStart)
+{
+    ProtectTheStore();
+    ASSERT_TRUE(Start({"master"}));
+    // No menu has been opened: the key's state is right from the start.
+    for (QAction* action : Frame().Accelerators()) {
+        if (CommandRouter::IdOf(action) == cmd::kLock) {
+            EXPECT_TRUE(action->isEnabled());
+        }
+    }
+    answers = {"master"};
+    Frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    QTest::keyClick(&Frame(), Qt::Key_L, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(asked, 2);
+}
+
+TEST_F(LockTest, TheTreesContextMenuLocks)
+{
+    StartShowingMail();
+    const std::unique_ptr<QMenu> menu = Pane().MakeItemMenu();
+    std::vector<int> ids;
+    for (const QAction* action : menu->actions()) {
+        ids.push_back(action->data().toInt());
+    }
+    EXPECT_EQ(ids, (std::vector<int>{cmd::kCopyUserName, cmd::kCopyPassword, cmd::kCopyUrl, cmd::kLock, 0,
+                                     cmd::kAccountLogin, cmd::kAccountDelete}));
+    EXPECT_TRUE(menu->actions().at(3)->isEnabled());
+    const QModelIndex item = ItemNamed(*Pane().AlphabetTree(), u"Bank");
+    ASSERT_TRUE(item.isValid());
+    answers = {"master"};
+    Pane().RunItemCommand(*Pane().AlphabetTree(), item, cmd::kLock);
+    Settle();
+    EXPECT_EQ(asked, 2);
+    ExpectUnlockedAgain();
+}
 
 TEST_F(LockTest, EveryAccountWindowIsEmptiedAndFilledAgain)
 {

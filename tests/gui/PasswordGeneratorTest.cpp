@@ -62,8 +62,11 @@ TEST_F(PasswordGeneratorTest, UsePutsThePasswordRevealedIntoTheBox)
     EXPECT_TRUE(Form().StrengthLine()->isVisibleTo(&Form()));
     // A random draw of 20 characters rates good or strong, whichever zxcvbn finds.
     const QString strength = Form().StrengthLine()->text();
-    EXPECT_TRUE(strength.startsWith("Strength: strong\nabout 10^") || strength.startsWith("Strength: good\nabout 10^"))
+    EXPECT_TRUE(strength == "Strength: strong\ncenturies to guess" || strength == "Strength: good\ncenturies to guess")
         << strength.toStdString();
+    // The whole sentence where a narrow place has no room for it.
+    EXPECT_TRUE(Form().StrengthLine()->toolTip().endsWith("\u2014 centuries at 10 billion guesses a second"))
+        << Form().StrengthLine()->toolTip().toStdString();
 
     // The normal Save rules store it.
     desktop.answers = {true};

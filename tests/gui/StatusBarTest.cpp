@@ -1,10 +1,13 @@
 #include "AppFixture.h"
 #include "gui/shell/MenuResources.h"
+#include "gui/toolkit/CommandIds.h"
 #include "gui/toolkit/CommandRouter.h"
 #include "gui/toolkit/ToolPage.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
@@ -72,6 +75,33 @@ TEST_F(StatusBarTest, HoveringAPaneButtonShowsItsPromptThenReady)
             EXPECT_EQ(Frame().statusBar()->currentMessage(), "Ready");
         }
     }
+}
+
+TEST_F(StatusBarTest, APassingMessageGivesWayToReady)
+{
+    WriteAccount(Named(u"Mail"));
+    StartApp();
+    SelectInTab(1, u"Mail");
+    ASSERT_TRUE(Command(cmd::kCopyUrl));
+    EXPECT_EQ(Frame().statusBar()->currentMessage(), "URL copied.");
+    EXPECT_TRUE(Frame().StatusTimeout().isActive());
+    // A new form does not make the copy untrue; the few seconds end it.
+    ASSERT_TRUE(Command(cmd::kAccountNew));
+    ASSERT_TRUE(QMetaObject::invokeMethod(&Frame().StatusTimeout(), "timeout"));
+    EXPECT_EQ(Frame().statusBar()->currentMessage(), "Ready");
+}
+
+TEST_F(StatusBarTest, TheCountdownEndsAtOnceWhenSomethingElseIsCopied)
+{
+    WriteAccount(Named(u"Mail"));
+    StartApp();
+    SelectInTab(1, u"Mail");
+    ASSERT_TRUE(Command(cmd::kCopyPassword));
+    EXPECT_TRUE(Frame().statusBar()->currentMessage().startsWith("Password copied"));
+    QGuiApplication::clipboard()->setText("something else");
+    Frame().Clipboard().Tick();
+    EXPECT_EQ(Frame().statusBar()->currentMessage(), "Ready");
+    EXPECT_FALSE(Frame().StatusTimeout().isActive());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 #include "core/document/CReaderDoc.h"
+#include "core/platform/TextConversion.h"
 #include "gui/toolkit/CommandIds.h"
 #include "gui/toolkit/CommandRouter.h"
 
@@ -205,6 +206,60 @@ TEST_F(TransferMenuTest, ExportCsvIsOfferedWhereExportIs)
     CloseAllAccountWindows();
     EXPECT_EQ(Command(cmd::kExportCsv), Command(cmd::kExport));
 }
+
+TEST_F(TransferMenuTest, ImportCsvInTheToolsMenuOffersCsvFilesFirst)
+{
+    const std::filesystem::path in = temp.path() / "passwords.csv";
+    const std::string csv = "name,url,username,password,note\r\nShop,https://shop.example,me,pw,\r\n";
+    WriteBytes(in, std::vector<std::uint8_t>(csv.begin(), csv.end()));
+    QAction* item = ToolsItem(cmd::kImportCsv);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), "&Import CSV...");
+    desktop.chosenFiles = {in};
+    item->trigger();
+    ASSERT_EQ(desktop.openDialogs.size(), 1u);
+    EXPECT_EQ(desktop.openDialogs[0].filter, u"CSV Files (*.csv)|*.csv|All Files (*.*)|*.*||");
+    EXPECT_EQ(desktop.openDialogs[0].initialName, u"*.csv");
+    EXPECT_TRUE(desktop.openDialogs[0].fileMustExist);
+    EXPECT_EQ(ItemNames(*Pane().AlphabetTree()), (std::vector<std::u16string>{u"Bank", u"Mail", u"Shop"}));
+    // Import itself keeps its own chooser.
+    ASSERT_TRUE(Command(cmd::kImport));
+    ASSERT_EQ(desktop.openDialogs.size(), 2u);
+    EXPECT_EQ(desktop.openDialogs[1].filter, u"File Type (*.txt)|*.txt|All Files (*.*)|*.*||");
+    EXPECT_EQ(desktop.openDialogs[1].initialName, u"*.txt");
+}
+
+struct ExportStatus
+{
+    const char* name;
+    int id;
+    const char* file;
+};
+
+class ExportStatusTest : public TransferMenuTest, public testing::WithParamInterface<ExportStatus>
+{};
+
+TEST_P(ExportStatusTest, TheStatusLineSaysHowManyAccountsWentWhere)
+{
+    const std::filesystem::path out = temp.path() / GetParam().file;
+    desktop.chosenFiles = {out};
+    ASSERT_TRUE(Command(GetParam().id));
+    EXPECT_EQ(desktop.statuses, std::vector<std::u16string>{u"Exported 2 accounts to " + Wide(out.string()) + u"."});
+    // A file that cannot be written says why, and nothing is told as done.
+    desktop.statuses.clear();
+    const std::filesystem::path blocked = temp.path() / "folder";
+    std::filesystem::create_directories(blocked);
+    desktop.chosenFiles = {blocked};
+    ASSERT_TRUE(Command(GetParam().id));
+    EXPECT_TRUE(desktop.statuses.empty());
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_EQ(desktop.messages[0].text, u"The export file could not be written.\nIs a directory");
+}
+
+INSTANTIATE_TEST_SUITE_P(Exports, ExportStatusTest,
+                         testing::Values(ExportStatus{"Export", cmd::kExport, "accounts.txt"},
+                                         ExportStatus{"ExportCsv", cmd::kExportCsv, "accounts.csv"}),
+                         [](const testing::TestParamInfo<ExportStatus>& info) { return info.param.name; });
 
 } // namespace
 } // namespace lk::test

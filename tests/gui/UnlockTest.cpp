@@ -3,6 +3,8 @@
 #include "core/ports/Captions.h"
 #include "gui/shell/UnlockDialog.h"
 
+#include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace lk::test {
@@ -67,7 +69,7 @@ TEST_F(UnlockTest, ANewAccountWindowOfAnUnlockedStoreHoldsTheKeyToo)
 
 TEST(UnlockDialogTest, HidesWhatIsTypedAndKeepsNoCopyOnceTaken)
 {
-    UnlockDialog dialog;
+    UnlockDialog dialog(nullptr, "/home/me/LedgerKeeper/Account", UnlockDialog::Reason::Start);
     EXPECT_EQ(dialog.windowTitle(), "Unlock LedgerKeeper");
     EXPECT_EQ(dialog.Entry()->echoMode(), QLineEdit::Password);
     dialog.Entry()->setText("master");
@@ -77,6 +79,37 @@ TEST(UnlockDialogTest, HidesWhatIsTypedAndKeepsNoCopyOnceTaken)
     EXPECT_TRUE(dialog.Entry()->text().isEmpty());
     EXPECT_FALSE(dialog.Entry()->isUndoAvailable());
 }
+
+struct UnlockReasonCase
+{
+    const char* name;
+    UnlockDialog::Reason reason;
+    const char* says;
+};
+
+class UnlockReasonTest : public testing::TestWithParam<UnlockReasonCase>
+{};
+
+TEST_P(UnlockReasonTest, NamesTheStoreAndWhyItAsksAndKeepsItsTitleWhole)
+{
+    UnlockDialog dialog(nullptr, "/home/me/LedgerKeeper/Account", GetParam().reason);
+    dialog.show();
+    const auto* why = dialog.findChild<QLabel*>("UnlockReason");
+    const auto* store = dialog.findChild<QLabel*>("UnlockStore");
+    ASSERT_NE(why, nullptr);
+    ASSERT_NE(store, nullptr);
+    EXPECT_TRUE(why->text().startsWith(GetParam().says)) << why->text().toStdString();
+    EXPECT_EQ(store->text(), "Store: /home/me/LedgerKeeper/Account");
+    QFont bold = dialog.font();
+    bold.setBold(true);
+    EXPECT_GT(dialog.width(), QFontMetrics(bold).horizontalAdvance(dialog.windowTitle()) + 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, UnlockReasonTest,
+    testing::Values(UnlockReasonCase{"Start", UnlockDialog::Reason::Start, "The accounts of this store are encrypted"},
+                    UnlockReasonCase{"Locked", UnlockDialog::Reason::Locked, "LedgerKeeper is locked"}),
+    [](const testing::TestParamInfo<UnlockReasonCase>& info) { return info.param.name; });
 
 } // namespace
 } // namespace lk::test

@@ -96,6 +96,7 @@ CReaderView::CReaderView(CReaderDoc& document, CommandRouter& router, QWidget* p
     : QScrollArea(parent), m_document(document), m_router(router)
 {
     setObjectName("AccountForm");
+    setAccessibleName("Account form");
     setProperty("dialogTemplate", 103);
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(false);
@@ -162,18 +163,27 @@ void CReaderView::BuildControls()
     m_saveButton = makeButton(cmd::kAccountSave, "&Save", kSavePlace);
     m_deleteButton = makeButton(cmd::kAccountDelete, "&Delete", kDeletePlace);
     m_loginButton = makeButton(cmd::kAccountLogin, "&Login", kLoginPlace);
-    makeLabel(kAccountLabel);
-    makeLabel(kUrlLabel);
+    // Each label is its box's buddy: a screen reader names the box by it, and
+    // by the slot's own label when an account brings one.
+    makeLabel(kAccountLabel)->setBuddy(m_accountBox);
+    makeLabel(kUrlLabel)->setBuddy(m_urlBox);
     m_userNameLabel = makeLabel(kUserNameLabel);
+    m_userNameLabel->setBuddy(m_userNameBox);
     m_accountIdLabel = makeLabel(kAccountIdLabel);
+    m_accountIdLabel->setBuddy(m_accountIdBox);
     m_passwordLabel = makeLabel(kPasswordLabel);
-    makeLabel(kCommentLabel);
+    m_passwordLabel->setBuddy(m_passwordBox);
+    makeLabel(kCommentLabel)->setBuddy(m_commentBox);
     m_revealButton = makeButton(cmd::kRevealPassword, "...", kRevealPlace);
     m_revealButton->setToolTip("Show or hide the password");
+    m_revealButton->setAccessibleName("Show or hide the password");
+    m_revealButton->setAccessibleDescription("Shows the password in the Password box, or masks it again");
     m_generateButton = makeButton(cmd::kGeneratePassword, "", kGeneratePlace);
     m_generateButton->setObjectName("GeneratePasswordButton");
     m_generateButton->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     m_generateButton->setToolTip("Generate a password");
+    m_generateButton->setAccessibleName("Generate a password");
+    m_generateButton->setAccessibleDescription("Makes a new random password for the Password box");
 
     m_strengthLabel = new QLabel(surface);
     m_strengthLabel->setObjectName("PasswordStrength");
@@ -220,12 +230,18 @@ void CReaderView::UpdatePasswordNotes()
     const QString password = m_passwordBox->text();
     if (revealed && !password.isEmpty()) {
         const PasswordStrength strength = EstimateStrength(ToEightBit(ToU16(password)));
-        m_strengthLabel->setText(QString("Strength: %1\nabout 10^%2 guesses")
-                                     .arg(QString::fromLatin1(RatingWord(strength.rating).data()))
-                                     .arg(strength.GuessesExponent()));
+        // Two short lines fit the room beside the box at any width of the
+        // window; the whole sentence is the tooltip and what a screen reader says.
+        m_strengthLabel->setText(QString("Strength: %1\n%2")
+                                     .arg(QString::fromLatin1(RatingWord(strength.rating).data()),
+                                          QString::fromStdString(GuessingLine(strength))));
+        const QString sentence = QString::fromStdString(lk::StrengthLine(strength));
+        m_strengthLabel->setToolTip(sentence);
+        m_strengthLabel->setAccessibleDescription(sentence);
         m_strengthLabel->show();
     } else {
         m_strengthLabel->clear();
+        m_strengthLabel->setToolTip(QString());
         m_strengthLabel->hide();
     }
     m_capsLockWarning->setVisible(revealed && IsCapsLockOn());

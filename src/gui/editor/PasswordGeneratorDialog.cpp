@@ -23,6 +23,7 @@ PasswordGeneratorDialog::PasswordGeneratorDialog(bool canUse, QWidget* parent) :
 
     m_password = new QLineEdit(this);
     m_password->setObjectName("GeneratedPassword");
+    m_password->setAccessibleName("Generated password");
     m_password->setReadOnly(true);
     m_password->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_password->setMinimumWidth(m_password->fontMetrics().horizontalAdvance(QString(34, 'M')));
@@ -36,6 +37,7 @@ PasswordGeneratorDialog::PasswordGeneratorDialog(bool canUse, QWidget* parent) :
 
     m_strength = new QLabel(this);
     m_strength->setObjectName("GeneratedStrength");
+    m_strength->setWordWrap(true);
     layout->addWidget(m_strength);
 
     auto* form = new QFormLayout;

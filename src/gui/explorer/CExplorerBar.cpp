@@ -8,6 +8,7 @@
 #include "gui/toolkit/CommandIds.h"
 #include "gui/toolkit/CommandRouter.h"
 #include "gui/toolkit/DisplayStyle.h"
+#include "gui/toolkit/FieldCopy.h"
 #include "gui/toolkit/QtText.h"
 #include "gui/toolkit/SecretClipboard.h"
 #include "gui/toolkit/ToolPage.h"
@@ -22,6 +23,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <functional>
+#include <memory>
 
 namespace lk {
 
@@ -111,12 +113,15 @@ bool CExplorerBar::OnCreate()
     m_findBox->setPlaceholderText("Find");
     m_findBox->setClearButtonEnabled(true);
     m_findBox->setToolTip("Show only the accounts whose name, URL or user name contains this text (Ctrl+F)");
+    m_findBox->setAccessibleName("Find");
+    m_findBox->setAccessibleDescription(m_findBox->toolTip());
     m_findBox->installEventFilter(this);
     connect(m_findBox, &QLineEdit::textChanged, this, &CExplorerBar::OnFindTextChanged);
     layout->addWidget(m_findBox);
 
     m_tabs = new QTabWidget(m_surface);
     m_tabs->setObjectName("ExplorerTabs");
+    m_tabs->setAccessibleName("Account lists");
     m_tabs->setProperty("controlId", ctl::kPaneTabs);
     m_tabs->setTabPosition(QTabWidget::South);
     m_tabs->setUsesScrollButtons(false);
@@ -124,9 +129,13 @@ bool CExplorerBar::OnCreate()
 
     m_frequencyTree = new CAccountTree(ctl::kFrequencyTree);
     m_frequencyTree->setObjectName("FrequencyTree");
+    m_frequencyTree->setAccessibleName("Frequency");
+    m_frequencyTree->setAccessibleDescription("The accounts, most used first");
     m_frequencyPage = MakePage(m_frequencyTree);
     m_alphabetTree = new CAccountTree(ctl::kAlphabetTree);
     m_alphabetTree->setObjectName("AlphabetTree");
+    m_alphabetTree->setAccessibleName("Alphabet");
+    m_alphabetTree->setAccessibleDescription("The accounts by name");
     m_alphabetPage = MakePage(m_alphabetTree);
 
     m_tabs->addTab(m_frequencyPage, QIcon(":/ledgerkeeper/icons/frequency.png"), "Frequency");
@@ -238,20 +247,29 @@ void CExplorerBar::CopyFromItem(const QModelIndex& item, int copyCommand)
         return;
     }
     // The fields as the form would show them: a slot beyond the ones in use is empty.
-    const FormBoxes shown = ShownBoxes(*record);
-    switch (copyCommand) {
-    case cmd::kCopyUserName:
-        m_clipboard->CopyPlain(ToQString(shown.userName), "User name");
-        break;
-    case cmd::kCopyPassword:
-        m_clipboard->CopySecret(ToQString(shown.password));
-        break;
-    case cmd::kCopyUrl:
-        m_clipboard->CopyPlain(ToQString(shown.url), "URL");
-        break;
-    default:
-        break;
-    }
+    CopyField(*m_clipboard, ShownBoxes(*record), copyCommand);
+}
+
+std::unique_ptr<QMenu> CExplorerBar::MakeItemMenu()
+{
+    auto menu = std::make_unique<QMenu>(this);
+    menu->setObjectName("AccountItemMenu");
+    const auto add = [&menu](const char* text, int id) {
+        QAction* action = menu->addAction(text);
+        action->setData(id);
+        return action;
+    };
+    add("Copy &User Name", cmd::kCopyUserName);
+    add("Copy &Password", cmd::kCopyPassword);
+    add("Copy U&RL", cmd::kCopyUrl);
+    // Lock stands beside the copies: a user who copied a password and steps
+    // away finds it where the copy was. Without a protected store it is there,
+    // disabled, as in the Tools menu.
+    add("Loc&k\tCtrl+L", cmd::kLock)->setEnabled(m_router.Handles(cmd::kLock));
+    menu->addSeparator();
+    add("&Login", cmd::kAccountLogin);
+    add("&Delete", cmd::kAccountDelete);
+    return menu;
 }
 
 void CExplorerBar::ShowItemMenu(CAccountTree& tree, const QModelIndex& item, const QPoint& globalPos)
@@ -259,23 +277,11 @@ void CExplorerBar::ShowItemMenu(CAccountTree& tree, const QModelIndex& item, con
     if (LiveRecordOf(item) == nullptr) {
         return;
     }
-    QMenu menu(this);
-    menu.setObjectName("AccountItemMenu");
-    const auto add = [&](const char* text, int id) {
-        QAction* action = menu.addAction(text);
-        action->setData(id);
-        return action;
-    };
-    add("Copy &User Name", cmd::kCopyUserName);
-    add("Copy &Password", cmd::kCopyPassword);
-    add("Copy U&RL", cmd::kCopyUrl);
-    menu.addSeparator();
-    add("&Login", cmd::kAccountLogin);
-    add("&Delete", cmd::kAccountDelete);
+    const std::unique_ptr<QMenu> menu = MakeItemMenu();
     // The menu's own event loop may see the tree refilled: the row then
     // refers to nothing any more.
     const QPersistentModelIndex kept(item);
-    const QAction* chosen = menu.exec(globalPos);
+    const QAction* chosen = menu->exec(globalPos);
     if (chosen != nullptr) {
         RunItemCommand(tree, kept, chosen->data().toInt());
     }
@@ -288,6 +294,10 @@ void CExplorerBar::RunItemCommand(CAccountTree& tree, const QModelIndex& item, i
     }
     if (id == cmd::kCopyUserName || id == cmd::kCopyPassword || id == cmd::kCopyUrl) {
         CopyFromItem(item, id);
+        return;
+    }
+    if (id == cmd::kLock) {
+        m_router.Route(id);
         return;
     }
     // Login and Delete act on the account in the form, as the pane's buttons

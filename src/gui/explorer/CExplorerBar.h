@@ -5,8 +5,10 @@
 #include "gui/toolkit/CommandTarget.h"
 
 #include <QDockWidget>
+#include <memory>
 
 class QLineEdit;
+class QMenu;
 class QModelIndex;
 class QPoint;
 class QTabWidget;
@@ -59,7 +61,9 @@ public:
     QLineEdit* FindBox() const { return m_findBox; }
     // Where the trees' context menu copies to; null copies nothing.
     void SetClipboard(SecretClipboard* clipboard) { m_clipboard = clipboard; }
-    // The trees' context menu for `item` (an account row, or nothing for any other).
+    // The trees' context menu: the copies and Lock, then Login and Delete.
+    std::unique_ptr<QMenu> MakeItemMenu();
+    // Runs it for `item` (an account row, or nothing for any other).
     void ShowItemMenu(CAccountTree& tree, const QModelIndex& item, const QPoint& globalPos);
     // What the context menu's Copy commands do for the account of `item`.
     void CopyFromItem(const QModelIndex& item, int copyCommand);

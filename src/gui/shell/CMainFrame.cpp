@@ -8,22 +8,29 @@
 #include "gui/shell/CChildFrame.h"
 #include "gui/shell/CReaderApp.h"
 #include "gui/shell/HelpManual.h"
+#include "gui/shell/LockedPanel.h"
 #include "gui/shell/MenuResources.h"
 #include "gui/shell/QtUpdateSettings.h"
+#include "gui/shell/WindowLock.h"
 #include "gui/toolkit/CommandIds.h"
 #include "gui/toolkit/DisplayStyle.h"
+#include "gui/toolkit/FieldCopy.h"
 #include "gui/toolkit/QtText.h"
 #include "gui/toolkit/ToolPage.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPushButton>
+#include <QScreen>
 #include <QSettings>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStyle>
@@ -95,18 +102,32 @@ CMainFrame::CMainFrame(CReaderApp& app) : m_app(app), m_frameStyle(kStyleLight)
 {
     setObjectName("MainFrame");
     m_router.SetChain([this] {
+        // A locked window offers its commands through the lock alone: no form,
+        // document or account window is asked while its records are gone.
+        WindowLock* lock = m_app.Lock();
+        if (lock != nullptr && lock->IsLocked()) {
+            return std::vector<CommandTarget*>{lock};
+        }
         std::vector<CommandTarget*> chain;
         if (CChildFrame* child = ActiveChild()) {
             chain = {&child->View(), &child->DocumentTarget(), child};
         }
         chain.push_back(this);
         chain.push_back(&m_app);
+        if (lock != nullptr) {
+            chain.push_back(lock);
+        }
         return chain;
     });
+    // The accelerators' enabled state is brought up to date just before a key
+    // is matched against them, since what a command's route handles can change
+    // without any command (a document made, the lock's key file appearing).
+    qApp->installEventFilter(this);
 }
 
 CMainFrame::~CMainFrame()
 {
+    qApp->removeEventFilter(this);
     // The account windows close first, each with its document, while the pane
     // they refer to still exists.
     if (m_mdiArea != nullptr) {
@@ -140,8 +161,7 @@ int CMainFrame::OnCreate()
         return -1;
     }
     m_wndExplorer->SetClipboard(&m_clipboard);
-    connect(&m_clipboard, &SecretClipboard::StatusMessage, this,
-            [this](const QString& text) { statusBar()->showMessage(text); });
+    connect(&m_clipboard, &SecretClipboard::StatusMessage, this, &CMainFrame::ShowStatus);
     // The pane's bar style asks for tooltips and fly-by prompts: hovering a
     // button of its toolbars shows the command's prompt in the status bar.
     for (ToolPage* page : {m_wndExplorer->FrequencyPage(), m_wndExplorer->AlphabetPage()}) {
@@ -158,18 +178,26 @@ int CMainFrame::OnCreate()
 
     m_mdiArea = new QMdiArea(this);
     m_mdiArea->setObjectName("AccountWindows");
+    m_mdiArea->setAccessibleName("Account windows");
     m_mdiArea->setViewMode(QMdiArea::TabbedView);
     m_mdiArea->setDocumentMode(true);
     m_mdiArea->setTabsClosable(true);
     m_mdiArea->setTabsMovable(true);
     m_mdiArea->setBackground(QColor("#c9d3dd"));
-    setCentralWidget(m_mdiArea);
+    m_lockedPanel = new LockedPanel(this);
+    connect(m_lockedPanel, &LockedPanel::UnlockRequested, this, [this] { m_router.Route(cmd::kUnlock); });
+    m_centre = new QStackedWidget(this);
+    m_centre->setObjectName("Centre");
+    m_centre->addWidget(m_mdiArea);
+    m_centre->addWidget(m_lockedPanel);
+    setCentralWidget(m_centre);
     if (auto* tabs = m_mdiArea->findChild<QTabBar*>()) {
         tabs->setExpanding(false);
         // A long account name is shortened so that its tab, close button
         // included, stays in view.
         tabs->setElideMode(Qt::ElideRight);
         tabs->setUsesScrollButtons(false);
+        tabs->setAccessibleName("Account windows");
     }
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &CMainFrame::OnActiveChildChanged);
 
@@ -205,6 +233,23 @@ QSize CMainFrame::FittingSize() const
     return fitting.expandedTo(kLeastFirstSize);
 }
 
+QSize CMainFrame::LargestSize() const
+{
+    const QScreen* shownOn = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+    if (shownOn == nullptr) {
+        return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    // Before the first show the frame's size is not known yet; the usual title
+    // bar and borders stand in for it.
+    QSize frame = frameGeometry().size() - geometry().size();
+    if (!isVisible() || frame.isEmpty()) {
+        const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+        const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+        frame = frame.expandedTo(QSize(2 * border, title + 2 * border));
+    }
+    return (shownOn->availableGeometry().size() - frame).expandedTo(QSize(1, 1));
+}
+
 void CMainFrame::GrowToFitForm()
 {
     CChildFrame* child = ActiveChild();
@@ -213,7 +258,7 @@ void CMainFrame::GrowToFitForm()
     }
     const QSize missing = child->View().MissingRoom();
     if (missing.width() > 0 || missing.height() > 0) {
-        resize(size() + missing);
+        resize((size() + missing).boundedTo(LargestSize()));
     }
 }
 
@@ -241,7 +286,9 @@ void CMainFrame::ShowFirstTime()
         show();
         return;
     }
-    resize(FittingSize());
+    // On a small screen (or a large scale factor) the window takes what the
+    // screen has, and the form scrolls.
+    resize(FittingSize().boundedTo(LargestSize()));
     show();
     // What the estimate missed (a style's extra margins) shows once the window
     // is laid out; the window then grows by just that.
@@ -335,9 +382,13 @@ void CMainFrame::InitStatusBar()
 {
     QStatusBar* bar = statusBar();
     bar->setObjectName("StatusBar");
-    for (const char* indicator : {"CAP", "NUM", "SCRL"}) {
+    const std::pair<const char*, const char*> indicators[] = {
+        {"CAP", "Caps Lock"}, {"NUM", "Num Lock"}, {"SCRL", "Scroll Lock"}};
+    for (const auto& [indicator, key] : indicators) {
         auto* pane = new QLabel(indicator, bar);
         pane->setObjectName(QString("Indicator") + indicator);
+        pane->setAccessibleName(key);
+        pane->setAccessibleDescription(QString("Bright while %1 is on").arg(key));
         pane->setAlignment(Qt::AlignCenter);
         pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance("SCRL") + 14);
         pane->setFrameShape(QFrame::StyledPanel);
@@ -347,6 +398,10 @@ void CMainFrame::InitStatusBar()
         bar->addPermanentWidget(pane);
     }
     bar->showMessage("Ready");
+    m_statusTimeout.setObjectName("StatusTimeout");
+    m_statusTimeout.setSingleShot(true);
+    m_statusTimeout.setInterval(kStatusMilliseconds);
+    connect(&m_statusTimeout, &QTimer::timeout, this, [bar] { bar->showMessage("Ready"); });
     // The indicators follow the keys as the frame's idle time did: a lock key
     // pressed in another program shows here too.
     auto* poll = new QTimer(this);
@@ -387,6 +442,7 @@ void CMainFrame::CreateBanner()
     layout->addWidget(m_menuBar);
     m_wndBanner = new BannerPicture(QPixmap(":/ledgerkeeper/banner.png"), top);
     m_wndBanner->setObjectName("Banner");
+    m_wndBanner->setAccessibleName("LedgerKeeper");
     layout->addWidget(m_wndBanner);
     setMenuWidget(top);
 }
@@ -433,8 +489,25 @@ void CMainFrame::ActivateChild(CChildFrame* child)
     OnActiveChildChanged();
 }
 
+void CMainFrame::NameTabCloseButtons() const
+{
+    // The tabs' close buttons carry no text; a screen reader needs their purpose.
+    auto* tabs = m_mdiArea->findChild<QTabBar*>();
+    if (tabs == nullptr) {
+        return;
+    }
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        for (const QTabBar::ButtonPosition side : {QTabBar::LeftSide, QTabBar::RightSide}) {
+            if (QWidget* button = tabs->tabButton(tab, side)) {
+                button->setAccessibleName(QString("Close %1").arg(tabs->tabText(tab)));
+            }
+        }
+    }
+}
+
 void CMainFrame::OnActiveChildChanged()
 {
+    NameTabCloseButtons();
     ShowMenu(ActiveChild() != nullptr ? kAccountWindowMenu : kMainFrameMenu);
     m_router.UpdateActions();
     ScheduleTitleUpdate();
@@ -455,14 +528,60 @@ void CMainFrame::ScheduleTitleUpdate()
 
 void CMainFrame::UpdateFrameTitle()
 {
+    NameTabCloseButtons();
     CChildFrame* child = ActiveChild();
     setWindowTitle(child == nullptr ? kFrameTitle : kFrameTitle + " - " + ToQString(child->Document().GetTitle()));
+}
+
+void CMainFrame::ShowStatus(const QString& text)
+{
+    statusBar()->showMessage(text.isEmpty() ? QString("Ready") : text);
+    if (text.isEmpty()) {
+        m_statusTimeout.stop();
+    } else {
+        m_statusTimeout.start();
+    }
+}
+
+void CMainFrame::ShowLocked(bool locked)
+{
+    m_lockedPanel->ShowStore(QString::fromStdString(m_app.GetFolders().data.string()));
+    m_centre->setCurrentWidget(locked ? static_cast<QWidget*>(m_lockedPanel) : m_mdiArea);
+    // The Find box and the trees stay in view, empty, but take no input: a
+    // press on the pane would otherwise reload the store.
+    if (QWidget* paneContents = m_wndExplorer->widget()) {
+        paneContents->setEnabled(!locked);
+    }
+    if (locked) {
+        m_lockedPanel->UnlockButton()->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+bool CMainFrame::IsAccelerator(const QKeyEvent& key) const
+{
+    const QKeySequence pressed(key.keyCombination());
+    return std::any_of(m_accelerators.begin(), m_accelerators.end(), [&pressed](const QAction* accelerator) {
+        return accelerator->shortcut().matches(pressed) == QKeySequence::ExactMatch;
+    });
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* target = qobject_cast<QWidget*>(watched);
+        if (target != nullptr && target->window() == this && IsAccelerator(*static_cast<QKeyEvent*>(event))) {
+            m_router.UpdateActions();
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 bool CMainFrame::event(QEvent* event)
 {
     if (event->type() == QEvent::StatusTip) {
         const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+        // A prompt replaces a passing message, and "Ready" follows it.
+        m_statusTimeout.stop();
         statusBar()->showMessage(tip.isEmpty() ? QString("Ready") : tip);
         return true;
     }
@@ -513,20 +632,7 @@ void CMainFrame::OnCopyField(int copyCommand)
         return;
     }
     // What the form's boxes hold: the account as shown, with what was typed since.
-    const FormBoxes boxes = child->View().ReadBoxes();
-    switch (copyCommand) {
-    case cmd::kCopyUserName:
-        m_clipboard.CopyPlain(ToQString(boxes.userName), "User name");
-        break;
-    case cmd::kCopyPassword:
-        m_clipboard.CopySecret(ToQString(boxes.password));
-        break;
-    case cmd::kCopyUrl:
-        m_clipboard.CopyPlain(ToQString(boxes.url), "URL");
-        break;
-    default:
-        break;
-    }
+    CopyField(m_clipboard, child->View().ReadBoxes(), copyCommand);
 }
 
 void CMainFrame::OnGeneratePassword()
@@ -563,9 +669,10 @@ bool CMainFrame::Handles(int id) const
                                  cmd::kHelpIndex,     cmd::kHelpFinder,      cmd::kDefaultHelp, cmd::kContextHelp,
                                  cmd::kViewStatusBar, cmd::kAppExit,         cmd::kNextPane,    cmd::kPrevPane,
                                  cmd::kFind,          cmd::kGeneratePassword};
-    // The copies need an account window, whose form they copy from.
-    if ((id == cmd::kCopyUserName || id == cmd::kCopyPassword || id == cmd::kCopyUrl) && ActiveChild() != nullptr) {
-        return true;
+    // The copies need an account window whose form holds something to copy.
+    if (id == cmd::kCopyUserName || id == cmd::kCopyPassword || id == cmd::kCopyUrl) {
+        const CChildFrame* child = ActiveChild();
+        return child != nullptr && !CopiedField(child->View().ReadBoxes(), id).empty();
     }
     return std::find(std::begin(kCommands), std::end(kCommands), id) != std::end(kCommands);
 }

@@ -6,20 +6,24 @@
 #include "gui/toolkit/SecretClipboard.h"
 
 #include <QMainWindow>
+#include <QTimer>
 #include <functional>
 #include <map>
 #include <optional>
 
 class QLabel;
 class QMdiArea;
+class QStackedWidget;
 class QMenu;
 class QMenuBar;
+class QKeyEvent;
 
 namespace lk {
 
 class CChildFrame;
 class CExplorerBar;
 class CReaderApp;
+class LockedPanel;
 
 // The main window: the menu bar (the main window's menu while no account
 // window is active, the account window's otherwise), the banner along the top,
@@ -84,8 +88,21 @@ public:
     // account window's title.
     void UpdateFrameTitle();
 
+    // A message for the status bar that holds only for a while: it gives way
+    // to "Ready" after a few seconds, at once when empty.
+    void ShowStatus(const QString& text);
+    static constexpr int kStatusMilliseconds = 5000;
+    // What ends such a message (tests run its timeout themselves).
+    QTimer& StatusTimeout() { return m_statusTimeout; }
+
+    // Shows the locked window (the account windows and the pane's contents
+    // hidden behind the notice and its Unlock button) or the usual one.
+    void ShowLocked(bool locked);
+    LockedPanel* LockedNotice() const { return m_lockedPanel; }
+
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     QMenu* createPopupMenu() override { return nullptr; }
 
@@ -97,9 +114,15 @@ private:
     void InitStatusBar();
     void CreateBanner();
     void OnActiveChildChanged();
+    void NameTabCloseButtons() const;
     void ScheduleTitleUpdate();
     // The size at which the pane and the active account form show whole.
     QSize FittingSize() const;
+    // The largest outer size the window may have on its screen: the screen's
+    // available area less the window manager's frame.
+    QSize LargestSize() const;
+    // Whether a key press is one of the accelerators.
+    bool IsAccelerator(const QKeyEvent& key) const;
     // Grows the window by what the active form still lacks once laid out.
     void GrowToFitForm();
     bool RestoreLayout();
@@ -112,9 +135,12 @@ private:
     QMenuBar* m_menuBar = nullptr;
     QWidget* m_wndBanner = nullptr;
     QMdiArea* m_mdiArea = nullptr;
+    QStackedWidget* m_centre = nullptr;
+    LockedPanel* m_lockedPanel = nullptr;
     std::map<int, QList<QMenu*>> m_menus;
     QList<QAction*> m_accelerators;
     QAction* m_statusBarAction = nullptr;
+    QTimer m_statusTimeout;
     int m_shownMenu = 0;
     // The display style the frame starts with.
     int m_frameStyle = 0;

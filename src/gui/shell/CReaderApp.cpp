@@ -34,13 +34,23 @@ CReaderApp::CReaderApp(AppOptions options)
         m_qtDesktop->SetOwnerLookup([this](DesktopPort::Owner owner) -> QWidget* {
             return owner == DesktopPort::Owner::None ? nullptr : m_mainFrame.get();
         });
+        m_qtDesktop->SetStatusLine([this](const QString& text) {
+            if (m_mainFrame) {
+                m_mainFrame->ShowStatus(text);
+            }
+        });
         m_desktop = m_qtDesktop.get();
     }
     if (!m_options.updateCheck) {
         m_options.updateCheck = [](DesktopPort& desktop) { return RunStartupUpdateCheck(desktop); };
     }
     if (!m_options.masterPassword) {
-        m_options.masterPassword = [] { return UnlockDialog::Ask(nullptr); };
+        m_options.masterPassword = [this] {
+            const bool locked = m_lock != nullptr && m_lock->IsLocked();
+            QWidget* over = m_mainFrame != nullptr && m_mainFrame->isVisible() ? m_mainFrame.get() : nullptr;
+            return UnlockDialog::Ask(over, QString::fromStdString(m_folders.data.string()),
+                                     locked ? UnlockDialog::Reason::Locked : UnlockDialog::Reason::Start);
+        };
     }
     if (!m_options.keyDerivationCost) {
         m_options.keyDerivationCost = [] { return KeyDerivationCost::Tuned(); };
@@ -92,6 +102,9 @@ bool CReaderApp::InitInstance()
     m_mainFrame->ShowFirstTime();
     m_lock = std::make_unique<WindowLock>(*this, m_options.idleLock.value_or(WindowLock::IdleTimeFromSettings()));
     StartBrowserBridge();
+    // The lock is there now: its key and every other command show as they
+    // stand before the first key is pressed.
+    m_mainFrame->Router().UpdateActions();
     return true;
 }
 
@@ -171,9 +184,6 @@ void CReaderApp::OnAppAbout()
 
 bool CReaderApp::Handles(int id) const
 {
-    if (id == cmd::kLock) {
-        return m_lock && m_lock->CanLock();
-    }
     return id == cmd::kAppAbout || id == cmd::kFileNew || id == cmd::kFileOpen || id == cmd::kFilePrintSetup ||
            m_protection->Handles(id);
 }
@@ -181,12 +191,6 @@ bool CReaderApp::Handles(int id) const
 bool CReaderApp::OnCommand(int id)
 {
     switch (id) {
-    case cmd::kLock:
-        if (!m_lock || !m_lock->CanLock()) {
-            return false;
-        }
-        m_lock->Lock();
-        return true;
     case cmd::kProtectStore:
     case cmd::kChangeMasterPassword:
     case cmd::kRemoveProtection:

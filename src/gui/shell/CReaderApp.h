@@ -44,7 +44,7 @@ struct AppOptions
 };
 
 // The application: its start, and the commands it answers itself (New, Open,
-// Print Setup, About, and the store's Lock and protection commands).
+// Print Setup, About, and the store's protection commands).
 class CReaderApp : public CommandTarget
 {
 public:

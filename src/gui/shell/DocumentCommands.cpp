@@ -8,8 +8,8 @@ namespace lk {
 
 bool DocumentCommands::Handles(int id) const
 {
-    return id == cmd::kImport || id == cmd::kExport || id == cmd::kExportCsv || id == cmd::kPrintingFormat ||
-           id == cmd::kHelpIndex;
+    return id == cmd::kImport || id == cmd::kImportCsv || id == cmd::kExport || id == cmd::kExportCsv ||
+           id == cmd::kPrintingFormat || id == cmd::kHelpIndex;
 }
 
 bool DocumentCommands::OnCommand(int id)
@@ -17,6 +17,9 @@ bool DocumentCommands::OnCommand(int id)
     switch (id) {
     case cmd::kImport:
         m_document.OnImport();
+        return true;
+    case cmd::kImportCsv:
+        m_document.OnImportCsv();
         return true;
     case cmd::kExport:
         m_document.OnExport();

@@ -6,8 +6,8 @@ namespace lk {
 
 class CReaderDoc;
 
-// The commands that the document answers in the window: Import, Export,
-// Export CSV, Printing Format and its own Help. They are offered to the document after
+// The commands that the document answers in the window: Import, Import CSV,
+// Export, Export CSV, Printing Format and its own Help. They are offered to the document after
 // the form and before the account window.
 class DocumentCommands final : public CommandTarget
 {

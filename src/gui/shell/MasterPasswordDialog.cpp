@@ -2,6 +2,7 @@
 
 #include "core/password/PasswordStrength.h"
 #include "gui/shell/SecretEntry.h"
+#include "gui/toolkit/TitleRoom.h"
 
 #include <QByteArray>
 #include <QDialogButtonBox>
@@ -59,6 +60,7 @@ MasterPasswordDialog::MasterPasswordDialog(Purpose purpose, QWidget* parent) : Q
         m_fresh = AddEntry("&New master password:", "NewMasterPassword");
         m_strength = new QLabel(this);
         m_strength->setObjectName("MasterPasswordStrength");
+        m_strength->setWordWrap(true);
         layout->addWidget(m_strength);
         m_repeated = AddEntry("&Repeat the new master password:", "RepeatedMasterPassword");
         connect(m_fresh, &QLineEdit::textChanged, this, &MasterPasswordDialog::ShowStrength);
@@ -68,6 +70,7 @@ MasterPasswordDialog::MasterPasswordDialog(Purpose purpose, QWidget* parent) : Q
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+    KeepTitleWhole(*this);
 }
 
 QLineEdit* MasterPasswordDialog::AddEntry(const QString& label, const char* name)

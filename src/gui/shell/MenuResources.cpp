@@ -27,13 +27,15 @@ std::vector<MenuItem> ToolsItems()
             kSeparator,
             {"&Generate Password...", cmd::kGeneratePassword},
             kSeparator,
+            {"&Import CSV...", cmd::kImportCsv},
             {"&Export CSV...", cmd::kExportCsv},
             kSeparator,
             {"Protect with &Master Password...", cmd::kProtectStore},
             {"C&hange Master Password...", cmd::kChangeMasterPassword},
             {"Remo&ve Protection...", cmd::kRemoveProtection},
             kSeparator,
-            {"&Lock\tCtrl+L", cmd::kLock}};
+            {"&Lock\tCtrl+L", cmd::kLock},
+            {"U&nlock...", cmd::kUnlock}};
 }
 
 std::vector<MenuItem> HelpItems()
@@ -89,7 +91,7 @@ std::vector<MenuPopup> AccountWindowMenu()
     };
 }
 
-constexpr std::array<std::pair<int, std::string_view>, 33> kPrompts{{
+constexpr std::array<std::pair<int, std::string_view>, 35> kPrompts{{
     {cmd::kFileNew, "Create a new document\nNew"},
     {cmd::kFileOpen, "Open an existing document\nOpen"},
     {cmd::kPrintingFormat, "List account in printing format\nPrinting format"},
@@ -118,11 +120,13 @@ constexpr std::array<std::pair<int, std::string_view>, 33> kPrompts{{
     {cmd::kCopyPassword, "Copy the account's password to the Clipboard, cleared again soon\nCopy Password"},
     {cmd::kCopyUrl, "Copy the account's URL to the Clipboard\nCopy URL"},
     {cmd::kGeneratePassword, "Make a new random password\nGenerate Password"},
+    {cmd::kImportCsv, "Import accounts from the CSV file of a browser or another password keeper\nImport CSV"},
     {cmd::kExportCsv, "Export all accounts into a CSV file for a browser or another password keeper\nExport CSV"},
     {cmd::kProtectStore, "Encrypt every account file under a master password\nProtect with Master Password"},
     {cmd::kChangeMasterPassword, "Change the master password of the protected store\nChange Master Password"},
     {cmd::kRemoveProtection, "Write every account file without encryption again\nRemove Protection"},
     {cmd::kLock, "Hide every account until the master password is given again\nLock"},
+    {cmd::kUnlock, "Show the accounts again after the master password is given\nUnlock"},
 }};
 
 constexpr std::array<Accelerator, 15> kAccelerators{{

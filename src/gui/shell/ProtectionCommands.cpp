@@ -10,9 +10,7 @@
 #include "gui/shell/MasterPasswordDialog.h"
 #include "gui/shell/WindowLock.h"
 #include "gui/toolkit/CommandIds.h"
-#include "gui/toolkit/WaitCursor.h"
-
-#include <QStatusBar>
+#include "gui/toolkit/KeyDerivationNotice.h"
 
 namespace lk {
 namespace {
@@ -113,7 +111,7 @@ bool ProtectionCommands::AcceptsNewPassword(const MasterPasswordDialog::Typed& t
 
 void ProtectionCommands::ShowStatus(const char* text) const
 {
-    m_app.MainFrame()->statusBar()->showMessage(text);
+    m_app.MainFrame()->ShowStatus(text);
 }
 
 void ProtectionCommands::OnProtect()
@@ -133,7 +131,8 @@ void ProtectionCommands::OnProtect()
     CReaderDoc worker(DocumentContext{m_app.GetFolders(), CurrentUserName(), &m_app.Desktop(), nullptr});
     ProtectionOutcome outcome = ProtectionOutcome::Failed;
     {
-        const WaitCursor wait;
+        const KeyDerivationNotice notice(m_app.MainFrame(),
+                                         "Deriving the key from the master password and encrypting every account...");
         outcome = ProtectStore(worker, typed->fresh, m_app.NewKeyCost());
     }
     typed.reset();
@@ -162,7 +161,9 @@ void ProtectionCommands::OnChangeMasterPassword()
         }
         ProtectionOutcome outcome = ProtectionOutcome::Failed;
         {
-            const WaitCursor wait;
+            const KeyDerivationNotice notice(m_app.MainFrame(),
+                                             "Deriving the keys from the master passwords and encrypting every "
+                                             "account again...");
             outcome = ChangeMasterPassword(m_app.GetFolders().data, typed->current, typed->fresh, m_app.NewKeyCost());
         }
         if (outcome == ProtectionOutcome::Done) {
@@ -187,7 +188,8 @@ void ProtectionCommands::OnRemoveProtection()
         CReaderDoc worker(DocumentContext{m_app.GetFolders(), CurrentUserName(), &m_app.Desktop(), nullptr});
         ProtectionOutcome outcome = ProtectionOutcome::Failed;
         {
-            const WaitCursor wait;
+            const KeyDerivationNotice notice(m_app.MainFrame(), "Deriving the key from the master password and "
+                                                                "writing every account without encryption...");
             outcome = UnprotectStore(worker, typed->current);
         }
         if (outcome == ProtectionOutcome::Done) {

@@ -4,6 +4,9 @@
 #include "core/ports/Captions.h"
 #include "core/ports/DesktopPort.h"
 #include "core/protect/ProtectionKeyFile.h"
+#include "gui/toolkit/KeyDerivationNotice.h"
+
+#include <QApplication>
 
 namespace lk {
 
@@ -20,7 +23,10 @@ StoreUnlocking UnlockStoreForWindow(const std::filesystem::path& dataFolder, con
         if (!password) {
             return unlocking;
         }
-        UnlockResult result = UnlockStore(dataFolder, *password);
+        UnlockResult result = [&] {
+            const KeyDerivationNotice notice(QApplication::activeWindow());
+            return UnlockStore(dataFolder, *password);
+        }();
         switch (result.outcome) {
         case ProtectionOutcome::Done:
             unlocking.unlocked = true;

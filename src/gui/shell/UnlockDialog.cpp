@@ -1,6 +1,7 @@
 #include "gui/shell/UnlockDialog.h"
 
 #include "gui/shell/SecretEntry.h"
+#include "gui/toolkit/TitleRoom.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -8,23 +9,52 @@
 #include <QVBoxLayout>
 
 namespace lk {
+namespace {
 
-UnlockDialog::UnlockDialog(QWidget* parent) : QDialog(parent)
+QString WhyItAsks(UnlockDialog::Reason reason)
+{
+    switch (reason) {
+    case UnlockDialog::Reason::Start:
+        return "The accounts of this store are encrypted under a master password.";
+    case UnlockDialog::Reason::Locked:
+        return "LedgerKeeper is locked: the accounts of this store stay hidden until the master password is given "
+               "again.";
+    }
+    return {};
+}
+
+} // namespace
+
+UnlockDialog::UnlockDialog(QWidget* parent, const QString& dataFolder, Reason reason) : QDialog(parent)
 {
     setWindowTitle("Unlock LedgerKeeper");
     setObjectName("UnlockDialog");
     auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel("Master password:", this);
+    auto* why = new QLabel(WhyItAsks(reason), this);
+    why->setObjectName("UnlockReason");
+    why->setWordWrap(true);
+    auto* store = new QLabel(QString("Store: %1").arg(dataFolder), this);
+    store->setObjectName("UnlockStore");
+    store->setWordWrap(true);
+    store->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* label = new QLabel("&Master password:", this);
     m_entry = new QLineEdit(this);
     m_entry->setObjectName("MasterPassword");
     m_entry->setEchoMode(QLineEdit::Password);
+    m_entry->setAccessibleDescription(WhyItAsks(reason));
     label->setBuddy(m_entry);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(why);
+    layout->addWidget(store);
+    layout->addSpacing(fontMetrics().height() / 2);
     layout->addWidget(label);
     layout->addWidget(m_entry);
     layout->addWidget(buttons);
+    // Wide enough for the title and for the reason on two lines at most.
+    setMinimumWidth(std::max(TitleBarWidth(*this), fontMetrics().horizontalAdvance(WhyItAsks(reason)) / 2 + 40));
+    KeepTitleWhole(*this);
 }
 
 std::optional<SecretBuffer> UnlockDialog::TakePassword()
@@ -32,9 +62,9 @@ std::optional<SecretBuffer> UnlockDialog::TakePassword()
     return TakeSecretText(*m_entry);
 }
 
-std::optional<SecretBuffer> UnlockDialog::Ask(QWidget* parent)
+std::optional<SecretBuffer> UnlockDialog::Ask(QWidget* parent, const QString& dataFolder, Reason reason)
 {
-    UnlockDialog dialog(parent);
+    UnlockDialog dialog(parent, dataFolder, reason);
     const bool accepted = dialog.exec() == QDialog::Accepted;
     auto password = dialog.TakePassword();
     if (!accepted) {

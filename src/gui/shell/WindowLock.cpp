@@ -9,16 +9,29 @@
 #include "gui/shell/CReaderApp.h"
 #include "gui/shell/QtUpdateSettings.h"
 #include "gui/shell/StoreUnlock.h"
+#include "gui/toolkit/CommandIds.h"
 
 #include <QApplication>
 #include <QSettings>
 #include <algorithm>
+#include <array>
 
 namespace lk {
 namespace {
 
 // A timer counts its interval in milliseconds in an int: a little over 35,000 minutes.
 constexpr int kMostIdleMinutes = 35000;
+
+// What a locked window still offers: nothing here reads or shows an account.
+constexpr std::array kCommandsWhileLocked{cmd::kAppExit,       cmd::kAppAbout,    cmd::kHelpIndex,
+                                          cmd::kHelpFinder,    cmd::kDefaultHelp, cmd::kContextHelp,
+                                          cmd::kStyle8001,     cmd::kStyle8002,   cmd::kToggleExplorer,
+                                          cmd::kViewStatusBar, cmd::kEditPaste,   cmd::kFilePrintSetup};
+
+bool OfferedWhileLocked(int id)
+{
+    return std::find(kCommandsWhileLocked.begin(), kCommandsWhileLocked.end(), id) != kCommandsWhileLocked.end();
+}
 
 } // namespace
 
@@ -64,17 +77,54 @@ bool WindowLock::Lock()
     }
     m_locked = true;
     EmptyWindows();
+    return Unlock();
+}
+
+bool WindowLock::Unlock()
+{
+    if (!m_locked) {
+        return false;
+    }
     StoreUnlocking unlocking = UnlockStoreForWindow(m_app.GetFolders().data, m_app.UnlockPrompt(), m_app.Desktop());
     if (!unlocking.unlocked) {
-        // Locked it stays: the program ends with the window.
-        m_app.MainFrame()->close();
+        // Locked it stays, with Unlock on the window to ask again.
+        m_app.MainFrame()->Router().UpdateActions();
         return false;
     }
     m_app.UseStoreKey(std::move(unlocking.key));
-    FillWindows();
     m_locked = false;
+    FillWindows();
     m_idle.Restart();
     return true;
+}
+
+bool WindowLock::Handles(int id) const
+{
+    if (!m_locked) {
+        return id == cmd::kLock && CanLock();
+    }
+    if (id == cmd::kUnlock) {
+        return true;
+    }
+    CMainFrame* frame = m_app.MainFrame();
+    return OfferedWhileLocked(id) && ((frame != nullptr && frame->Handles(id)) || m_app.Handles(id));
+}
+
+bool WindowLock::OnCommand(int id)
+{
+    if (!Handles(id)) {
+        return false;
+    }
+    if (id == cmd::kLock) {
+        Lock();
+        return true;
+    }
+    if (id == cmd::kUnlock) {
+        Unlock();
+        return true;
+    }
+    CMainFrame* frame = m_app.MainFrame();
+    return (frame != nullptr && frame->OnCommand(id)) || m_app.OnCommand(id);
 }
 
 void WindowLock::EmptyWindows()
@@ -97,13 +147,17 @@ void WindowLock::EmptyWindows()
         child->Document().Accounts().Clear();
     }
     m_app.UseStoreKey(std::nullopt);
-    frame.Clipboard().ClearIfUnchanged();
+    // The countdown of a copied password ends with the lock.
+    frame.ShowStatus(frame.Clipboard().ClearIfUnchanged() ? QString("Locked; the copied password was cleared.")
+                                                          : QString("Locked."));
+    frame.ShowLocked(true);
     frame.Router().UpdateActions();
 }
 
 void WindowLock::FillWindows()
 {
     CMainFrame& frame = *m_app.MainFrame();
+    frame.ShowLocked(false);
     // Oldest first: the newest document's refresh comes last, and its list is
     // the one the trees show, as at every refresh.
     for (CChildFrame* child : frame.Children()) {

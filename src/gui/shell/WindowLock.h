@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/toolkit/CommandTarget.h"
 #include "gui/toolkit/IdleWatch.h"
 
 #include <chrono>
@@ -11,11 +12,12 @@ class CReaderApp;
 // Locking the window's protected store, by Tools > Lock or once the program has
 // been left alone for a while: every form is reset, the explorer's trees show
 // only their root, the lists are emptied, a copied password is cleared from the
-// clipboard and every copy of the data key is wiped. The unlock dialog then
-// asks for the master password: the right one brings everything back as at the
-// start, Cancel closes the main window and so ends the program. While locked,
-// nothing reads the data folder and nothing is saved.
-class WindowLock
+// clipboard and every copy of the data key is wiped. The window then says that
+// it is locked and the unlock dialog asks for the master password: the right
+// one brings everything back as at the start; Cancel leaves the window locked,
+// with Unlock to ask again. While locked, nothing reads the data folder,
+// nothing is saved, and only the commands that touch no account are offered.
+class WindowLock final : public CommandTarget
 {
 public:
     // The settings key of the idle minutes before the lock; 0 never locks.
@@ -31,9 +33,18 @@ public:
     // A protected store whose key the window holds, and not locked now.
     bool CanLock() const;
     bool IsLocked() const { return m_locked; }
-    // Locks, then asks until the store is unlocked again (true) or the user
-    // cancels and the main window closes (false).
+    // Locks, then asks once for the master password: true when the store is
+    // open again, false when it stays locked.
     bool Lock();
+    // Asks until the store is unlocked (true) or the user cancels (false, and
+    // the window stays locked).
+    bool Unlock();
+
+    // Lock when it can lock; while locked, Unlock and the commands that touch
+    // no account (Exit, About, Help, the View items), handed on to the window
+    // and the application.
+    bool OnCommand(int id) override;
+    [[nodiscard]] bool Handles(int id) const override;
 
     IdleWatch& Idle() { return m_idle; }
 

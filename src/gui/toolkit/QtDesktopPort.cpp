@@ -4,6 +4,7 @@
 #include "gui/toolkit/FileFilter.h"
 #include "gui/toolkit/ListingWindow.h"
 #include "gui/toolkit/QtText.h"
+#include "gui/toolkit/TitleRoom.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -26,11 +27,11 @@ std::filesystem::path ToPath(const QString& path)
     return std::filesystem::path(path.toStdString());
 }
 
-// Wildcards in the initial name only repeat the filter; a name box that shows
-// them would be chosen as a file name.
-bool IsPlainName(const QString& name)
+// A name with wildcards ("*.txt") is a filter the user typed or was offered,
+// not a file to read or write.
+bool HasWildcards(const QString& name)
 {
-    return !name.isEmpty() && !name.contains('*') && !name.contains('?');
+    return name.contains('*') || name.contains('?');
 }
 
 bool AskToCreate(QWidget* owner, const QString& title, const QString& path)
@@ -58,12 +59,14 @@ bool QtDesktopPort::AskYesNo(std::u16string_view text, std::u16string_view capti
     // A question has only Yes and No; Escape and closing the box answer No, so
     // nothing is written unless the user said Yes.
     box.setEscapeButton(QMessageBox::No);
+    KeepTitleWhole(box);
     return box.exec() == QMessageBox::Yes;
 }
 
 void QtDesktopPort::ShowMessage(std::u16string_view text, std::u16string_view caption, Owner owner)
 {
     QMessageBox box(QMessageBox::NoIcon, ToQString(caption), ToQString(text), QMessageBox::Ok, OwnerWindow(owner));
+    KeepTitleWhole(box);
     box.exec();
 }
 
@@ -82,21 +85,21 @@ std::optional<std::filesystem::path> QtDesktopPort::ChooseFile(const FileDialog&
     QWidget* owner = OwnerWindow(Owner::MainWindow);
     const QString title = toSave ? "Save As" : "Open";
     QFileDialog dialog(owner, title);
-    dialog.setAcceptMode(toSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(!toSave && settings.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    // An existing file is replaced without a question, as the export has always done.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    SetNameFilters(dialog, ToQString(settings.filter));
-    dialog.setDefaultSuffix(ToQString(settings.defaultExtension));
-    if (const QString name = ToQString(settings.initialName); IsPlainName(name)) {
-        dialog.selectFile(name);
-    }
+    PrepareFileDialog(dialog, settings, toSave);
     while (dialog.exec() == QDialog::Accepted) {
         const QString chosen = dialog.selectedFiles().value(0);
         if (chosen.isEmpty()) {
             continue;
         }
         const QFileInfo info(chosen);
+        if (HasWildcards(info.fileName())) {
+            // As the name box has always taken it: the pattern lists the files
+            // that match it, and the dialog asks on.
+            dialog.setDirectory(info.absolutePath());
+            dialog.setNameFilter(info.fileName());
+            dialog.selectFile(info.fileName());
+            continue;
+        }
         if (settings.pathMustExist && !info.absoluteDir().exists()) {
             ShowMessage(ToU16(QString("%1\nPath does not exist.\nCheck the path and try again.").arg(chosen)),
                         ToU16(title), Owner::MainWindow);
@@ -108,6 +111,21 @@ std::optional<std::filesystem::path> QtDesktopPort::ChooseFile(const FileDialog&
         return ToPath(QDir::cleanPath(info.absoluteFilePath()));
     }
     return std::nullopt;
+}
+
+void QtDesktopPort::PrepareFileDialog(QFileDialog& dialog, const FileDialog& settings, bool toSave)
+{
+    dialog.setAcceptMode(toSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(!toSave && settings.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    // An existing file is replaced without a question, as the export has always done.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    SetNameFilters(dialog, ToQString(settings.filter));
+    dialog.setDefaultSuffix(ToQString(settings.defaultExtension));
+    // The initial name as the program gives it, "*.txt" included: the name box
+    // shows what kind of file is asked for.
+    if (const QString name = ToQString(settings.initialName); !name.isEmpty()) {
+        dialog.selectFile(name);
+    }
 }
 
 bool QtDesktopPort::OpenWebAddress(std::string_view address)
@@ -140,6 +158,13 @@ bool QtDesktopPort::ShowListingText(std::string_view listing)
     ListingWindow window(text, m_printing, OwnerWindow(Owner::MainWindow));
     window.exec();
     return true;
+}
+
+void QtDesktopPort::ShowStatus(std::u16string_view text)
+{
+    if (m_statusLine) {
+        m_statusLine(ToQString(text));
+    }
 }
 
 bool QtDesktopPort::OpenLocalFile(const std::filesystem::path& file)

@@ -2,8 +2,10 @@
 
 #include "core/ports/DesktopPort.h"
 
+#include <QString>
 #include <functional>
 
+class QFileDialog;
 class QWidget;
 
 namespace lk {
@@ -20,6 +22,8 @@ public:
     // The window that owns a question or message of the given owner; without
     // one the box stands on its own.
     void SetOwnerLookup(std::function<QWidget*(Owner)> lookup) { m_ownerLookup = std::move(lookup); }
+    // Where passing words go (the main window's status bar); none drops them.
+    void SetStatusLine(std::function<void(const QString&)> statusLine) { m_statusLine = std::move(statusLine); }
 
     bool AskYesNo(std::u16string_view text, std::u16string_view caption, Owner owner) override;
     void ShowMessage(std::u16string_view text, std::u16string_view caption, Owner owner) override;
@@ -29,6 +33,11 @@ public:
     bool ShowListing(const std::filesystem::path& listingFile) override;
     bool ShowListingText(std::string_view listing) override;
     bool OpenLocalFile(const std::filesystem::path& file) override;
+    void ShowStatus(std::u16string_view text) override;
+
+    // Gives a file dialog the chooser's settings: open or save, the filters,
+    // the default extension and the initial name.
+    static void PrepareFileDialog(QFileDialog& dialog, const FileDialog& settings, bool toSave);
 
 private:
     QWidget* OwnerWindow(Owner owner) const;
@@ -36,6 +45,7 @@ private:
 
     PrintSettings& m_printing;
     std::function<QWidget*(Owner)> m_ownerLookup;
+    std::function<void(const QString&)> m_statusLine;
 };
 
 } // namespace lk

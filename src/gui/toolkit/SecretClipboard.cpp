@@ -99,8 +99,10 @@ void SecretClipboard::Tick()
         return;
     }
     if (!Holds(QClipboard::Clipboard, m_secret)) {
-        // Something else was copied meanwhile: nothing to clear any more.
+        // Something else was copied meanwhile: nothing to clear any more, and
+        // the countdown no longer holds.
         Forget();
+        emit StatusMessage(QString());
         return;
     }
     --m_remaining;
@@ -112,10 +114,10 @@ void SecretClipboard::Tick()
     emit StatusMessage("Clipboard cleared.");
 }
 
-void SecretClipboard::ClearIfUnchanged()
+bool SecretClipboard::ClearIfUnchanged()
 {
     if (m_secret.isEmpty()) {
-        return;
+        return false;
     }
     QClipboard* clipboard = QGuiApplication::clipboard();
     for (const QClipboard::Mode mode : {QClipboard::Clipboard, QClipboard::Selection}) {
@@ -124,6 +126,7 @@ void SecretClipboard::ClearIfUnchanged()
         }
     }
     Forget();
+    return true;
 }
 
 void SecretClipboard::Forget()

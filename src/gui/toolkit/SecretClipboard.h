@@ -31,8 +31,9 @@ public:
     void CopyPlain(const QString& text, const QString& what);
 
     // Clears the clipboard and the selection if they still hold the copied
-    // password; forgets the password either way.
-    void ClearIfUnchanged();
+    // password; forgets the password either way. True when a password was
+    // waiting to be cleared (its countdown has ended).
+    bool ClearIfUnchanged();
 
     // The delay as the settings give it now.
     static int ClearDelaySeconds();
@@ -42,7 +43,7 @@ public:
     void Tick();
 
 signals:
-    // A text for the status bar.
+    // A text for the status bar; empty when the last one no longer holds.
     void StatusMessage(const QString& text);
 
 private:

@@ -25,6 +25,10 @@ QAction* ToolPage::AddButton(const QIcon& icon, int commandId, const QString& to
 {
     QAction* action = m_toolBar->addAction(icon, QString());
     action->setToolTip(tooltip);
+    // No caption beside the image; the tooltip names the button to a screen reader.
+    if (QWidget* button = m_toolBar->widgetForAction(action)) {
+        button->setAccessibleName(tooltip);
+    }
     action->setData(commandId);
     connect(action, &QAction::triggered, this, [this, commandId] { emit CommandIssued(commandId); });
     return action;
