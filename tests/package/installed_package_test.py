@@ -225,6 +225,9 @@ with tempfile.TemporaryDirectory(prefix="ledgerkeeper-package-") as scratch:
         print(f"dpkg-deb -x {package} failed: {unpacked.stderr}")
         sys.exit(1)
     check_files(root)
+    depends = run(["dpkg-deb", "--field", package, "Depends"]).stdout
+    check("the package depends on Qt's platform plugins, which the window needs and no binary links",
+          re.search(r"(^|,\s*)qt6-qpa-plugins\b", depends) is not None, depends)
     cli = os.path.join(root, "usr/bin/ledgerkeeper-cli")
     help_text, store = check_cli(cli, scratch)
     if with_window:
