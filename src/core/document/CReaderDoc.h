@@ -101,6 +101,8 @@ public:
     // last three first ask, in a protected store, whether a file of every
     // password in plain text may be made; No leaves everything as it was.
     void OnImport();
+    // Import with a chooser that shows CSV files first.
+    void OnImportCsv();
     void OnExport();
     void OnExportCsv();
     void OnPrintingFormat();
