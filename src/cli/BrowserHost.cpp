@@ -8,7 +8,10 @@
 #include "core/platform/UserName.h"
 #include "core/protect/ProtectionKeyFile.h"
 
+#include <algorithm>
+#include <ctime>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -96,17 +99,58 @@ json AnswerThroughWindow(const json& request, const BrowserHostSettings& setting
     return WithId(*filled, request);
 }
 
-// A scrambled store is read as the command-line tool reads it, afresh for each
-// request, so that the answer is the store as it is now.
+std::int64_t Nanoseconds(const timespec& time)
+{
+    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+// A scrambled store's accounts as the command-line tool reads them, kept for
+// the browser's next request while the data folder stays as it was: every save,
+// delete, import and sync tool replaces files by a rename in the folder, which
+// changes the folder's times. A folder changed less than a second before it was
+// read is read again at every request, since a change within the same tick of
+// the file system's clock would leave its times as they were.
+class StoreSnapshot
+{
+public:
+    const AccountList& Accounts(const Folders& folders)
+    {
+        struct stat info
+        {};
+        const bool stamped = ::stat(folders.data.c_str(), &info) == 0;
+        const std::pair<std::int64_t, std::int64_t> stamp{Nanoseconds(info.st_mtim), Nanoseconds(info.st_ctim)};
+        if (m_fresh && stamped && stamp == m_stamp) {
+            return m_accounts;
+        }
+        m_accounts.Clear();
+        CReaderDoc document(DocumentContext{folders, CurrentUserName(), nullptr, nullptr});
+        document.LoadAllAccounts(m_accounts);
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        constexpr std::int64_t kRacyNanoseconds = 1'000'000'000;
+        m_fresh = stamped && Nanoseconds(now) - std::max(stamp.first, stamp.second) >= kRacyNanoseconds;
+        m_stamp = stamp;
+        return m_accounts;
+    }
+
+private:
+    AccountList m_accounts;
+    std::pair<std::int64_t, std::int64_t> m_stamp{};
+    bool m_fresh = false;
+};
+
 json AnswerFromStore(const json& request, const BrowserHostSettings& settings)
 {
     std::error_code error;
     if (!std::filesystem::is_directory(settings.folders.data, error)) {
         return Unavailable(request, "There is no LedgerKeeper store in " + settings.folders.data.string() + ".");
     }
-    CReaderDoc document(DocumentContext{settings.folders, CurrentUserName(), nullptr, nullptr});
-    AccountList accounts;
-    document.LoadAllAccounts(accounts);
+    if (RequestType(request) == "status") {
+        return StateAnswer(request, "ready");
+    }
+    // One host serves one browser for as long as the browser keeps it.
+    static StoreSnapshot snapshot;
+    const AccountList& accounts = snapshot.Accounts(settings.folders);
     if (RequestType(request) != "launched") {
         return AnswerFromAccounts(request, accounts);
     }

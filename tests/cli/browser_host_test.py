@@ -118,6 +118,26 @@ with tempfile.TemporaryDirectory() as temp:
     check("launch on its site", (answers[1]["fill"] or {}).get("password"), "bank-pw")
     check("a launch is used up", answers[2]["fill"], None)
 
+    # One host serves the browser for as long as it keeps the connection: a
+    # change to the store in the meantime shows in the next answer.
+    session = subprocess.Popen([HOST, *CHROMIUM_CALLER], stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=env)
+
+    def ask(request):
+        session.stdin.write(frame(request))
+        session.stdin.flush()
+        (length,) = struct.unpack("=I", session.stdout.read(4))
+        return json.loads(session.stdout.read(length))
+
+    before = [a["name"] for a in ask({"id": 20, "type": "match", "url": "https://bank.example/"})["accounts"]]
+    cli(env, "add", "--name", "Bank Joint", "--url", "https://bank.example", "--user", "joint", "--password-stdin",
+        stdin=b"joint-pw\n")
+    after = [a["name"] for a in ask({"id": 21, "type": "match", "url": "https://bank.example/"})["accounts"]]
+    cli(env, "delete", "Bank Joint", "--yes")
+    gone = [a["name"] for a in ask({"id": 22, "type": "match", "url": "https://bank.example/"})["accounts"]]
+    session.stdin.close()
+    check("a session sees the store change", (before, after, gone, session.wait(timeout=30)), (
+        ["Bank Business", "Bank"], ["Bank Business", "Bank", "Bank Joint"], ["Bank Business", "Bank"], 0))
+
     # Framing errors.
     status, answers, _ = host(env, [], raw=struct.pack("=I", 10 * 1024 * 1024) + b"{}")
     check("oversized message: status", status, 1)
