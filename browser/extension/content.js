@@ -83,8 +83,11 @@
             attributeFilter: ['type', 'style', 'class', 'hidden', 'disabled', 'readonly']
         });
         // A frame's document changes when it loads; load does not bubble, so it
-        // is caught on the way down.
-        document.addEventListener('load', queueScan, true);
+        // is caught on the way down. A form that fades or slides in becomes
+        // visible only when its transition ends, after the change that began it.
+        for (const settled of ['load', 'transitionend', 'animationend']) {
+            document.addEventListener(settled, queueScan, true);
+        }
     }
 
     function scan() {

@@ -86,6 +86,12 @@ describe('a scrambled store', {timeout: 120000, skip}, () => {
         assert.equal((await chromium.waitForFilled()).password, kBankPassword);
     });
 
+    test('a form that fades in is filled once it can be seen', async () => {
+        keeper.login('Bank');
+        await chromium.load(`${pages.here}/fade`, {expectAsk: false});
+        assert.equal((await chromium.waitForFilled()).password, kBankPassword);
+    });
+
     test('a form in a frame of the same origin is filled', async () => {
         keeper.login('Bank');
         await chromium.load(`${pages.here}/framed`, {expectAsk: false});

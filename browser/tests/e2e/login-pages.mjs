@@ -34,6 +34,11 @@ function pages(other) {
         '/late': page('Sign in later', `<div id="slot"></div><script>
 setTimeout(() => { document.getElementById('slot').innerHTML = ${JSON.stringify(kForm)}; }, 200);
 </script>`),
+        // The form fades in: hidden at first, seen once its transition ends.
+        '/fade': page('Sign in, fading in', `<style>#box { opacity: 0; transition: opacity 300ms; } #box.shown { opacity: 1; }</style>
+<div id="box">${kForm}</div><script>
+setTimeout(() => document.getElementById('box').classList.add('shown'), 100);
+</script>`),
         '/framed': page('Framed here', '<iframe id="frame" src="/login" width="500" height="300"></iframe>'),
         '/cross-framed': page('Framed elsewhere', `<iframe id="frame" src="${other}/login" width="500" height="300"></iframe>`),
         '/trap': page('Unseen form', `<form style="opacity:0"><input id="user"><input id="password" type="password"></form>`),
