@@ -11,6 +11,9 @@
 namespace lk::cli {
 
 inline constexpr std::string_view kWrongMasterPassword = "The master password is not correct.";
+inline constexpr std::string_view kKeyFileMissingMessage =
+    "ledgerkeeper-cli: the data folder holds protected account files but its key file Protection.key is missing; "
+    "nothing is read or written until it is put back";
 
 // Where master passwords come from: with --master-stdin, standard input, one
 // line per password asked, in the order asked (an account password that also

@@ -25,11 +25,34 @@ int Report(ProtectionOutcome outcome, std::ostream& err)
     case ProtectionOutcome::NotProtected:
         err << "ledgerkeeper-cli: the store is not protected\n";
         break;
+    case ProtectionOutcome::KeyFileMissing:
+        err << kKeyFileMissingMessage << '\n';
+        break;
+    case ProtectionOutcome::UnreadableFiles:
+        err << "ledgerkeeper-cli: some protected account files do not open with the key; nothing changed\n";
+        break;
     case ProtectionOutcome::Failed:
         err << "ledgerkeeper-cli: not every file could be written; the store loads as it is, and running the "
                "command again finishes it\n";
         break;
     }
+    return kRefused;
+}
+
+// As Report, naming each protected file that the key does not open: it would be
+// lost for good once its key is gone, so the user has to move it away (or put
+// back the key file it belongs to) first.
+int Report(const ProtectionResult& result, std::ostream& err)
+{
+    if (result.outcome != ProtectionOutcome::UnreadableFiles) {
+        return Report(result.outcome, err);
+    }
+    err << "ledgerkeeper-cli: these protected account files do not open with the store's key:\n";
+    for (const std::string& name : result.unreadableFiles) {
+        err << "  " << name << '\n';
+    }
+    err << "ledgerkeeper-cli: nothing changed; move them out of the data folder first, or they would never open "
+           "again\n";
     return kRefused;
 }
 
@@ -75,7 +98,10 @@ public:
     std::string_view Synopsis() const override
     {
         return "change-master\n"
-               "    asks for the current master password, then the new one; only the key file changes";
+               "    asks for the current master password, then the new one, and re-encrypts every account file\n"
+               "    under a new data key, so that an old copy of the key file with the old password opens none\n"
+               "    of them; it takes as long as protect. Cut short, the new password opens the store whole, and\n"
+               "    running the command again with the same passwords finishes it";
     }
 
     int Execute(Store& store, const std::vector<std::string>& args, std::ostream&, std::ostream& err) override
@@ -93,8 +119,7 @@ public:
         if (!replacement) {
             return kRefused;
         }
-        return Report(
-            ChangeMasterPassword(store.document.GetFolders().data, *current, *replacement, store.newKeyCost()), err);
+        return Report(ChangeMasterPassword(store.document, *current, *replacement, store.newKeyCost()), err);
     }
 };
 
@@ -106,7 +131,8 @@ public:
     {
         return "unprotect\n"
                "    asks for the master password and writes every account file scrambled again, as a store\n"
-               "    without protection writes it; the key file goes last";
+               "    without protection writes it; the key file goes last. It refuses, naming them, while any\n"
+               "    protected account file does not open with the key";
     }
 
     int Execute(Store& store, const std::vector<std::string>& args, std::ostream&, std::ostream& err) override

@@ -1,5 +1,6 @@
 #include "cli/Store.h"
 
+#include "cli/Command.h"
 #include "cli/Terminal.h"
 #include "core/platform/PrivateFile.h"
 #include "core/platform/TextConversion.h"
@@ -112,6 +113,32 @@ Store::Store(const Folders& folders, std::ostream& err, std::optional<StoreKey> 
     // as the explorer lists it.
     document.MigrateCombinedFile();
     document.RefreshAccounts();
+}
+
+bool RefuseWhenKeyFileMissing(const Store& store, std::ostream& err)
+{
+    if (!store.document.KeyFileMissing()) {
+        return false;
+    }
+    err << kKeyFileMissingMessage << '\n';
+    return true;
+}
+
+int StatusAfterWriteRefusal(const Store& store, int status, std::ostream& err)
+{
+    switch (store.document.LastWriteRefusal()) {
+    case WriteRefusal::None:
+        return status;
+    case WriteRefusal::ProtectionChanged:
+        err << "ledgerkeeper-cli: the store's protection changed after this command opened it (another program "
+               "protected or unprotected it, changed its master password or replaced its key file); nothing was "
+               "written; run the command again\n";
+        break;
+    case WriteRefusal::KeyFileMissing:
+        err << kKeyFileMissingMessage << '\n';
+        break;
+    }
+    return kRefused;
 }
 
 } // namespace lk::cli

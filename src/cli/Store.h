@@ -89,4 +89,13 @@ public:
     std::function<KeyDerivationCost()> newKeyCost = [] { return KeyDerivationCost::Tuned(); };
 };
 
+// Protected account files without their key file: whatever a command did could
+// only hide them or write beside them what the protection hides. True, with
+// the reason on `err`, when the store is in that state and no command may run.
+bool RefuseWhenKeyFileMissing(const Store& store, std::ostream& err);
+
+// A save that the store's protection refused fails the command, whatever the
+// command made of the failure, and says why: the status the tool exits with.
+int StatusAfterWriteRefusal(const Store& store, int status, std::ostream& err);
+
 } // namespace lk::cli

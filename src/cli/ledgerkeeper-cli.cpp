@@ -94,7 +94,11 @@ int main(int argc, char** argv)
         Store store(folders, std::cerr, std::move(unlocking.key));
         store.master = master;
         store.terminalQuestions = true;
-        return command->Execute(store, commandArgs, std::cout, std::cerr);
+        if (RefuseWhenKeyFileMissing(store, std::cerr)) {
+            return kRefused;
+        }
+        const int status = command->Execute(store, commandArgs, std::cout, std::cerr);
+        return StatusAfterWriteRefusal(store, status, std::cerr);
     } catch (const UsageError& error) {
         std::cerr << "ledgerkeeper-cli: " << error.message << "\n" << UsageText(commands);
         return kUsage;

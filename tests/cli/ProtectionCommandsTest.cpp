@@ -6,6 +6,7 @@
 #include "cli/Commands.h"
 #include "cli/MasterPassword.h"
 #include "cli/Store.h"
+#include "core/document/StoreProtection.h"
 #include "core/platform/UserName.h"
 #include "core/protect/ProtectedAccountFile.h"
 #include "core/protect/ProtectionKeyFile.h"
@@ -28,8 +29,11 @@ protected:
     Folders folders = temp.folders();
 
     // Runs one command as the tool's main does with --master-stdin: a protected
-    // store is unlocked first for the commands that need it. `input` is standard input.
-    test::CliRun Cli(const std::vector<std::string>& words, const std::string& input = "")
+    // store is unlocked first for the commands that need it. `input` is standard
+    // input. `meanwhile` runs once the command has opened its store, before it
+    // acts: what another program does to the store at that moment.
+    test::CliRun Cli(const std::vector<std::string>& words, const std::string& input = "",
+                     const std::function<void()>& meanwhile = {})
     {
         test::CliRun run;
         std::ostringstream out;
@@ -53,7 +57,15 @@ protected:
             store.master = source;
             // Tests make key files with the cheapest derivation.
             store.newKeyCost = [] { return KeyDerivationCost::Least(); };
-            run.status = test::ExecuteCommand(*command, store, words, out, err);
+            if (cli::RefuseWhenKeyFileMissing(store, err)) {
+                run.status = cli::kRefused;
+                break;
+            }
+            if (meanwhile) {
+                meanwhile();
+            }
+            run.status =
+                cli::StatusAfterWriteRefusal(store, test::ExecuteCommand(*command, store, words, out, err), err);
         }
         run.out = out.str();
         run.err = err.str();
@@ -129,19 +141,156 @@ TEST_F(ProtectionCommandsTest, AnAccountPasswordFromStandardInputIsTheLineAfterT
     EXPECT_NE(show.out.find("shop-secret"), std::string::npos) << show.out;
 }
 
-TEST_F(ProtectionCommandsTest, ChangeMasterRewrapsOnlyTheKeyFile)
+TEST_F(ProtectionCommandsTest, ChangeMasterEncryptsEveryAccountFileUnderANewKey)
 {
     AddTwo();
     ASSERT_EQ(Cli({"protect"}, "old\n").status, 0);
     const auto files = AccountFiles();
+    const auto oldKeyFile = test::ReadBytes(ProtectionKeyFile::PathIn(folders.data));
     const test::CliRun wrong = Cli({"change-master"}, "wrong\nnew\n");
     EXPECT_EQ(wrong.status, 1);
     EXPECT_EQ(wrong.err, "The master password is not correct.\n");
-    ASSERT_EQ(Cli({"change-master"}, "old\nnew\n").status, 0);
     EXPECT_EQ(AccountFiles(), files);
+    const test::CliRun changed = Cli({"change-master"}, "old\nnew\n");
+    ASSERT_EQ(changed.status, 0) << changed.err;
+    const auto after = AccountFiles();
+    ASSERT_EQ(after.size(), files.size());
+    for (const auto& [name, bytes] : after) {
+        EXPECT_NE(bytes, files.at(name)) << name;
+        EXPECT_TRUE(ProtectedAccountFile::HasMarker(bytes)) << name;
+    }
     EXPECT_EQ(Cli({"list"}, "old\n").status, 1);
-    EXPECT_EQ(Cli({"list"}, "new\n").status, 0);
+    const test::CliRun listed = Cli({"list"}, "new\n");
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_NE(listed.out.find("Bank"), std::string::npos);
+    // The old key file put back, the old password opens it, but none of the accounts.
+    test::WriteBytes(ProtectionKeyFile::PathIn(folders.data), oldKeyFile);
+    const test::CliRun stale = Cli({"list"}, "old\n");
+    EXPECT_EQ(stale.out.find("Bank"), std::string::npos) << stale.out;
+    EXPECT_EQ(stale.out.find("Mail"), std::string::npos) << stale.out;
 }
+
+TEST_F(ProtectionCommandsTest, TheHelpSaysWhatChangeMasterDoesAndHowLongItTakes)
+{
+    for (const auto& command : cli::AllCommands()) {
+        if (command->Name() == "change-master") {
+            const std::string synopsis(command->Synopsis());
+            EXPECT_NE(synopsis.find("re-encrypts every account file"), std::string::npos) << synopsis;
+            EXPECT_NE(synopsis.find("as long as protect"), std::string::npos) << synopsis;
+        }
+    }
+}
+
+TEST_F(ProtectionCommandsTest, UnprotectRefusesNamingTheProtectedFilesThatDoNotOpen)
+{
+    AddTwo();
+    ASSERT_EQ(Cli({"protect"}, "master\n").status, 0);
+    auto damaged = AccountFiles().begin()->second;
+    damaged.back() ^= 1;
+    test::WriteBytes(folders.data / "damaged-one.dat", damaged);
+    const auto files = AccountFiles();
+
+    for (const char* command : {"unprotect", "change-master"}) {
+        const test::CliRun refused = Cli({command}, "master\nnew\n");
+        EXPECT_EQ(refused.status, 1) << command;
+        EXPECT_NE(refused.err.find("damaged-one.dat"), std::string::npos) << refused.err;
+        EXPECT_NE(refused.err.find("nothing changed"), std::string::npos) << refused.err;
+        EXPECT_EQ(AccountFiles(), files) << command;
+        EXPECT_TRUE(KeyFileExists()) << command;
+    }
+}
+
+// Another program changes the store's protection after a command has opened
+// it: the command writes nothing, says so, and fails.
+struct ElsewhereCase
+{
+    const char* name;
+    bool protectFirst;
+    std::vector<std::string> words;
+    std::string input;
+    std::function<void(CReaderDoc& elsewhere)> change;
+};
+
+class ProtectionChangedElsewhere : public ProtectionCommandsTest, public ::testing::WithParamInterface<ElsewhereCase>
+{};
+
+TEST_P(ProtectionChangedElsewhere, LeavesTheCommandWritingNothing)
+{
+    const ElsewhereCase& c = GetParam();
+    AddTwo();
+    if (c.protectFirst) {
+        ASSERT_EQ(Cli({"protect"}, "master\n").status, 0);
+    }
+    std::map<std::string, std::vector<std::uint8_t>> changed;
+    const test::CliRun run = Cli(c.words, c.input, [&] {
+        CReaderDoc elsewhere(DocumentContext{folders, CurrentUserName(), nullptr, nullptr});
+        c.change(elsewhere);
+        changed = AccountFiles();
+    });
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("protection changed"), std::string::npos) << run.err;
+    EXPECT_EQ(AccountFiles(), changed);
+}
+
+SecretBuffer Password(std::string_view text)
+{
+    return std::move(*SecretBuffer::CopyOf(text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ProtectionCommands, ProtectionChangedElsewhere,
+    ::testing::Values(
+        ElsewhereCase{"addAfterUnprotect",
+                      true,
+                      {"add", "--name", "Late", "--url", "late.example", "--user", "u", "--password", "p"},
+                      "master\n",
+                      [](CReaderDoc& elsewhere) {
+                          EXPECT_EQ(UnprotectStore(elsewhere, Password("master")), ProtectionOutcome::Done);
+                      }},
+        ElsewhereCase{"editAfterChangeMaster",
+                      true,
+                      {"edit", "Bank", "--comment", "late", "--yes"},
+                      "master\n",
+                      [](CReaderDoc& elsewhere) {
+                          EXPECT_EQ(ChangeMasterPassword(elsewhere, Password("master"), Password("new"),
+                                                         KeyDerivationCost::Least()),
+                                    ProtectionOutcome::Done);
+                      }},
+        ElsewhereCase{"addAfterProtect",
+                      false,
+                      {"add", "--name", "Late", "--url", "late.example", "--user", "u", "--password", "p"},
+                      "",
+                      [](CReaderDoc& elsewhere) {
+                          EXPECT_EQ(ProtectStore(elsewhere, Password("master"), KeyDerivationCost::Least()),
+                                    ProtectionOutcome::Done);
+                      }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The key file of protected account files is gone: every command says so and
+// fails, and nothing is written.
+class KeyFileMissing : public ProtectionCommandsTest, public ::testing::WithParamInterface<std::vector<std::string>>
+{};
+
+TEST_P(KeyFileMissing, StopsEveryCommand)
+{
+    AddTwo();
+    ASSERT_EQ(Cli({"protect"}, "master\n").status, 0);
+    std::filesystem::remove(ProtectionKeyFile::PathIn(folders.data));
+    const auto files = AccountFiles();
+    const test::CliRun run = Cli(GetParam(), "master\nnew\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("Protection.key is missing"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(AccountFiles(), files);
+    EXPECT_FALSE(KeyFileExists());
+}
+
+INSTANTIATE_TEST_SUITE_P(ProtectionCommands, KeyFileMissing,
+                         ::testing::Values(std::vector<std::string>{"list"}, std::vector<std::string>{"show", "Bank"},
+                                           std::vector<std::string>{"add", "--name", "X", "--url", "x.example",
+                                                                    "--password", "p"},
+                                           std::vector<std::string>{"protect"}, std::vector<std::string>{"unprotect"},
+                                           std::vector<std::string>{"change-master"}));
 
 TEST_F(ProtectionCommandsTest, UnprotectWritesEveryFileBackByteForByteAndRemovesTheKeyFile)
 {

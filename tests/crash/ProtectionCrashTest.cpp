@@ -1,8 +1,10 @@
-// Turning protection on or off is safe at every moment: a child process runs
-// the change and stops dead before one file operation after another (the key
-// file, each account file); after every stop the data folder must load every
-// account whole (with the master password while the key file exists), and
-// running the change again must finish it.
+// Turning protection on or off, and changing the master password (which
+// re-encrypts every account file under a new data key), are safe at every
+// moment: a child process runs the change and stops dead before one file
+// operation after another (the key file, each account file); after every stop
+// the data folder must load every account whole (with one of the two master
+// passwords while the key file exists), and running the change again must
+// finish it.
 #include "core/document/CReaderDoc.h"
 #include "core/document/StoreProtection.h"
 #include "core/platform/TextConversion.h"
@@ -29,6 +31,11 @@ SecretBuffer Master()
     return std::move(*SecretBuffer::CopyOf(std::string_view("the master password")));
 }
 
+SecretBuffer NewMaster()
+{
+    return std::move(*SecretBuffer::CopyOf(std::string_view("the new master password")));
+}
+
 AccountRecord Account(int i)
 {
     AccountRecord record;
@@ -47,6 +54,7 @@ enum class Change
 {
     On,
     Off,
+    Master,
 };
 
 class ProtectionCrashTest : public ::testing::TestWithParam<Change>
@@ -59,23 +67,42 @@ protected:
 
     // The store before the change: scrambled account files, and protected ones
     // with their key file when the change turns protection off.
-    void Prepare() const
+    void Prepare()
     {
         auto document = Document();
         for (int i = 0; i < kAccounts; ++i) {
             AccountRecord record = Account(i);
             ASSERT_TRUE(document->SaveAccount(record));
         }
-        if (GetParam() == Change::Off) {
+        if (GetParam() != Change::On) {
             ASSERT_EQ(ProtectStore(*document, Master(), KeyDerivationCost::Least()), ProtectionOutcome::Done);
+            oldKeyFile_ = ReadBytes(ProtectionKeyFile::PathIn(temp_.folders().data));
         }
     }
 
     ProtectionOutcome Run(const ProtectionStep& step) const
     {
         auto document = Document();
-        return GetParam() == Change::On ? ProtectStore(*document, Master(), KeyDerivationCost::Least(), step)
-                                        : UnprotectStore(*document, Master(), step);
+        switch (GetParam()) {
+        case Change::On:
+            return ProtectStore(*document, Master(), KeyDerivationCost::Least(), step);
+        case Change::Off:
+            return UnprotectStore(*document, Master(), step).outcome;
+        case Change::Master:
+            break;
+        }
+        return ChangeMasterPassword(*document, Master(), NewMaster(), KeyDerivationCost::Least(), step).outcome;
+    }
+
+    // The key file opened with the master password it holds now: the old one,
+    // or once a change of it has written the key file, the new one.
+    UnlockResult Unlock() const
+    {
+        UnlockResult unlocked = UnlockStore(temp_.folders().data, Master());
+        if (GetParam() == Change::Master && unlocked.outcome == ProtectionOutcome::WrongPassword) {
+            unlocked = UnlockStore(temp_.folders().data, NewMaster());
+        }
+        return unlocked;
     }
 
     // Runs the change in a child that stops before its file operation number
@@ -104,7 +131,7 @@ protected:
         SCOPED_TRACE(when);
         auto document = Document();
         if (ProtectionKeyFile::ExistsIn(temp_.folders().data)) {
-            UnlockResult unlocked = UnlockStore(temp_.folders().data, Master());
+            UnlockResult unlocked = Unlock();
             ASSERT_EQ(unlocked.outcome, ProtectionOutcome::Done);
             document->UseStoreKey(std::move(unlocked.key));
         }
@@ -124,19 +151,37 @@ protected:
     void ExpectFinished() const
     {
         const std::filesystem::path data = temp_.folders().data;
-        EXPECT_EQ(ProtectionKeyFile::ExistsIn(data), GetParam() == Change::On);
+        EXPECT_EQ(ProtectionKeyFile::ExistsIn(data), GetParam() != Change::Off);
         for (int i = 0; i < kAccounts; ++i) {
             const auto bytes = ReadBytes(data / (Account(i).FileStem.str() + ".dat"));
-            if (GetParam() == Change::On) {
-                EXPECT_TRUE(ProtectedAccountFile::HasMarker(bytes)) << i;
-            } else {
+            if (GetParam() == Change::Off) {
                 EXPECT_EQ(bytes, WriteAccountFile(Account(i), kUser)) << i;
+            } else {
+                EXPECT_TRUE(ProtectedAccountFile::HasMarker(bytes)) << i;
             }
         }
         ExpectEveryAccount("finished");
+        if (GetParam() == Change::Master) {
+            ExpectOldKeyFileOpensNothing();
+        }
+    }
+
+    // The old key file, kept by someone with the old master password, opens
+    // no account file once the change has finished.
+    void ExpectOldKeyFileOpensNothing() const
+    {
+        EXPECT_EQ(UnlockStore(temp_.folders().data, Master()).outcome, ProtectionOutcome::WrongPassword);
+        ProtectionKeyFile::Unwrapped old = ProtectionKeyFile::Unwrap(oldKeyFile_, Master());
+        ASSERT_EQ(old.outcome, ProtectionKeyFile::Outcome::Unlocked);
+        auto document = Document();
+        document->UseStoreKey(StoreKey::Hold(std::move(*old.dataKey), old.storeId, old.keyId));
+        AccountList list;
+        document->LoadAllAccounts(list);
+        EXPECT_EQ(list.GetCount(), 0);
     }
 
     TempFolder temp_;
+    std::vector<std::uint8_t> oldKeyFile_;
 };
 
 TEST_P(ProtectionCrashTest, EveryStopLeavesAStoreThatLoadsWholeAndARunAgainFinishes)
@@ -155,12 +200,23 @@ TEST_P(ProtectionCrashTest, EveryStopLeavesAStoreThatLoadsWholeAndARunAgainFinis
         EXPECT_EQ(Run({}), ProtectionOutcome::Done);
         ExpectFinished();
     }
-    // The key file and every account file: each was a moment to stop at.
-    EXPECT_EQ(stops, kAccounts + 1);
+    // The key file and every account file: each was a moment to stop at; a
+    // change of master password writes the key file twice.
+    EXPECT_EQ(stops, kAccounts + (GetParam() == Change::Master ? 2 : 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Protection, ProtectionCrashTest, ::testing::Values(Change::On, Change::Off),
-                         [](const auto& info) { return info.param == Change::On ? "TurningOn" : "TurningOff"; });
+INSTANTIATE_TEST_SUITE_P(Protection, ProtectionCrashTest, ::testing::Values(Change::On, Change::Off, Change::Master),
+                         [](const auto& info) {
+                             switch (info.param) {
+                             case Change::On:
+                                 return "TurningOn";
+                             case Change::Off:
+                                 return "TurningOff";
+                             case Change::Master:
+                                 break;
+                             }
+                             return "ChangingTheMasterPassword";
+                         });
 
 } // namespace
 } // namespace lk::test

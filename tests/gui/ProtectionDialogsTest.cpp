@@ -174,17 +174,20 @@ TEST_F(ProtectionDialogsTest, CancelledProtectChangesNothing)
     EXPECT_EQ(Document().GetStoreKey(), nullptr);
 }
 
-TEST_F(ProtectionDialogsTest, ChangeAsksTheCurrentOneAgainWhenWrongAndRewrapsOnlyTheKey)
+TEST_F(ProtectionDialogsTest, ChangeAsksTheCurrentOneAgainWhenWrongAndEncryptsEveryFileUnderANewKey)
 {
     StartProtected();
     EXPECT_EQ(Available(), (std::vector<bool>{false, true, true, true}));
-    const std::vector<std::string> before = FileNames(folders.data);
-    std::vector<std::vector<std::uint8_t>> accountBytes;
-    for (const std::string& name : before) {
-        if (name.ends_with(".dat")) {
-            accountBytes.push_back(ReadBytes(folders.data / name));
+    const auto accountFiles = [this] {
+        std::vector<std::vector<std::uint8_t>> bytes;
+        for (const std::string& name : FileNames(folders.data)) {
+            if (name.ends_with(".dat")) {
+                bytes.push_back(ReadBytes(folders.data / name));
+            }
         }
-    }
+        return bytes;
+    };
+    const auto before = accountFiles();
     typing = {{"master", "new one", "new two"}, {"wrong", "new one", "new one"}, {"master", "new one", "new one"}};
     ASSERT_TRUE(Command(cmd::kChangeMasterPassword));
     Settle();
@@ -193,14 +196,21 @@ TEST_F(ProtectionDialogsTest, ChangeAsksTheCurrentOneAgainWhenWrongAndRewrapsOnl
               Told({u"The two new master passwords differ.", u"The master password is not correct."}));
     EXPECT_EQ(Opens("new one"), ProtectionOutcome::Done);
     EXPECT_EQ(Opens("master"), ProtectionOutcome::WrongPassword);
-    std::vector<std::vector<std::uint8_t>> after;
-    for (const std::string& name : FileNames(folders.data)) {
-        if (name.ends_with(".dat")) {
-            after.push_back(ReadBytes(folders.data / name));
-        }
+    const auto after = accountFiles();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        EXPECT_NE(after[i], before[i]) << "account file " << i << " is encrypted under the new key";
     }
-    EXPECT_EQ(after, accountBytes) << "no account file changes";
-    EXPECT_NE(Document().GetStoreKey(), nullptr);
+    // The windows hold the new key: a save goes through without being asked again.
+    UnlockResult now = UnlockStore(folders.data, Secret("new one"));
+    ASSERT_NE(Document().GetStoreKey(), nullptr);
+    EXPECT_EQ(Document().GetStoreKey()->KeyId(), now.key->KeyId());
+    SelectInTab(1, u"Mail");
+    desktop.answers = {true};
+    Box(ctl::kUrlBox)->setText("https://changed.example");
+    ASSERT_TRUE(Command(cmd::kAccountSave));
+    EXPECT_EQ(Document().LastWriteRefusal(), WriteRefusal::None);
+    EXPECT_EQ(asked, 1);
 }
 
 TEST_F(ProtectionDialogsTest, RemoveAsksAgainWhenWrongThenWritesEveryFileScrambled)
@@ -217,6 +227,17 @@ TEST_F(ProtectionDialogsTest, RemoveAsksAgainWhenWrongThenWritesEveryFileScrambl
     EXPECT_FALSE(app->HoldsStoreKey());
     EXPECT_EQ(ItemNames(*Pane().AlphabetTree()), (std::vector<std::u16string>{u"Bank", u"Mail"}));
     EXPECT_EQ(Available(), (std::vector<bool>{true, false, false, false}));
+}
+
+TEST(MasterPasswordDialogTest, ChangeSaysThatEveryFileIsEncryptedAgainAndHowLongItTakes)
+{
+    MasterPasswordDialog dialog(MasterPasswordDialog::Purpose::Change);
+    QString said;
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+        said += label->text() + "\n";
+    }
+    EXPECT_TRUE(said.contains("encrypted again under a new key")) << said.toStdString();
+    EXPECT_TRUE(said.contains("as long as protecting")) << said.toStdString();
 }
 
 TEST(MasterPasswordDialogTest, EachPurposeHasItsEntriesAndKeepsNoCopyOnceTaken)

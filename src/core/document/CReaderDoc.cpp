@@ -1,5 +1,6 @@
 #include "core/document/CReaderDoc.h"
 
+#include "core/document/StoreProtection.h"
 #include "core/editor/EditorTexts.h"
 #include "core/platform/DirectoryListing.h"
 #include "core/platform/OpenFolder.h"
@@ -100,6 +101,8 @@ struct LoadedStretch
     std::vector<std::string> unopened;
     OrderingTable table;
     bool noShortFile = true;
+    // A protected account file was met that no key read.
+    bool protectedUnread = false;
     std::exception_ptr failure;
 };
 
@@ -126,6 +129,7 @@ void LoadStretch(const AccountReading& reading, std::span<const std::string> nam
         }
         ReadStoredAccountFile(bytes, reading.userName, reading.key, name, content);
         if (content.protectedFormat && content.outcome == AccountFileOutcome::NotAccount) {
+            stretch.protectedUnread = stretch.protectedUnread || reading.key == nullptr;
             stretch.unopened.push_back(name);
             continue;
         }
@@ -263,6 +267,7 @@ bool CReaderDoc::LoadAllAccounts(AccountList& list, OrderingTable* table)
         LoadStretch(reading, stretchOf(0), stretches[0]);
     }
     bool noShortFile = true;
+    bool protectedUnread = false;
     m_unopenedFiles.clear();
     for (LoadedStretch& stretch : stretches) {
         if (stretch.failure) {
@@ -270,6 +275,10 @@ bool CReaderDoc::LoadAllAccounts(AccountList& list, OrderingTable* table)
         }
         noShortFile = noShortFile && stretch.noShortFile;
         m_unopenedFiles.insert(m_unopenedFiles.end(), stretch.unopened.begin(), stretch.unopened.end());
+        protectedUnread = protectedUnread || stretch.protectedUnread;
+    }
+    if (reading.key == nullptr && folder.IsOpen()) {
+        m_protectedFilesUnread = protectedUnread;
     }
     // A protected store that is locked opens none of its files, and none of them
     // is amiss for that.
@@ -297,6 +306,58 @@ bool CReaderDoc::IsProtectedStore() const
     return ProtectionKeyFile::ExistsIn(m_context.folders.data);
 }
 
+bool CReaderDoc::KeyFileMissing() const
+{
+    return !m_storeKey && m_protectedFilesUnread.value_or(false) && !IsProtectedStore();
+}
+
+WriteRefusal CReaderDoc::CheckProtection()
+{
+    const std::filesystem::path& data = m_context.folders.data;
+    if (!m_storeKey) {
+        // Protected meanwhile, or locked: a scrambled file would give away what
+        // the protection hides.
+        if (ProtectionKeyFile::ExistsIn(data)) {
+            return WriteRefusal::ProtectionChanged;
+        }
+        if (!m_protectedFilesUnread) {
+            m_protectedFilesUnread = HoldsProtectedAccountFiles(data);
+        }
+        return *m_protectedFilesUnread ? WriteRefusal::KeyFileMissing : WriteRefusal::None;
+    }
+    // Only the key file that the document's key came from, or one that still
+    // holds that key (a change of master password under way), is the store's.
+    const auto bytes = ProtectionKeyFile::ReadFrom(ProtectionKeyFile::PathIn(data));
+    const auto file = bytes ? ProtectionKeyFile::Parse(*bytes) : std::nullopt;
+    if (!file || file->Id() != m_storeKey->Id() || file->KeyId() != m_storeKey->KeyId()) {
+        return WriteRefusal::ProtectionChanged;
+    }
+    return WriteRefusal::None;
+}
+
+StoreWrite CReaderDoc::WriteUnderCurrentKey(const std::function<StoreWrite()>& write)
+{
+    for (bool renewed = false;; renewed = true) {
+        {
+            const FolderLock lock = LockStore();
+            m_writeRefusal = CheckProtection();
+            if (m_writeRefusal == WriteRefusal::None) {
+                return write();
+            }
+            // No question is asked with the store locked; nor when an outer
+            // operation (an import) holds the lock, which must not be let go midway.
+            if (renewed || m_writeRefusal != WriteRefusal::ProtectionChanged || !lock.Outermost() || !m_keyRenewal) {
+                break;
+            }
+        }
+        if (!m_keyRenewal(*this)) {
+            break;
+        }
+    }
+    return {m_writeRefusal == WriteRefusal::KeyFileMissing ? StoreRefusal::KeyFileMissing
+                                                           : StoreRefusal::ProtectionChanged};
+}
+
 StoreWrite CReaderDoc::SaveAccount(AccountRecord& record)
 {
     return SaveAccountAs(record, StoredForm::AsTheStoreWrites);
@@ -304,19 +365,18 @@ StoreWrite CReaderDoc::SaveAccount(AccountRecord& record)
 
 StoreWrite CReaderDoc::SaveAccountAs(AccountRecord& record, StoredForm form)
 {
-    // A protected store that is locked writes nothing: a scrambled file there
-    // would give away what the protection hides.
-    if (m_storeKey == std::nullopt && IsProtectedStore()) {
-        return {StoreRefusal::Locked};
-    }
-    const FolderLock lock = LockStore();
+    return WriteUnderCurrentKey([&] { return WriteAccount(record, form); });
+}
+
+StoreWrite CReaderDoc::WriteAccount(AccountRecord& record, StoredForm form)
+{
     StoreWrite saved;
     if (IsUsableStem(record.FileStem.view())) {
         const auto bytes =
             WriteStoredAccountFile(record, m_context.userName, GetStoreKey(), record.FileStem.view(), form);
         saved = !bytes ? StoreWrite{StoreRefusal::NotEncrypted}
-                       : StoreWrite{ReplaceFileAtomically(AccountFilePath(m_context.folders.data, record.FileStem.view()),
-                                                          *bytes)
+                       : StoreWrite{ReplaceFileAtomically(
+                                        AccountFilePath(m_context.folders.data, record.FileStem.view()), *bytes)
                                         .cause};
     } else {
         saved = SaveUnderNewStem(record);
@@ -355,11 +415,13 @@ StoreWrite CReaderDoc::SaveUnderNewStem(AccountRecord& record)
 std::vector<bool> CReaderDoc::SaveAccounts(std::span<AccountRecord* const> records)
 {
     std::vector<bool> saved(records.size(), false);
-    // As SaveAccount: a protected store that is locked writes nothing.
-    if (m_storeKey == std::nullopt && IsProtectedStore()) {
+    const FolderLock lock = LockStore();
+    // As SaveAccount, once for the whole batch; it runs within an operation
+    // that holds the lock (an import, the legacy conversion), so no key is renewed here.
+    m_writeRefusal = CheckProtection();
+    if (m_writeRefusal != WriteRefusal::None) {
         return saved;
     }
-    const FolderLock lock = LockStore();
     std::vector<BatchedFile> files;
     std::vector<std::size_t> batched; // the place in `records` of each of `files`
     files.reserve(records.size());
@@ -414,27 +476,29 @@ StoreWrite CReaderDoc::SaveLoginUse(AccountRecord& record)
 
 StoreWrite CReaderDoc::SaveKeepingUses(AccountRecord& record, std::uint32_t usesAdded, StoredForm form)
 {
-    const FolderLock lock = LockStore();
-    std::optional<AccountRecord> stored;
-    if (IsUsableStem(record.FileStem.view())) {
-        stored = ReadStoredAccount(record.FileStem.view());
-    }
-    // A file that is not protected is written back only over itself: once it
-    // has been taken in meanwhile (or is gone), the account as read here must
-    // not come back scrambled over it, nor be encrypted by a Login.
-    if (form == StoredForm::Scrambled && !(stored && stored->NotProtected)) {
-        return {StoreRefusal::ChangedMeanwhile};
-    }
-    // A count is taken only from a file in the form the account was read in: a
-    // scrambled file put in place of a protected one says nothing to be trusted.
-    if (stored && stored->NotProtected == record.NotProtected) {
-        // Wraps as the count itself does; a wrapped sum is no higher count.
-        const std::uint32_t counted = stored->UseCount + usesAdded;
-        if (counted > record.UseCount) {
-            record.UseCount = counted;
+    // The file is read with the key the write uses, after any renewal.
+    return WriteUnderCurrentKey([&]() -> StoreWrite {
+        std::optional<AccountRecord> stored;
+        if (IsUsableStem(record.FileStem.view())) {
+            stored = ReadStoredAccount(record.FileStem.view());
         }
-    }
-    return SaveAccountAs(record, form);
+        // A file that is not protected is written back only over itself: once it
+        // has been taken in meanwhile (or is gone), the account as read here must
+        // not come back scrambled over it, nor be encrypted by a Login.
+        if (form == StoredForm::Scrambled && !(stored && stored->NotProtected)) {
+            return {StoreRefusal::ChangedMeanwhile};
+        }
+        // A count is taken only from a file in the form the account was read in: a
+        // scrambled file put in place of a protected one says nothing to be trusted.
+        if (stored && stored->NotProtected == record.NotProtected) {
+            // Wraps as the count itself does; a wrapped sum is no higher count.
+            const std::uint32_t counted = stored->UseCount + usesAdded;
+            if (counted > record.UseCount) {
+                record.UseCount = counted;
+            }
+        }
+        return WriteAccount(record, form);
+    });
 }
 
 std::optional<AccountRecord> CReaderDoc::ReadStoredAccount(std::string_view stem) const

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "core/document/StoreWrite.h"
 #include "core/platform/FolderLock.h"
 #include "core/platform/Folders.h"
-#include "core/document/StoreWrite.h"
 #include "core/ports/DesktopPort.h"
 #include "core/protect/StoreKey.h"
 #include "core/protect/StoredAccountFile.h"
 #include "core/store/AccountList.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -30,6 +31,19 @@ struct DocumentContext
     std::u16string userName;
     DesktopPort* desktop = nullptr;
     ExplorerPort* pane = nullptr;
+};
+
+// Why a document wrote no account file, though it could have.
+enum class WriteRefusal
+{
+    None,
+    // The store's protection is not what this document holds the key for: it was
+    // protected, unprotected, its master password changed or its key file
+    // replaced since the document was given its key (or none).
+    ProtectionChanged,
+    // The data folder holds protected account files but no key file: whatever
+    // were written now would be scrambled, giving away what protection hides.
+    KeyFileMissing,
 };
 
 // The account store: the data folder, the list of all accounts in memory, and
@@ -110,10 +124,27 @@ public:
     // Protection. With the key of an unlocked protected store, account files are
     // read and written protected; without one, as they always were. Dropping
     // the key (locking) wipes it.
-    void UseStoreKey(std::optional<StoreKey> key) { m_storeKey = std::move(key); }
+    void UseStoreKey(std::optional<StoreKey> key)
+    {
+        m_storeKey = std::move(key);
+        m_protectedFilesUnread.reset();
+    }
     const StoreKey* GetStoreKey() const { return m_storeKey ? &*m_storeKey : nullptr; }
     // The data folder holds a key file: its accounts need the master password.
     bool IsProtectedStore() const;
+    // Every save first checks, under the store lock, that the key file is still
+    // the one the document's key came from (or that there is still none); else
+    // it writes nothing, and this tells why. None after a save that was written.
+    WriteRefusal LastWriteRefusal() const { return m_writeRefusal; }
+    // The data folder, as the last load found it, holds protected account files
+    // though it has no key file and the document no key.
+    bool KeyFileMissing() const;
+    // What a save whose store changed its protection calls, with the store
+    // unlocked, to give every document the key it needs now (or none, when the
+    // store is no longer protected); true when the save may be tried once more.
+    // A window asks for the master password again; without one, the save fails.
+    using KeyRenewal = std::function<bool(CReaderDoc&)>;
+    void SetKeyRenewal(KeyRenewal renewal) { m_keyRenewal = std::move(renewal); }
 
     // The protected account files that the last load could not open (changed,
     // renamed, or of another store), in listing order. A refresh also tells the
@@ -143,7 +174,17 @@ private:
     // Gives the record a new stem and creates its file, trying the next stem
     // while another process holds the name. Call with the store locked.
     StoreWrite SaveUnderNewStem(AccountRecord& record);
+    // SaveAccount in the given form.
     StoreWrite SaveAccountAs(AccountRecord& record, StoredForm form);
+    // Runs `write` under the store lock once the key file is found as the
+    // document's key expects it; when it is not, writes nothing, and unless an
+    // outer operation holds the lock, has the key renewed and tries once more.
+    StoreWrite WriteUnderCurrentKey(const std::function<StoreWrite()>& write);
+    // What the key file says about writing with the document's key now. Call
+    // with the store locked.
+    WriteRefusal CheckProtection();
+    // Writes the record's account file. Call with the store locked and checked.
+    StoreWrite WriteAccount(AccountRecord& record, StoredForm form);
     StoreWrite SaveKeepingUses(AccountRecord& record, std::uint32_t usesAdded, StoredForm form);
     // The account of the record's stem as its file holds it now, when the file
     // is an account file whose line parses whole.
@@ -152,6 +193,11 @@ private:
     DocumentContext m_context;
     std::optional<StoreKey> m_storeKey;
     std::vector<std::string> m_unopenedFiles;
+    WriteRefusal m_writeRefusal = WriteRefusal::None;
+    KeyRenewal m_keyRenewal;
+    // Whether the data folder held protected account files that no key read, as
+    // the last load without a key found; unknown before the first.
+    std::optional<bool> m_protectedFilesUnread;
     // Whether the saves' temporary files that a crash left behind are still to
     // be looked for; the first listing of the data folder does it.
     bool m_temporariesUnchecked = true;

@@ -3,10 +3,12 @@
 #include "core/document/CReaderDoc.h"
 #include "core/platform/DirectoryListing.h"
 #include "core/platform/FolderLock.h"
+#include "core/platform/OpenFolder.h"
 #include "core/platform/PrivateFile.h"
 #include "core/platform/TextConversion.h"
 #include "core/protect/ProtectedAccountFile.h"
 #include "core/protect/ProtectionKeyFile.h"
+#include "core/protect/StoredAccountFile.h"
 #include "core/store/AccountLine.h"
 #include "core/store/FileStem.h"
 
@@ -35,6 +37,16 @@ void Announce(const ProtectionStep& step, std::string_view file)
     }
 }
 
+// Why the data folder has no key file to read: none was ever there, or it is
+// gone while protected account files are left, or something stands in its place.
+ProtectionOutcome NoKeyFileOutcome(const std::filesystem::path& dataFolder)
+{
+    if (ProtectionKeyFile::ExistsIn(dataFolder)) {
+        return ProtectionOutcome::DamagedKeyFile;
+    }
+    return HoldsProtectedAccountFiles(dataFolder) ? ProtectionOutcome::KeyFileMissing : ProtectionOutcome::NotProtected;
+}
+
 // The record a file holds in the format it is in, as the loader reads it: the
 // stem from the file's own name when its line has none.
 std::optional<AccountRecord> RecordOf(const AccountFileContent& content, std::string_view fileName)
@@ -56,51 +68,155 @@ std::optional<AccountRecord> RecordOf(const AccountFileContent& content, std::st
     return record;
 }
 
-// Rewrites every account file of the data folder that `recode` gives new bytes
-// for, each in its own place and atomically. False when any could not be written.
-bool RecodeAccountFiles(const CReaderDoc& document, const ProtectionStep& step,
-                        const std::function<std::optional<std::vector<std::uint8_t>>(std::span<const std::uint8_t>,
-                                                                                     std::string_view)>& recode)
+using AccountFileVisit = std::function<void(std::span<const std::uint8_t> bytes, std::string_view name)>;
+
+// Visits every account file of the data folder, in listing order. The combined
+// file is converted into account files at the next start, in whatever format
+// the store writes then, so it is no account file here.
+void ForEachAccountFile(const std::filesystem::path& data, const AccountFileVisit& visit)
 {
-    const std::filesystem::path& data = document.GetFolders().data;
-    bool everyFile = true;
     for (const std::string& name : ListDatFiles(data)) {
-        // The combined file is converted into account files at the next start,
-        // in whatever format the store writes then.
         if (EqualsIgnoringAsciiCase(name, kCombinedFileName)) {
             continue;
         }
         const auto bytes = ReadRegularFile(data / name, kMaxAccountFileBytes, LinkRule::Refuse);
-        if (!bytes) {
-            continue;
+        if (bytes) {
+            visit(*bytes, name);
         }
-        const auto recoded = recode(*bytes, name);
+    }
+}
+
+using Recoding =
+    std::function<std::optional<std::vector<std::uint8_t>>(std::span<const std::uint8_t>, std::string_view)>;
+
+// Rewrites every account file of the data folder that `recode` gives new bytes
+// for, each in its own place and atomically. False when any could not be written.
+bool RecodeAccountFiles(const CReaderDoc& document, const ProtectionStep& step, const Recoding& recode)
+{
+    const std::filesystem::path& data = document.GetFolders().data;
+    bool everyFile = true;
+    ForEachAccountFile(data, [&](std::span<const std::uint8_t> bytes, std::string_view name) {
+        const auto recoded = recode(bytes, name);
         if (!recoded) {
-            continue;
+            return;
         }
         Announce(step, name);
         everyFile = ReplaceFileAtomically(data / name, *recoded) && everyFile;
-    }
+    });
     return everyFile;
+}
+
+// The record of a protected account file as `key` reads it.
+std::optional<AccountRecord> ProtectedRecordOf(std::span<const std::uint8_t> bytes, std::string_view name,
+                                               const StoreKey& key, std::u16string_view user)
+{
+    return RecordOf(ReadStoredAccountFile(bytes, user, &key, name), name);
+}
+
+// The protected account files that `key` does not turn into an account: once
+// the key that might open them is gone, nothing ever would.
+std::vector<std::string> UnreadableProtectedFiles(const CReaderDoc& document, const StoreKey& key)
+{
+    std::vector<std::string> unreadable;
+    ForEachAccountFile(document.GetFolders().data, [&](std::span<const std::uint8_t> bytes, std::string_view name) {
+        if (ProtectedAccountFile::LooksProtected(bytes) && !ProtectedRecordOf(bytes, name, key, document.UserName())) {
+            unreadable.emplace_back(name);
+        }
+    });
+    return unreadable;
+}
+
+// A second holder of a data key, for a StoreKey made of it.
+std::optional<SecretBuffer> CopyOfKey(const SecretBuffer& key)
+{
+    return SecretBuffer::CopyOf(key.bytes());
+}
+
+// Opens the key file for a change of master password, with either password:
+// the new one opens a key file that a change cut short, or one it finished.
+struct OpenedKeyFile
+{
+    ProtectionOutcome outcome = ProtectionOutcome::Failed;
+    std::optional<ProtectionKeyFile> file;
+    ProtectionKeyFile::Unwrapped unwrapped;
+    bool openedWithNew = false;
+};
+
+OpenedKeyFile OpenForChange(const std::filesystem::path& data, const SecretBuffer& oldPassword,
+                            const SecretBuffer& newPassword)
+{
+    OpenedKeyFile opened;
+    const auto bytes = ProtectionKeyFile::ReadFrom(ProtectionKeyFile::PathIn(data));
+    if (!bytes) {
+        opened.outcome = NoKeyFileOutcome(data);
+        return opened;
+    }
+    opened.file = ProtectionKeyFile::Parse(*bytes);
+    if (!opened.file) {
+        opened.outcome = ProtectionOutcome::DamagedKeyFile;
+        return opened;
+    }
+    opened.unwrapped = opened.file->Unwrap(oldPassword);
+    if (opened.unwrapped.outcome == ProtectionKeyFile::Outcome::WrongPassword &&
+        !SameSecret(oldPassword, newPassword)) {
+        ProtectionKeyFile::Unwrapped withNew = opened.file->Unwrap(newPassword);
+        if (withNew.outcome == ProtectionKeyFile::Outcome::Unlocked) {
+            opened.unwrapped = std::move(withNew);
+            opened.openedWithNew = true;
+        }
+    }
+    opened.outcome = OutcomeOf(opened.unwrapped.outcome);
+    return opened;
 }
 
 } // namespace
 
+bool HoldsProtectedAccountFiles(const std::filesystem::path& dataFolder)
+{
+    const OpenFolder folder(dataFolder);
+    std::vector<std::uint8_t> bytes;
+    for (const std::string& name : folder.DatFiles()) {
+        if (folder.ReadRegularFile(name, kMaxAccountFileBytes, bytes) && ProtectedAccountFile::LooksProtected(bytes)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 UnlockResult UnlockStore(const std::filesystem::path& dataFolder, const SecretBuffer& masterPassword)
 {
     UnlockResult result;
-    const auto bytes = ProtectionKeyFile::ReadFrom(ProtectionKeyFile::PathIn(dataFolder));
+    const std::filesystem::path path = ProtectionKeyFile::PathIn(dataFolder);
+    const auto bytes = ProtectionKeyFile::ReadFrom(path);
     if (!bytes) {
-        result.outcome = ProtectionKeyFile::ExistsIn(dataFolder) ? ProtectionOutcome::DamagedKeyFile
-                                                                 : ProtectionOutcome::NotProtected;
+        result.outcome = NoKeyFileOutcome(dataFolder);
         return result;
     }
-    ProtectionKeyFile::Unwrapped unwrapped = ProtectionKeyFile::Unwrap(*bytes, masterPassword);
+    const auto file = ProtectionKeyFile::Parse(*bytes);
+    if (!file) {
+        result.outcome = ProtectionOutcome::DamagedKeyFile;
+        return result;
+    }
+    ProtectionKeyFile::Unwrapped unwrapped = file->Unwrap(masterPassword);
     result.outcome = OutcomeOf(unwrapped.outcome);
-    if (result.outcome == ProtectionOutcome::Done) {
-        result.key = StoreKey::Hold(std::move(*unwrapped.dataKey), unwrapped.storeId);
-        if (!result.key) {
-            result.outcome = ProtectionOutcome::Failed;
+    if (result.outcome != ProtectionOutcome::Done) {
+        return result;
+    }
+    result.key = unwrapped.retiringKey
+                     ? StoreKey::HoldWithRetiring(std::move(*unwrapped.dataKey), std::move(*unwrapped.retiringKey),
+                                                  unwrapped.storeId, unwrapped.keyId)
+                     : StoreKey::Hold(std::move(*unwrapped.dataKey), unwrapped.storeId, unwrapped.keyId);
+    if (!result.key) {
+        result.outcome = ProtectionOutcome::Failed;
+        return result;
+    }
+    if (!file->ChecksumIntact()) {
+        // The wrapping vouches for every byte the checksum covers: only the
+        // checksum itself was damaged. Mended, unless another process has
+        // replaced the file meanwhile; a mend that fails is tried at the next unlock.
+        const FolderLock lock(dataFolder);
+        if (ProtectionKeyFile::ReadFrom(path) == bytes) {
+            static_cast<void>(file->WriteTo(path));
         }
     }
     return result;
@@ -113,12 +229,16 @@ ProtectionOutcome ProtectStore(CReaderDoc& document, const SecretBuffer& masterP
     const std::filesystem::path& data = document.GetFolders().data;
     std::optional<StoreKey> key;
     if (ProtectionKeyFile::ExistsIn(data)) {
-        UnlockResult unlocked = UnlockStore(document.GetFolders().data, masterPassword);
+        UnlockResult unlocked = UnlockStore(data, masterPassword);
         if (unlocked.outcome != ProtectionOutcome::Done) {
             return unlocked.outcome;
         }
         key = std::move(unlocked.key);
     } else {
+        // A new key file beside protected files would only hide that their key is lost.
+        if (HoldsProtectedAccountFiles(data)) {
+            return ProtectionOutcome::KeyFileMissing;
+        }
         auto dataKey = ProtectionKeyFile::NewDataKey();
         const auto file = dataKey ? ProtectionKeyFile::Wrap(*dataKey, masterPassword, cost) : std::nullopt;
         if (!file) {
@@ -129,13 +249,12 @@ ProtectionOutcome ProtectStore(CReaderDoc& document, const SecretBuffer& masterP
         if (!file->WriteTo(ProtectionKeyFile::PathIn(data))) {
             return ProtectionOutcome::Failed;
         }
-        key = StoreKey::Hold(std::move(*dataKey), file->Id());
+        key = StoreKey::Hold(std::move(*dataKey), file->Id(), file->KeyId());
     }
     if (!key) {
         return ProtectionOutcome::Failed;
     }
     const std::u16string& user = document.UserName();
-    const StoreKey& storeKey = *key;
     const bool everyFile = RecodeAccountFiles(
         document, step,
         [&](std::span<const std::uint8_t> bytes, std::string_view name) -> std::optional<std::vector<std::uint8_t>> {
@@ -144,29 +263,32 @@ ProtectionOutcome ProtectStore(CReaderDoc& document, const SecretBuffer& masterP
             }
             // Bound to the name it lies under, where the store looks for it.
             const auto record = RecordOf(ReadAccountFile(bytes, user), name);
-            return record ? ProtectedAccountFile::Write(*record, storeKey, NameWithoutDatExtension(name))
-                          : std::nullopt;
+            return record ? WriteStoredAccountFile(*record, user, &*key, NameWithoutDatExtension(name)) : std::nullopt;
         });
     document.UseStoreKey(std::move(key));
     return everyFile ? ProtectionOutcome::Done : ProtectionOutcome::Failed;
 }
 
-ProtectionOutcome UnprotectStore(CReaderDoc& document, const SecretBuffer& masterPassword, const ProtectionStep& step)
+ProtectionResult UnprotectStore(CReaderDoc& document, const SecretBuffer& masterPassword, const ProtectionStep& step)
 {
     const FolderLock lock = document.LockStore();
     UnlockResult unlocked = UnlockStore(document.GetFolders().data, masterPassword);
     if (unlocked.outcome != ProtectionOutcome::Done) {
-        return unlocked.outcome;
+        return ProtectionResult{unlocked.outcome, {}};
+    }
+    const StoreKey& key = *unlocked.key;
+    std::vector<std::string> unreadable = UnreadableProtectedFiles(document, key);
+    if (!unreadable.empty()) {
+        return ProtectionResult{ProtectionOutcome::UnreadableFiles, std::move(unreadable)};
     }
     const std::u16string& user = document.UserName();
-    const StoreKey& storeKey = *unlocked.key;
     const bool everyFile = RecodeAccountFiles(
         document, step,
         [&](std::span<const std::uint8_t> bytes, std::string_view name) -> std::optional<std::vector<std::uint8_t>> {
             if (!ProtectedAccountFile::HasMarker(bytes)) {
                 return std::nullopt;
             }
-            const auto record = RecordOf(ProtectedAccountFile::Read(bytes, storeKey, name), name);
+            const auto record = ProtectedRecordOf(bytes, name, key, user);
             if (!record) {
                 return std::nullopt;
             }
@@ -175,35 +297,121 @@ ProtectionOutcome UnprotectStore(CReaderDoc& document, const SecretBuffer& maste
     // Only once every account file reads without the key may the key go.
     if (!everyFile) {
         document.UseStoreKey(std::move(unlocked.key));
-        return ProtectionOutcome::Failed;
+        return ProtectionResult{ProtectionOutcome::Failed, {}};
     }
     document.UseStoreKey(std::nullopt);
     Announce(step, ProtectionKeyFile::kFileName);
-    return RemoveRegularFile(ProtectionKeyFile::PathIn(document.GetFolders().data)) ? ProtectionOutcome::Done
-                                                                                    : ProtectionOutcome::Failed;
+    return ProtectionResult{RemoveRegularFile(ProtectionKeyFile::PathIn(document.GetFolders().data))
+                                ? ProtectionOutcome::Done
+                                : ProtectionOutcome::Failed,
+                            {}};
 }
 
-ProtectionOutcome ChangeMasterPassword(const std::filesystem::path& dataFolder, const SecretBuffer& oldPassword,
-                                       const SecretBuffer& newPassword, KeyDerivationCost cost,
-                                       const ProtectionStep& step)
+ProtectionResult ChangeMasterPassword(CReaderDoc& document, const SecretBuffer& oldPassword,
+                                      const SecretBuffer& newPassword, KeyDerivationCost cost,
+                                      const ProtectionStep& step)
 {
-    const FolderLock lock(dataFolder);
-    const std::filesystem::path path = ProtectionKeyFile::PathIn(dataFolder);
-    const auto bytes = ProtectionKeyFile::ReadFrom(path);
-    if (!bytes) {
-        return ProtectionKeyFile::ExistsIn(dataFolder) ? ProtectionOutcome::DamagedKeyFile
-                                                       : ProtectionOutcome::NotProtected;
+    const FolderLock lock = document.LockStore();
+    const std::filesystem::path& data = document.GetFolders().data;
+    const std::filesystem::path path = ProtectionKeyFile::PathIn(data);
+    OpenedKeyFile opened = OpenForChange(data, oldPassword, newPassword);
+    if (opened.outcome != ProtectionOutcome::Done) {
+        return ProtectionResult{opened.outcome, {}};
     }
-    const auto file = ProtectionKeyFile::Parse(*bytes);
-    if (!file) {
-        return ProtectionOutcome::DamagedKeyFile;
+    ProtectionKeyFile::Unwrapped& keys = opened.unwrapped;
+    const StoreId storeId = keys.storeId;
+    if (opened.openedWithNew && !keys.retiringKey) {
+        // A change to this very password that finished; nothing is left to do.
+        document.UseStoreKey(StoreKey::Hold(std::move(*keys.dataKey), storeId, keys.keyId));
+        return ProtectionResult{ProtectionOutcome::Done, {}};
     }
-    const ProtectionKeyFile::Rewrapped rewrapped = file->Rewrap(oldPassword, newPassword, cost);
-    if (rewrapped.outcome != ProtectionKeyFile::Outcome::Unlocked) {
-        return OutcomeOf(rewrapped.outcome);
+    // The key the files end under, and the one they are re-encrypted from.
+    std::optional<SecretBuffer> newKey;
+    std::optional<SecretBuffer> oldKey;
+    DataKeyId newKeyId{};
+    const bool resuming = keys.retiringKey.has_value();
+    if (resuming) {
+        newKey = std::move(keys.dataKey);
+        oldKey = std::move(keys.retiringKey);
+        newKeyId = keys.keyId;
+    } else {
+        newKey = ProtectionKeyFile::NewDataKey();
+        oldKey = std::move(keys.dataKey);
+        newKeyId = ProtectionKeyFile::NewId();
+    }
+    if (!newKey || !oldKey) {
+        return ProtectionResult{ProtectionOutcome::Failed, {}};
+    }
+    auto newCopy = CopyOfKey(*newKey);
+    auto oldCopy = CopyOfKey(*oldKey);
+    auto lastCopy = CopyOfKey(*newKey);
+    if (!newCopy || !oldCopy || !lastCopy) {
+        return ProtectionResult{ProtectionOutcome::Failed, {}};
+    }
+    const std::optional<StoreKey> both =
+        StoreKey::HoldWithRetiring(std::move(*newCopy), std::move(*oldCopy), storeId, newKeyId);
+    const std::optional<StoreKey> newOnly = StoreKey::Hold(std::move(*lastCopy), storeId, newKeyId);
+    if (!both || !newOnly) {
+        return ProtectionResult{ProtectionOutcome::Failed, {}};
+    }
+    std::vector<std::string> unreadable = UnreadableProtectedFiles(document, *both);
+    if (!unreadable.empty()) {
+        return ProtectionResult{ProtectionOutcome::UnreadableFiles, std::move(unreadable)};
+    }
+
+    // 1. Both keys under the new password: from now on the new password opens
+    // the store whole, whichever key each file is under.
+    std::optional<ProtectionKeyFile> during;
+    std::shared_ptr<const SecretBuffer> wrappingKey;
+    if (resuming) {
+        during = std::move(opened.file);
+        wrappingKey = opened.openedWithNew ? keys.wrappingKey : nullptr;
+    } else {
+        during =
+            ProtectionKeyFile::Wrap(ProtectionKeyFile::Keys{*newKey, storeId, newKeyId, &*oldKey}, newPassword, cost);
+        if (!during) {
+            return ProtectionResult{ProtectionOutcome::Failed, {}};
+        }
+        Announce(step, ProtectionKeyFile::kFileName);
+        if (!during->WriteTo(path)) {
+            return ProtectionResult{ProtectionOutcome::Failed, {}};
+        }
+        wrappingKey = during->WrappingKey();
+    }
+
+    // 2. Every protected file under the new key; those already there stay as they are.
+    const std::u16string& user = document.UserName();
+    const bool everyFile = RecodeAccountFiles(
+        document, step,
+        [&](std::span<const std::uint8_t> bytes, std::string_view name) -> std::optional<std::vector<std::uint8_t>> {
+            if (!ProtectedAccountFile::HasMarker(bytes) || ProtectedRecordOf(bytes, name, *newOnly, user)) {
+                return std::nullopt;
+            }
+            const auto record = ProtectedRecordOf(bytes, name, *both, user);
+            return record ? WriteStoredAccountFile(*record, user, &*newOnly, NameWithoutDatExtension(name))
+                          : std::nullopt;
+        });
+    if (!everyFile) {
+        document.UseStoreKey(both->Copy());
+        return ProtectionResult{ProtectionOutcome::Failed, {}};
+    }
+
+    // 3. The old key goes. A change resumed with the old password as the new
+    // one's stand-in derives the new password's key now.
+    const ProtectionKeyFile::Keys last{*newKey, storeId, newKeyId, nullptr};
+    const std::optional<ProtectionKeyFile> after =
+        wrappingKey ? during->WrapAgain(last, *wrappingKey) : ProtectionKeyFile::Wrap(last, newPassword, cost);
+    if (!after) {
+        document.UseStoreKey(both->Copy());
+        return ProtectionResult{ProtectionOutcome::Failed, {}};
     }
     Announce(step, ProtectionKeyFile::kFileName);
-    return rewrapped.file->WriteTo(path) ? ProtectionOutcome::Done : ProtectionOutcome::Failed;
+    if (!after->WriteTo(path)) {
+        document.UseStoreKey(both->Copy());
+        return ProtectionResult{ProtectionOutcome::Failed, {}};
+    }
+    document.UseStoreKey(newOnly->Copy());
+    return ProtectionResult{ProtectionOutcome::Done, {}};
 }
 
 } // namespace lk

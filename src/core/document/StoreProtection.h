@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace lk {
 
@@ -22,10 +24,21 @@ class CReaderDoc;
 enum class ProtectionOutcome
 {
     Done,
-    WrongPassword,  // the key file is whole and the master password does not open it; nothing changed
-    DamagedKeyFile, // the key file is not one this program wrote, or a byte of it changed; nothing changed
-    NotProtected,   // there is no key file to open or to remove; nothing changed
-    Failed,         // a file could not be written or removed; the store loads whole and the step can be run again
+    WrongPassword,   // the key file is whole and the master password does not open it; nothing changed
+    DamagedKeyFile,  // the key file is not one this program wrote, or a byte of it changed; nothing changed
+    NotProtected,    // there is no key file to open or to remove; nothing changed
+    KeyFileMissing,  // protected account files but no key file: nothing can be decrypted; nothing changed
+    UnreadableFiles, // protected account files that the key does not open; nothing changed
+    Failed,          // a file could not be written or removed; the store loads whole and the step can be run again
+};
+
+// An outcome, and with UnreadableFiles the names of those files.
+struct ProtectionResult
+{
+    ProtectionOutcome outcome = ProtectionOutcome::Failed;
+    std::vector<std::string> unreadableFiles;
+
+    bool operator==(ProtectionOutcome other) const { return outcome == other; }
 };
 
 // Called before every change on the disk, with what is about to change (the
@@ -39,8 +52,13 @@ struct UnlockResult
     std::optional<StoreKey> key; // with Done
 };
 
-// Opens the key file of the data folder with the master password.
+// Opens the key file of the data folder with the master password. A key file
+// whose checksum alone was damaged opens, and its checksum is mended.
 UnlockResult UnlockStore(const std::filesystem::path& dataFolder, const SecretBuffer& masterPassword);
+
+// Whether the data folder holds an account file in the protected format.
+// Without a key file beside them, such files tell that the key file is missing.
+bool HoldsProtectedAccountFiles(const std::filesystem::path& dataFolder);
 
 // Writes the key file (a new random data key wrapped under `masterPassword` at
 // `cost`), then rewrites every account file of the data folder that the user's
@@ -50,15 +68,26 @@ UnlockResult UnlockStore(const std::filesystem::path& dataFolder, const SecretBu
 ProtectionOutcome ProtectStore(CReaderDoc& document, const SecretBuffer& masterPassword, KeyDerivationCost cost,
                                const ProtectionStep& step = {});
 
-// Rewrites every protected account file that the data key opens in the
-// scrambled format, byte for byte what a store without protection writes, and
-// deletes the key file last. The document keeps no key afterwards.
-ProtectionOutcome UnprotectStore(CReaderDoc& document, const SecretBuffer& masterPassword,
-                                 const ProtectionStep& step = {});
+// Rewrites every protected account file in the scrambled format, byte for byte
+// what a store without protection writes, and deletes the key file last. It
+// refuses, changing nothing, while any protected account file does not open
+// with the key: once the key file is gone, nothing could ever open it again.
+// The document keeps no key afterwards.
+ProtectionResult UnprotectStore(CReaderDoc& document, const SecretBuffer& masterPassword,
+                                const ProtectionStep& step = {});
 
-// Wraps the data key under `newPassword` at `cost`; no account file changes.
-ProtectionOutcome ChangeMasterPassword(const std::filesystem::path& dataFolder, const SecretBuffer& oldPassword,
-                                       const SecretBuffer& newPassword, KeyDerivationCost cost,
-                                       const ProtectionStep& step = {});
+// Changes the master password and with it the data key, so that an old copy of
+// the key file with the old password opens nothing written from now on:
+//   1. the key file holds a new data key and the old one, under `newPassword`;
+//   2. every protected account file is re-encrypted under the new data key;
+//   3. the key file holds the new data key alone.
+// Killed before 1 the old password opens the store whole, after it the new one
+// does (files not yet re-encrypted are read with the old key the key file still
+// holds). Run again with the same passwords, it finishes what was cut short. It
+// refuses, changing nothing, while any protected account file does not open.
+// The store id stays; the document keeps the new data key.
+ProtectionResult ChangeMasterPassword(CReaderDoc& document, const SecretBuffer& oldPassword,
+                                      const SecretBuffer& newPassword, KeyDerivationCost cost,
+                                      const ProtectionStep& step = {});
 
 } // namespace lk

@@ -18,6 +18,10 @@ public:
             return "The account could not be encrypted.";
         case StoreRefusal::ChangedMeanwhile:
             return "Its file was changed meanwhile.";
+        case StoreRefusal::ProtectionChanged:
+            return "Another program has changed the protection of the store since it was unlocked here.";
+        case StoreRefusal::KeyFileMissing:
+            return "The key file Protection.key is missing, though the data folder holds protected account files.";
         }
         return "The store refused the write.";
     }

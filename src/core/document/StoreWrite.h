@@ -7,9 +7,11 @@ namespace lk {
 // Why the store wrote nothing, where no system call failed.
 enum class StoreRefusal
 {
-    Locked = 1,   // a protected store whose key this process does not hold
-    NotEncrypted,     // the account's file could not be encrypted
-    ChangedMeanwhile, // the file was no longer the one the account was read from
+    Locked = 1,        // a protected store whose key this process does not hold
+    NotEncrypted,      // the account's file could not be encrypted
+    ChangedMeanwhile,  // the file was no longer the one the account was read from
+    ProtectionChanged, // the store's protection is no longer the one this process unlocked
+    KeyFileMissing,    // protected account files are left without their key file
 };
 
 const std::error_category& StoreRefusalCategory();

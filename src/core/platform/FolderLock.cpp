@@ -66,6 +66,7 @@ FolderLock::FolderLock(const std::filesystem::path& folder) : turn_(Turn())
     }
     held.emplace(key, HeldFolder{std::move(fd), 1});
     key_ = key;
+    outermost_ = true;
 #else
     static_cast<void>(folder);
 #endif

@@ -28,11 +28,15 @@ public:
 
     // Whether the folder is locked (by this object or an outer one).
     bool Held() const { return key_.has_value(); }
+    // Whether this object took the lock itself, no outer one holding it: only
+    // then may its holder let go of it for a while (to ask the user something).
+    bool Outermost() const { return outermost_; }
 
 private:
     std::unique_lock<std::recursive_mutex> turn_;
     // The folder's device and inode: the same folder under two paths is one lock.
     std::optional<std::pair<unsigned long long, unsigned long long>> key_;
+    bool outermost_ = false;
 };
 
 } // namespace lk

@@ -31,7 +31,7 @@ KeyDerivationCost KeyDerivationCost::TunedWith(const std::function<std::chrono::
 {
     const std::chrono::nanoseconds perPass = std::max(onePass(), std::chrono::nanoseconds(1));
     const auto passes = static_cast<std::uint64_t>(std::chrono::nanoseconds(target) / perPass);
-    return KeyDerivationCost{std::clamp(passes, kLeastTunedPasses, kMostPasses), kMemory};
+    return KeyDerivationCost{std::clamp(passes, kLeastTunedPasses, kMostTunedPasses), kMemory};
 }
 
 bool KeyDerivationCost::Acceptable() const

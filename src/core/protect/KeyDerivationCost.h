@@ -17,14 +17,20 @@ struct KeyDerivationCost
 {
     // The memory every key file made for use holds: 256 MiB.
     static constexpr std::uint64_t kMemory = 256ULL << 20;
-    // Bounds a stored cost must keep. The upper ones keep a damaged key file from
-    // asking for gigabytes or for minutes; the passes tuned for use stay inside.
+    // Bounds a stored cost must keep. Tuning never writes more than
+    // kMostTunedPasses at kMemory; the upper bounds lie far above that, so no
+    // key file this program made is ever refused, yet a cost raised by a
+    // damaged or altered byte is refused at once rather than paid for in
+    // gigabytes or in tens of seconds before the unlock can fail.
     static constexpr std::uint64_t kLeastPasses = 1;
-    static constexpr std::uint64_t kMostPasses = 64;
+    static constexpr std::uint64_t kMostPasses = 24;
     static constexpr std::uint64_t kLeastMemory = 8ULL << 10;
-    static constexpr std::uint64_t kMostMemory = 1ULL << 30;
-    // The fewest passes that tuning settles on, however slow the machine.
+    static constexpr std::uint64_t kMostMemory = kMemory;
+    // The fewest and the most passes that tuning settles on, however slow or
+    // fast the machine: at the most, a pass then takes a tenth of the target.
     static constexpr std::uint64_t kLeastTunedPasses = 2;
+    static constexpr std::uint64_t kMostTunedPasses = 10;
+    static_assert(kMostPasses >= 2 * kMostTunedPasses);
 
     std::uint64_t passes = kLeastTunedPasses;
     std::uint64_t memory = kMemory;

@@ -4,6 +4,20 @@
 #include "core/protect/ProtectedAccountFile.h"
 
 namespace lk {
+namespace {
+
+// A protected file under the data key, or else, while a change of master
+// password is unfinished, under the key it replaces.
+AccountFileContent ReadProtected(std::span<const std::uint8_t> bytes, const StoreKey& key, std::string_view fileName)
+{
+    AccountFileContent content = ProtectedAccountFile::Read(bytes, key, fileName);
+    if (content.outcome == AccountFileOutcome::NotAccount && key.Retiring() != nullptr) {
+        return ProtectedAccountFile::Read(bytes, *key.Retiring(), fileName);
+    }
+    return content;
+}
+
+} // namespace
 
 AccountFileContent ReadStoredAccountFile(std::span<const std::uint8_t> bytes, std::u16string_view userName,
                                          const StoreKey* key, std::string_view fileName)
@@ -19,7 +33,7 @@ void ReadStoredAccountFile(std::span<const std::uint8_t> bytes, std::u16string_v
     if (key != nullptr && ProtectedAccountFile::HasMarker(bytes)) {
         // The text about to be dropped is the last file's: passwords in plain text.
         WipeMemory(content.text.data(), content.text.size() * sizeof(char16_t));
-        content = ProtectedAccountFile::Read(bytes, *key, fileName);
+        content = ReadProtected(bytes, *key, fileName);
         return;
     }
     ReadAccountFile(bytes, userName, content);

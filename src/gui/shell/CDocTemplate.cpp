@@ -17,6 +17,7 @@ CChildFrame* CDocTemplate::OpenNewDocument(CMainFrame& frame)
     if (m_storeKey) {
         child->Document().UseStoreKey(m_storeKey->Copy());
     }
+    child->Document().SetKeyRenewal(m_keyRenewal);
     if (!child->Document().OnNewDocument()) {
         delete child;
         return nullptr;

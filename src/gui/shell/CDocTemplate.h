@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/document/CReaderDoc.h"
 #include "core/platform/Folders.h"
 #include "core/protect/StoreKey.h"
 
@@ -27,11 +28,14 @@ public:
     // now on holds a copy of it. None for a store that is not protected.
     void UseStoreKey(std::optional<StoreKey> key) { m_storeKey = std::move(key); }
     const StoreKey* GetStoreKey() const { return m_storeKey ? &*m_storeKey : nullptr; }
+    // What every document made from now on does when its store's protection changed.
+    void SetKeyRenewal(CReaderDoc::KeyRenewal renewal) { m_keyRenewal = std::move(renewal); }
 
 private:
     Folders m_folders;
     DesktopPort& m_desktop;
     std::optional<StoreKey> m_storeKey;
+    CReaderDoc::KeyRenewal m_keyRenewal;
 };
 
 } // namespace lk

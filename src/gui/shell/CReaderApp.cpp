@@ -1,6 +1,7 @@
 #include "gui/shell/CReaderApp.h"
 
 #include "core/document/CReaderDoc.h"
+#include "core/ports/Captions.h"
 #include "core/protect/ProtectionKeyFile.h"
 #include "gui/shell/BrowserBridge.h"
 #include "gui/shell/CAboutDlg.h"
@@ -10,6 +11,7 @@
 #include "gui/shell/PrivateSettings.h"
 #include "gui/shell/ProtectionCommands.h"
 #include "gui/shell/QtUpdateCheck.h"
+#include "gui/shell/StoreKeyRenewal.h"
 #include "gui/shell/UnlockDialog.h"
 #include "gui/shell/WindowLock.h"
 #include "gui/toolkit/CommandIds.h"
@@ -78,6 +80,7 @@ bool CReaderApp::InitInstance()
     MakeSettingsPrivate();
 
     m_pDocTemplate = std::make_unique<CDocTemplate>(m_folders, *m_desktop);
+    m_pDocTemplate->SetKeyRenewal([this](CReaderDoc&) { return RenewStoreKey(*this); });
 
     m_mainFrame = std::make_unique<CMainFrame>(*this);
     if (!m_mainFrame->LoadFrame()) {
@@ -92,9 +95,17 @@ bool CReaderApp::InitInstance()
         return false;
     }
     m_pDocTemplate->UseStoreKey(std::move(unlocking.key));
-    if (OnFileNew() == nullptr) {
+    CChildFrame* first = OnFileNew();
+    if (first == nullptr) {
         m_mainFrame.reset();
         return false;
+    }
+    // The accounts of those files stay hidden, and no save writes beside them.
+    if (first->Document().KeyFileMissing()) {
+        m_desktop->ShowMessage(u"The data folder holds protected account files, but the key file Protection.key "
+                               u"is missing: those accounts cannot be shown, and nothing is saved until the key "
+                               u"file is put back.",
+                               kErrorCaption, DesktopPort::Owner::None);
     }
     // The first text has a trailing blank, as the program has always shown it;
     // the frame's own title update replaces it once an account window is active.

@@ -47,6 +47,9 @@ MasterPasswordDialog::MasterPasswordDialog(Purpose purpose, QWidget* parent) : Q
                                      this));
         break;
     case Purpose::Change:
+        layout->addWidget(new QLabel("Every account file will be encrypted again under a new key, so that the old\n"
+                                     "master password opens none of them. This takes as long as protecting.",
+                                     this));
         break;
     case Purpose::Remove:
         layout->addWidget(new QLabel("Every account file will be written without encryption again.", this));

@@ -2,6 +2,7 @@
 
 #include "core/document/CReaderDoc.h"
 #include "core/document/StoreProtection.h"
+#include "core/platform/TextConversion.h"
 #include "core/platform/UserName.h"
 #include "core/ports/Captions.h"
 #include "core/protect/ProtectionKeyFile.h"
@@ -22,8 +23,11 @@ constexpr std::u16string_view kDamagedKeyFile = u"The key file Protection.key is
 constexpr std::u16string_view kNotProtected = u"The store is not protected; nothing changed.";
 constexpr std::u16string_view kNotEveryFile = u"Not every account file could be written; the store loads as it is, "
                                               u"and running the command again finishes it.";
-constexpr std::u16string_view kKeyFileNotWritten =
-    u"The key file could not be written; the master password has not changed.";
+constexpr std::u16string_view kKeyFileMissing =
+    u"The data folder holds protected account files, but the key file Protection.key is missing; nothing changed.";
+constexpr std::u16string_view kChangeNotFinished =
+    u"Not every account file could be encrypted again; the new master password opens the store, and changing "
+    u"the master password again to the same one finishes it.";
 
 // What an outcome other than Done tells.
 std::u16string_view ProblemOf(ProtectionOutcome outcome, std::u16string_view failed)
@@ -35,11 +39,28 @@ std::u16string_view ProblemOf(ProtectionOutcome outcome, std::u16string_view fai
         return kDamagedKeyFile;
     case ProtectionOutcome::NotProtected:
         return kNotProtected;
+    case ProtectionOutcome::KeyFileMissing:
+        return kKeyFileMissing;
+    case ProtectionOutcome::UnreadableFiles:
     case ProtectionOutcome::Done:
     case ProtectionOutcome::Failed:
         break;
     }
     return failed;
+}
+
+// What a result other than Done tells: the files that hold the command back by name.
+std::u16string ProblemOf(const ProtectionResult& result, std::u16string_view failed)
+{
+    if (result.outcome != ProtectionOutcome::UnreadableFiles) {
+        return std::u16string(ProblemOf(result.outcome, failed));
+    }
+    std::u16string text = u"These protected account files do not open with the store's key:\n";
+    for (const std::string& name : result.unreadableFiles) {
+        text += u"    " + FromEightBit(name) + u"\n";
+    }
+    text += u"Nothing changed. Move them out of the data folder first: without the key they would never open again.";
+    return text;
 }
 
 } // namespace
@@ -159,19 +180,25 @@ void ProtectionCommands::OnChangeMasterPassword()
         if (!AcceptsNewPassword(*typed)) {
             continue;
         }
-        ProtectionOutcome outcome = ProtectionOutcome::Failed;
+        // As for Protect, a document of its own re-encrypts the files; the
+        // windows then get copies of the new key it ends with.
+        CReaderDoc worker(DocumentContext{m_app.GetFolders(), CurrentUserName(), &m_app.Desktop(), nullptr});
+        ProtectionResult result;
         {
             const KeyDerivationNotice notice(m_app.MainFrame(),
                                              "Deriving the keys from the master passwords and encrypting every "
                                              "account again...");
-            outcome = ChangeMasterPassword(m_app.GetFolders().data, typed->current, typed->fresh, m_app.NewKeyCost());
+            result = ChangeMasterPassword(worker, typed->current, typed->fresh, m_app.NewKeyCost());
         }
-        if (outcome == ProtectionOutcome::Done) {
-            ShowStatus("The master password has been changed.");
+        if (const StoreKey* key = worker.GetStoreKey()) {
+            m_app.UseStoreKey(key->Copy());
+        }
+        if (result == ProtectionOutcome::Done) {
+            ShowStatus("The master password has been changed; every account file is encrypted under a new key.");
             return;
         }
-        Tell(ProblemOf(outcome, kKeyFileNotWritten));
-        if (outcome != ProtectionOutcome::WrongPassword) {
+        Tell(ProblemOf(result, kChangeNotFinished));
+        if (result.outcome != ProtectionOutcome::WrongPassword) {
             return;
         }
     }
@@ -186,21 +213,21 @@ void ProtectionCommands::OnRemoveProtection()
             return;
         }
         CReaderDoc worker(DocumentContext{m_app.GetFolders(), CurrentUserName(), &m_app.Desktop(), nullptr});
-        ProtectionOutcome outcome = ProtectionOutcome::Failed;
+        ProtectionResult result;
         {
             const KeyDerivationNotice notice(m_app.MainFrame(), "Deriving the key from the master password and "
                                                                 "writing every account without encryption...");
-            outcome = UnprotectStore(worker, typed->current);
+            result = UnprotectStore(worker, typed->current);
         }
-        if (outcome == ProtectionOutcome::Done) {
+        if (result == ProtectionOutcome::Done) {
             // Every account file reads without a key now: the documents drop
             // theirs, and their saves write as a store without protection does.
             m_app.UseStoreKey(std::nullopt);
             ShowStatus("Protection removed: every account file is written without encryption again.");
             return;
         }
-        Tell(ProblemOf(outcome, kNotEveryFile));
-        if (outcome != ProtectionOutcome::WrongPassword) {
+        Tell(ProblemOf(result, kNotEveryFile));
+        if (result.outcome != ProtectionOutcome::WrongPassword) {
             return;
         }
     }

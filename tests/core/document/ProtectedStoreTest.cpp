@@ -33,10 +33,10 @@ SecretBuffer NewDataKey()
     return key ? std::move(*key) : SecretBuffer();
 }
 
-StoreKey Held(const SecretBuffer& dataKey, const StoreId& id)
+StoreKey Held(const SecretBuffer& dataKey, const StoreId& id, const DataKeyId& keyId = {})
 {
     auto copy = SecretBuffer::CopyOf(dataKey.bytes());
-    auto key = StoreKey::Hold(std::move(*copy), id);
+    auto key = StoreKey::Hold(std::move(*copy), id, keyId);
     EXPECT_TRUE(key.has_value());
     return std::move(*key);
 }
@@ -63,7 +63,7 @@ protected:
                                             KeyDerivationCost::Least());
         EXPECT_TRUE(file && file->WriteTo(ProtectionKeyFile::PathIn(folders.data)));
         storeId = file ? file->Id() : StoreId{};
-        document->UseStoreKey(Held(dataKey, storeId));
+        document->UseStoreKey(Held(dataKey, storeId, file ? file->KeyId() : DataKeyId{}));
     }
 
     const StoreKey& Key() const { return *document->GetStoreKey(); }
@@ -443,21 +443,52 @@ protected:
     std::unique_ptr<CReaderDoc> document = MakeDocument();
 };
 
-TEST_F(UnprotectedStoreTest, SkipsProtectedFilesNamingThemAndWritesScrambled)
+TEST_F(UnprotectedStoreTest, WritesScrambledAsEver)
 {
-    const StoreKey key = Held(NewDataKey(), OtherId());
-    WriteBytes(DataFile("111.dat"), *ProtectedAccountFile::Write(Account(u"Hidden", "111"), key, "111"));
     PutAccount("333.dat", Account(u"Plain", "333"));
     AccountList list;
     document->LoadAllAccounts(list);
     EXPECT_EQ(NamesOf(list), std::vector<std::u16string>{u"Plain"});
     EXPECT_FALSE(list.GetAt(0)->NotProtected);
-    EXPECT_EQ(document->UnopenedFiles(), std::vector<std::string>{"111.dat"});
+    EXPECT_TRUE(document->UnopenedFiles().empty());
     EXPECT_FALSE(document->IsProtectedStore());
+    EXPECT_FALSE(document->KeyFileMissing());
 
     AccountRecord record = Account(u"Plain", "333");
     ASSERT_TRUE(document->SaveAccount(record));
     EXPECT_EQ(ReadBytes(DataFile("333.dat")), WriteAccountFile(record, kUser));
+    EXPECT_EQ(document->LastWriteRefusal(), WriteRefusal::None);
+}
+
+// Protected account files without a key file: their key is lost (deleted, not
+// synced, not restored). They are named, and nothing is written scrambled
+// beside them, before the first load as after it.
+TEST_F(UnprotectedStoreTest, SkipsProtectedFilesNamingThemAndWritesNothingBesideThem)
+{
+    const StoreKey key = Held(NewDataKey(), OtherId());
+    WriteBytes(DataFile("111.dat"), *ProtectedAccountFile::Write(Account(u"Hidden", "111"), key, "111"));
+    PutAccount("333.dat", Account(u"Plain", "333"));
+    const Bytes plain = ReadBytes(DataFile("333.dat"));
+
+    AccountRecord before = Account(u"Plain", "333");
+    EXPECT_FALSE(document->SaveAccount(before)) << "before any load";
+    EXPECT_EQ(document->LastWriteRefusal(), WriteRefusal::KeyFileMissing);
+
+    auto loaded = MakeDocument();
+    AccountList list;
+    loaded->LoadAllAccounts(list);
+    EXPECT_EQ(NamesOf(list), std::vector<std::u16string>{u"Plain"});
+    EXPECT_EQ(loaded->UnopenedFiles(), std::vector<std::string>{"111.dat"});
+    EXPECT_FALSE(loaded->IsProtectedStore());
+    EXPECT_TRUE(loaded->KeyFileMissing());
+    AccountRecord record = Account(u"Plain", "333");
+    EXPECT_FALSE(loaded->SaveAccount(record));
+    EXPECT_EQ(loaded->LastWriteRefusal(), WriteRefusal::KeyFileMissing);
+    AccountRecord fresh = Account(u"New");
+    AccountRecord* batch[] = {&fresh};
+    EXPECT_EQ(loaded->SaveAccounts(batch), std::vector<bool>{false});
+    EXPECT_EQ(ReadBytes(DataFile("333.dat")), plain);
+    EXPECT_EQ(DataFiles(), (std::vector<std::string>{"111.dat", "333.dat"}));
 }
 
 } // namespace

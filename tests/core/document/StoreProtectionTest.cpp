@@ -8,6 +8,7 @@
 #include "core/protect/ProtectionKeyFile.h"
 #include "core/store/AccountLine.h"
 #include "core/transfer/TransferText.h"
+#include "support/FirstFormatKeyFile.h"
 
 #include <csignal>
 #include <sys/resource.h>
@@ -52,6 +53,13 @@ protected:
         AccountList list;
         doc.LoadAllAccounts(list);
         return NamesOf(list);
+    }
+
+    std::vector<std::u16string> LoadedSorted(CReaderDoc& doc)
+    {
+        std::vector<std::u16string> names = Loaded(doc);
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
     void ExpectOthersUntouched()
@@ -183,33 +191,183 @@ TEST_F(StoreProtectionTest, TurningOffWithAWrongPasswordChangesNothing)
     EXPECT_EQ(UnprotectStore(*MakeDocument(), Password("master")), ProtectionOutcome::NotProtected);
 }
 
-TEST_F(StoreProtectionTest, ChangingTheMasterPasswordRewrapsOnlyTheKey)
+TEST_F(StoreProtectionTest, ChangingTheMasterPasswordEncryptsEveryFileUnderANewDataKey)
 {
     ASSERT_EQ(ProtectStore(*document, Password("old"), kCheap), ProtectionOutcome::Done);
     const Bytes bank = ReadBytes(DataFile("111.dat"));
-    const Bytes key = ReadBytes(KeyFile());
-    EXPECT_EQ(ChangeMasterPassword(folders.data, Password("wrong"), Password("new"), kCheap),
+    const Bytes oldKeyFile = ReadBytes(KeyFile());
+    const StoreId store = document->GetStoreKey()->Id();
+    const DataKeyId oldKeyId = document->GetStoreKey()->KeyId();
+    auto changer = MakeDocument();
+    EXPECT_EQ(ChangeMasterPassword(*changer, Password("wrong"), Password("new"), kCheap),
               ProtectionOutcome::WrongPassword);
-    EXPECT_EQ(ReadBytes(KeyFile()), key);
-
-    ASSERT_EQ(ChangeMasterPassword(folders.data, Password("old"), Password("new"), kCheap), ProtectionOutcome::Done);
-    EXPECT_NE(ReadBytes(KeyFile()), key);
+    EXPECT_EQ(ReadBytes(KeyFile()), oldKeyFile);
     EXPECT_EQ(ReadBytes(DataFile("111.dat")), bank);
+
+    ASSERT_EQ(ChangeMasterPassword(*changer, Password("old"), Password("new"), kCheap), ProtectionOutcome::Done);
+    EXPECT_NE(ReadBytes(DataFile("111.dat")), bank);
+    EXPECT_TRUE(ProtectedAccountFile::HasMarker(ReadBytes(DataFile("111.dat"))));
+    ExpectOthersUntouched();
     EXPECT_EQ(UnlockStore(folders.data, Password("old")).outcome, ProtectionOutcome::WrongPassword);
     UnlockResult unlocked = UnlockStore(folders.data, Password("new"));
     ASSERT_EQ(unlocked.outcome, ProtectionOutcome::Done);
+    EXPECT_EQ(unlocked.key->Id(), store) << "the same store";
+    EXPECT_NE(unlocked.key->KeyId(), oldKeyId);
+    EXPECT_EQ(unlocked.key->Retiring(), nullptr);
     auto other = MakeDocument();
     other->UseStoreKey(std::move(unlocked.key));
     EXPECT_EQ(Loaded(*other), (std::vector<std::u16string>{u"Bank", u"Mail"}));
-    EXPECT_EQ(ChangeMasterPassword(folders.data, Password("new"), Password("x"), kCheap), ProtectionOutcome::Done);
+
+    // The document that changed it holds the new key and writes with it.
+    ASSERT_NE(changer->GetStoreKey(), nullptr);
+    AccountRecord fresh = Account(u"Fresh");
+    ASSERT_TRUE(changer->SaveAccount(fresh));
+    EXPECT_EQ(LoadedSorted(*other), (std::vector<std::u16string>{u"Bank", u"Fresh", u"Mail"}));
+
+    // A copy of the old key file with the old password opens nothing now.
+    ProtectionKeyFile::Unwrapped old = ProtectionKeyFile::Unwrap(oldKeyFile, Password("old"));
+    ASSERT_EQ(old.outcome, ProtectionKeyFile::Outcome::Unlocked);
+    auto stale = MakeDocument();
+    stale->UseStoreKey(StoreKey::Hold(std::move(*old.dataKey), old.storeId, old.keyId));
+    EXPECT_TRUE(Loaded(*stale).empty());
+
+    // Run again with the same passwords, it finds the change finished.
+    const Bytes after = ReadBytes(KeyFile());
+    EXPECT_EQ(ChangeMasterPassword(*MakeDocument(), Password("old"), Password("new"), kCheap), ProtectionOutcome::Done);
+    EXPECT_EQ(ReadBytes(KeyFile()), after);
+    EXPECT_EQ(ChangeMasterPassword(*MakeDocument(), Password("new"), Password("x"), kCheap), ProtectionOutcome::Done);
+}
+
+TEST_F(StoreProtectionTest, AStoreOfTheFirstKeyFileFormatKeepsItsIdThroughAChangeOfMasterPassword)
+{
+    // A key file of the first format, as older versions wrote it; protecting
+    // again with it takes the scrambled files in under its key.
+    const Bytes firstFormat = test::FirstFormatKeyFile(*ProtectionKeyFile::NewDataKey(), Password("old"));
+    WriteBytes(KeyFile(), firstFormat);
+    ASSERT_EQ(ProtectStore(*document, Password("old"), kCheap), ProtectionOutcome::Done);
+    EXPECT_EQ(ReadBytes(KeyFile()), firstFormat);
+    UnlockResult unlocked = UnlockStore(folders.data, Password("old"));
+    ASSERT_EQ(unlocked.outcome, ProtectionOutcome::Done);
+    const StoreId salt = unlocked.key->Id();
+    EXPECT_TRUE(std::equal(salt.begin(), salt.end(), firstFormat.begin() + 40));
+    auto user = MakeDocument();
+    user->UseStoreKey(std::move(unlocked.key));
+    EXPECT_EQ(Loaded(*user), (std::vector<std::u16string>{u"Bank", u"Mail"}));
+    AccountRecord fresh = Account(u"Fresh");
+    EXPECT_TRUE(user->SaveAccount(fresh)) << "a first-format key file is the store's as it was";
+
+    auto changer = MakeDocument();
+    ASSERT_EQ(ChangeMasterPassword(*changer, Password("old"), Password("new"), kCheap), ProtectionOutcome::Done);
+    EXPECT_EQ(ReadBytes(KeyFile()).size(), ProtectionKeyFile::kSize);
+    EXPECT_EQ(changer->GetStoreKey()->Id(), salt);
+    EXPECT_EQ(LoadedSorted(*changer), (std::vector<std::u16string>{u"Bank", u"Fresh", u"Mail"}));
+}
+
+TEST_F(StoreProtectionTest, ADamagedChecksumAloneNeitherStopsTheUnlockNorStays)
+{
+    ASSERT_EQ(ProtectStore(*document, Password("master"), kCheap), ProtectionOutcome::Done);
+    const Bytes whole = ReadBytes(KeyFile());
+    Bytes damaged = whole;
+    damaged.back() ^= 0x40;
+    WriteBytes(KeyFile(), damaged);
+    // A wrong password cannot vouch for the file: the damage is told, nothing mended.
+    EXPECT_EQ(UnlockStore(folders.data, Password("wrong")).outcome, ProtectionOutcome::DamagedKeyFile);
+    EXPECT_EQ(ReadBytes(KeyFile()), damaged);
+    // The right one opens it, and the checksum is whole again.
+    EXPECT_EQ(UnlockStore(folders.data, Password("master")).outcome, ProtectionOutcome::Done);
+    EXPECT_EQ(ReadBytes(KeyFile()), whole);
+    struct stat info
+    {};
+    ASSERT_EQ(::stat(KeyFile().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 TEST_F(StoreProtectionTest, ChangingWithoutAKeyFileIsNotProtected)
 {
-    EXPECT_EQ(ChangeMasterPassword(folders.data, Password("a"), Password("b"), kCheap),
-              ProtectionOutcome::NotProtected);
+    EXPECT_EQ(ChangeMasterPassword(*document, Password("a"), Password("b"), kCheap), ProtectionOutcome::NotProtected);
     EXPECT_FALSE(std::filesystem::exists(KeyFile()));
 }
+
+TEST_F(StoreProtectionTest, WithoutTheKeyFileOfItsProtectedFilesNothingChanges)
+{
+    ASSERT_EQ(ProtectStore(*document, Password("master"), kCheap), ProtectionOutcome::Done);
+    std::filesystem::remove(KeyFile());
+    const std::vector<std::string> files = DataFiles();
+    EXPECT_TRUE(HoldsProtectedAccountFiles(folders.data));
+    EXPECT_EQ(UnlockStore(folders.data, Password("master")).outcome, ProtectionOutcome::KeyFileMissing);
+    EXPECT_EQ(ProtectStore(*MakeDocument(), Password("master"), kCheap), ProtectionOutcome::KeyFileMissing);
+    EXPECT_EQ(UnprotectStore(*MakeDocument(), Password("master")), ProtectionOutcome::KeyFileMissing);
+    EXPECT_EQ(ChangeMasterPassword(*MakeDocument(), Password("master"), Password("b"), kCheap),
+              ProtectionOutcome::KeyFileMissing);
+    EXPECT_EQ(DataFiles(), files);
+}
+
+// A protected account file that the store's key does not open would be lost
+// for good once the key is gone: removing protection or changing the master
+// password refuses, names it, and changes nothing.
+struct UnreadableCase
+{
+    const char* name;
+    std::string file;
+    // The file's bytes, made from a protected account file of the store.
+    std::function<Bytes(const Bytes& protectedFile)> make;
+};
+
+class UnreadableFileTest : public StoreProtectionTest, public ::testing::WithParamInterface<UnreadableCase>
+{};
+
+TEST_P(UnreadableFileTest, HoldsBackUnprotectAndChangeOfMasterPassword)
+{
+    const UnreadableCase& c = GetParam();
+    ASSERT_EQ(ProtectStore(*document, Password("master"), kCheap), ProtectionOutcome::Done);
+    WriteBytes(DataFile(c.file), c.make(ReadBytes(DataFile("111.dat"))));
+    std::map<std::string, Bytes> before;
+    for (const std::string& name : DataFiles()) {
+        before[name] = ReadBytes(DataFile(name));
+    }
+    const auto expectNothingChanged = [&] {
+        std::map<std::string, Bytes> now;
+        for (const std::string& name : DataFiles()) {
+            now[name] = ReadBytes(DataFile(name));
+        }
+        EXPECT_EQ(now, before);
+    };
+
+    const ProtectionResult unprotected = UnprotectStore(*MakeDocument(), Password("master"));
+    EXPECT_EQ(unprotected, ProtectionOutcome::UnreadableFiles);
+    EXPECT_EQ(unprotected.unreadableFiles, std::vector<std::string>{c.file});
+    expectNothingChanged();
+
+    const ProtectionResult changed = ChangeMasterPassword(*MakeDocument(), Password("master"), Password("b"), kCheap);
+    EXPECT_EQ(changed, ProtectionOutcome::UnreadableFiles);
+    EXPECT_EQ(changed.unreadableFiles, std::vector<std::string>{c.file});
+    expectNothingChanged();
+
+    // Moved away, the rest goes through.
+    std::filesystem::rename(DataFile(c.file), temp.path() / c.file);
+    EXPECT_EQ(UnprotectStore(*MakeDocument(), Password("master")), ProtectionOutcome::Done);
+    EXPECT_EQ(ReadBytes(DataFile("222.dat")), scrambled["222"]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StoreProtection, UnreadableFileTest,
+    ::testing::Values(UnreadableCase{"aChangedByte", "111.dat",
+                                     [](const Bytes& bytes) {
+                                         Bytes changed = bytes;
+                                         changed.back() ^= 1;
+                                         return changed;
+                                     }},
+                      UnreadableCase{"anotherStoresFile", "444.dat",
+                                     [](const Bytes&) {
+                                         auto otherKey = StoreKey::Hold(std::move(*ProtectionKeyFile::NewDataKey()),
+                                                                        ProtectionKeyFile::NewId());
+                                         return *ProtectedAccountFile::Write(
+                                             test::StoreFixture::Account(u"Foreign", "444"), *otherKey, "444");
+                                     }},
+                      UnreadableCase{"copiedUnderAnotherName", "666.dat", [](const Bytes& bytes) { return bytes; }},
+                      UnreadableCase{"cutShort", "555.dat",
+                                     [](const Bytes& bytes) { return Bytes(bytes.begin(), bytes.begin() + 50); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Holds the size of every file this process writes below `bytes`: the key file
 // fits, an account file does not.

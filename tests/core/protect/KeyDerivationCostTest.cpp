@@ -40,8 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TuningCase{"roundsDown", milliseconds(300), milliseconds(1000), 3},
                       TuningCase{"slowMachineKeepsTheLeast", milliseconds(600), milliseconds(1000), 2},
                       TuningCase{"slowerThanTheTarget", milliseconds(5000), milliseconds(1000), 2},
-                      TuningCase{"fastMachineStopsAtTheMost", nanoseconds(1), milliseconds(1000), 64},
-                      TuningCase{"noTimeAtAll", nanoseconds(0), milliseconds(1000), 64},
+                      TuningCase{"fastMachineStopsAtTheMost", nanoseconds(1), milliseconds(1000), 10},
+                      TuningCase{"noTimeAtAll", nanoseconds(0), milliseconds(1000), 10},
                       TuningCase{"shorterTarget", milliseconds(100), milliseconds(500), 5}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -62,11 +62,13 @@ TEST_P(BoundsTable, KeepsStoredCostsInBounds)
 
 INSTANTIATE_TEST_SUITE_P(KeyDerivationCost, BoundsTable,
                          ::testing::Values(BoundsCase{"least", KeyDerivationCost::Least(), true},
-                                           BoundsCase{"mostOfBoth", {64, 1ULL << 30}, true},
+                                           BoundsCase{"mostOfBoth", {24, 256ULL << 20}, true},
+                                           BoundsCase{"mostTunedTwiceOver", {20, 256ULL << 20}, true},
                                            BoundsCase{"noPasses", {0, 256ULL << 20}, false},
-                                           BoundsCase{"tooManyPasses", {65, 256ULL << 20}, false},
+                                           BoundsCase{"tooManyPasses", {25, 256ULL << 20}, false},
+                                           BoundsCase{"passesOfADamagedFile", {64, 256ULL << 20}, false},
                                            BoundsCase{"tooLittleMemory", {2, (8ULL << 10) - 1}, false},
-                                           BoundsCase{"tooMuchMemory", {2, (1ULL << 30) + 1}, false},
+                                           BoundsCase{"tooMuchMemory", {2, (256ULL << 20) + 1}, false},
                                            BoundsCase{"absurd", {~0ULL, ~0ULL}, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 

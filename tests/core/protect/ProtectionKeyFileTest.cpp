@@ -1,5 +1,6 @@
 #include "core/protect/ProtectionKeyFile.h"
 
+#include "support/FirstFormatKeyFile.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +61,15 @@ void PutNumber(Bytes& bytes, std::size_t offset, std::uint64_t value, std::size_
 // Makes the checksum fit the changed bytes again, as a deliberate change would.
 void Reseal(Bytes& bytes)
 {
-    crypto_generichash(bytes.data() + 128, 32, bytes.data(), 128, nullptr, 0);
+    const std::size_t covered = bytes.size() - 32;
+    crypto_generichash(bytes.data() + covered, 32, bytes.data(), covered, nullptr, 0);
+}
+
+template <std::size_t N> std::array<std::uint8_t, N> BytesAt(const Bytes& bytes, std::size_t offset)
+{
+    std::array<std::uint8_t, N> out{};
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset), N, out.begin());
+    return out;
 }
 
 TEST(ProtectionKeyFile, TheRightPasswordUnwrapsTheDataKey)
@@ -75,24 +84,35 @@ TEST(ProtectionKeyFile, TheRightPasswordUnwrapsTheDataKey)
 TEST(ProtectionKeyFile, TheFileFollowsItsLayout)
 {
     const WrappedKey key("pw");
-    ASSERT_EQ(key.bytes.size(), 160u);
+    ASSERT_EQ(key.bytes.size(), 232u);
     EXPECT_EQ(std::string(key.bytes.begin(), key.bytes.begin() + 16), "__LedgerKeeperK_");
-    EXPECT_EQ(Number(key.bytes, 16, 4), 1u);
+    EXPECT_EQ(Number(key.bytes, 16, 4), 2u);
     EXPECT_EQ(Number(key.bytes, 20, 4), 2u); // Argon2id 1.3
     EXPECT_EQ(Number(key.bytes, 24, 8), KeyDerivationCost::Least().passes);
     EXPECT_EQ(Number(key.bytes, 32, 8), KeyDerivationCost::Least().memory);
+    EXPECT_EQ(Number(key.bytes, 88, 4), 1u);
+    EXPECT_EQ(Number(key.bytes, 92, 4), 0u);
     std::array<std::uint8_t, 32> sum{};
-    crypto_generichash(sum.data(), sum.size(), key.bytes.data(), 128, nullptr, 0);
-    EXPECT_TRUE(std::equal(sum.begin(), sum.end(), key.bytes.begin() + 128));
+    crypto_generichash(sum.data(), sum.size(), key.bytes.data(), 200, nullptr, 0);
+    EXPECT_TRUE(std::equal(sum.begin(), sum.end(), key.bytes.begin() + 200));
     // The data key itself is nowhere in the file.
     const auto raw = key.dataKey.bytes();
     EXPECT_EQ(std::search(key.bytes.begin(), key.bytes.end(), raw.begin(), raw.end()), key.bytes.end());
     const auto parsed = ProtectionKeyFile::Parse(key.bytes);
     ASSERT_TRUE(parsed.has_value());
     EXPECT_EQ(parsed->Cost(), KeyDerivationCost::Least());
+    EXPECT_EQ(parsed->Version(), 2u);
+    EXPECT_EQ(parsed->Id(), (BytesAt<16>(key.bytes, 56)));
+    EXPECT_EQ(parsed->KeyId(), (BytesAt<16>(key.bytes, 72)));
+    EXPECT_FALSE(parsed->HoldsRetiringKey());
+    const auto unwrapped = parsed->Unwrap(Password("pw"));
+    ASSERT_EQ(unwrapped.outcome, Outcome::Unlocked);
+    EXPECT_EQ(unwrapped.storeId, parsed->Id());
+    EXPECT_EQ(unwrapped.keyId, parsed->KeyId());
+    EXPECT_FALSE(unwrapped.retiringKey.has_value());
 }
 
-TEST(ProtectionKeyFile, TwoWrapsOfOneKeyShareNoSaltNonceOrCiphertext)
+TEST(ProtectionKeyFile, TwoWrapsOfOneKeyShareNoIdSaltNonceOrCiphertext)
 {
     const SecretBuffer dataKey = DataKey();
     const auto a = ProtectionKeyFile::Wrap(dataKey, Password("pw"), KeyDerivationCost::Least());
@@ -100,9 +120,68 @@ TEST(ProtectionKeyFile, TwoWrapsOfOneKeyShareNoSaltNonceOrCiphertext)
     ASSERT_TRUE(a && b);
     const auto x = a->Encode();
     const auto y = b->Encode();
-    EXPECT_FALSE(std::equal(x.begin() + 40, x.begin() + 56, y.begin() + 40));  // salt
-    EXPECT_FALSE(std::equal(x.begin() + 56, x.begin() + 80, y.begin() + 56));  // nonce
-    EXPECT_FALSE(std::equal(x.begin() + 80, x.begin() + 128, y.begin() + 80)); // wrapped key
+    for (const auto& [from, to] : {std::pair{40, 56}, {56, 72}, {72, 88}, {96, 120}, {120, 200}}) {
+        EXPECT_FALSE(std::equal(x.begin() + from, x.begin() + to, y.begin() + from)) << "bytes from " << from;
+    }
+}
+
+TEST(ProtectionKeyFile, AFileOfTheFirstFormatStillOpensAndNamesItsStoreByItsSalt)
+{
+    const SecretBuffer dataKey = DataKey();
+    const Bytes bytes = test::FirstFormatKeyFile(dataKey, Password("pw"));
+    const auto file = ProtectionKeyFile::Parse(bytes);
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ(file->Version(), 1u);
+    EXPECT_EQ(file->Id(), (BytesAt<16>(bytes, 40)));
+    EXPECT_EQ(file->KeyId(), (BytesAt<16>(bytes, 40)));
+    EXPECT_EQ(file->Encode(), bytes) << "written back as it was";
+    const auto unwrapped = file->Unwrap(Password("pw"));
+    ASSERT_EQ(unwrapped.outcome, Outcome::Unlocked);
+    EXPECT_TRUE(SameSecret(*unwrapped.dataKey, dataKey));
+    EXPECT_EQ(unwrapped.storeId, file->Id());
+    EXPECT_EQ(ProtectionKeyFile::Unwrap(bytes, Password("other")).outcome, Outcome::WrongPassword);
+    Bytes damaged = bytes;
+    damaged[60] ^= 1;
+    EXPECT_EQ(ProtectionKeyFile::Unwrap(damaged, Password("pw")).outcome, Outcome::Damaged);
+    damaged = bytes;
+    damaged[159] ^= 1;
+    EXPECT_EQ(ProtectionKeyFile::Unwrap(damaged, Password("pw")).outcome, Outcome::Unlocked) << "the checksum alone";
+}
+
+TEST(ProtectionKeyFile, WhileTheDataKeyIsReplacedTheFileHoldsBothKeys)
+{
+    const SecretBuffer newKey = DataKey();
+    const SecretBuffer oldKey = DataKey();
+    const StoreId store = ProtectionKeyFile::NewId();
+    const DataKeyId keyId = ProtectionKeyFile::NewId();
+    const auto during = ProtectionKeyFile::Wrap(ProtectionKeyFile::Keys{newKey, store, keyId, &oldKey}, Password("pw"),
+                                                KeyDerivationCost::Least());
+    ASSERT_TRUE(during.has_value());
+    EXPECT_TRUE(during->HoldsRetiringKey());
+    const auto bytes = during->Encode();
+    EXPECT_EQ(Number(bytes, 88, 4), 2u);
+    auto unwrapped = ProtectionKeyFile::Unwrap(bytes, Password("pw"));
+    ASSERT_EQ(unwrapped.outcome, Outcome::Unlocked);
+    EXPECT_TRUE(SameSecret(*unwrapped.dataKey, newKey));
+    ASSERT_TRUE(unwrapped.retiringKey.has_value());
+    EXPECT_TRUE(SameSecret(*unwrapped.retiringKey, oldKey));
+    EXPECT_EQ(unwrapped.storeId, store);
+    EXPECT_EQ(unwrapped.keyId, keyId);
+
+    // Wrapped again without the old key, with the key the unwrap derived: same
+    // salt and cost, a fresh nonce, the same ids.
+    ASSERT_TRUE(unwrapped.wrappingKey);
+    const auto after =
+        during->WrapAgain(ProtectionKeyFile::Keys{newKey, store, keyId, nullptr}, *unwrapped.wrappingKey);
+    ASSERT_TRUE(after.has_value());
+    const auto afterBytes = after->Encode();
+    EXPECT_TRUE(std::equal(bytes.begin() + 40, bytes.begin() + 56, afterBytes.begin() + 40));
+    EXPECT_FALSE(std::equal(bytes.begin() + 96, bytes.begin() + 120, afterBytes.begin() + 96));
+    const auto last = ProtectionKeyFile::Unwrap(afterBytes, Password("pw"));
+    ASSERT_EQ(last.outcome, Outcome::Unlocked);
+    EXPECT_TRUE(SameSecret(*last.dataKey, newKey));
+    EXPECT_FALSE(last.retiringKey.has_value());
+    EXPECT_EQ(last.keyId, keyId);
 }
 
 TEST(ProtectionKeyFile, NewDataKeysAreRandom)
@@ -128,32 +207,38 @@ INSTANTIATE_TEST_SUITE_P(ProtectionKeyFile, WrongPasswordTable,
                          ::testing::Values("", "correct horse", "Correct Horse ", "Correct Hors", " Correct Horse",
                                            "Correct Horse\n", "CORRECT HORSE"));
 
-// Every single byte changed, whatever the change: the checksum finds it.
-class ChangedByteTable : public ::testing::TestWithParam<std::size_t>
-{};
-
-TEST_P(ChangedByteTable, MakesTheFileDamaged)
-{
-    const WrappedKey key("pw");
-    for (const std::uint8_t mask : {0x01, 0x80, 0xFF}) {
-        Bytes bytes = key.bytes;
-        bytes[GetParam()] ^= mask;
-        const auto unwrapped = ProtectionKeyFile::Unwrap(bytes, Password("pw"));
-        EXPECT_EQ(unwrapped.outcome, Outcome::Damaged) << "mask " << int(mask);
-        EXPECT_FALSE(unwrapped.dataKey.has_value());
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(ProtectionKeyFile, ChangedByteTable, ::testing::Range<std::size_t>(0, 160, 7));
-
-TEST(ProtectionKeyFile, EveryChangedByteMakesTheFileDamaged)
+// Every single byte changed, whatever the change, is found: by the bounds, by
+// the wrapping, or, once the wrapping has failed, by the checksum. A changed
+// byte of the checksum alone leaves a file that opens.
+TEST(ProtectionKeyFile, EveryChangedByteButTheChecksumsMakesTheFileDamaged)
 {
     const WrappedKey key("pw");
     for (std::size_t i = 0; i < key.bytes.size(); ++i) {
-        Bytes bytes = key.bytes;
-        bytes[i] ^= 0x10;
-        EXPECT_FALSE(ProtectionKeyFile::Parse(bytes).has_value()) << "byte " << i;
+        for (const std::uint8_t mask : {0x01, 0x80, 0xFF}) {
+            Bytes bytes = key.bytes;
+            bytes[i] ^= mask;
+            const auto unwrapped = ProtectionKeyFile::Unwrap(bytes, Password("pw"));
+            if (i >= 200) {
+                EXPECT_EQ(unwrapped.outcome, Outcome::Unlocked) << "byte " << i << " mask " << int(mask);
+                EXPECT_TRUE(unwrapped.dataKey && SameSecret(*unwrapped.dataKey, key.dataKey));
+                const auto parsed = ProtectionKeyFile::Parse(bytes);
+                ASSERT_TRUE(parsed.has_value());
+                EXPECT_FALSE(parsed->ChecksumIntact());
+                EXPECT_EQ(parsed->Encode(), key.bytes) << "mended";
+            } else {
+                EXPECT_EQ(unwrapped.outcome, Outcome::Damaged) << "byte " << i << " mask " << int(mask);
+                EXPECT_FALSE(unwrapped.dataKey.has_value());
+            }
+        }
     }
+}
+
+TEST(ProtectionKeyFile, ADamagedChecksumWithAWrongPasswordIsDamage)
+{
+    const WrappedKey key("pw");
+    Bytes bytes = key.bytes;
+    bytes.back() ^= 1;
+    EXPECT_EQ(ProtectionKeyFile::Unwrap(bytes, Password("other")).outcome, Outcome::Damaged);
 }
 
 struct ResealedCase
@@ -182,19 +267,28 @@ TEST_P(ResealedTable, ChangedFieldsNeverUnwrap)
 }
 
 INSTANTIATE_TEST_SUITE_P(ProtectionKeyFile, ResealedTable,
-                         ::testing::Values(ResealedCase{"laterVersion", 16, 4, 2, Outcome::Damaged},
+                         ::testing::Values(ResealedCase{"laterVersion", 16, 4, 3, Outcome::Damaged},
+                                           ResealedCase{"firstVersionAtThisSize", 16, 4, 1, Outcome::Damaged},
                                            ResealedCase{"versionZero", 16, 4, 0, Outcome::Damaged},
                                            ResealedCase{"argon2i", 20, 4, 1, Outcome::Damaged},
                                            ResealedCase{"noPasses", 24, 8, 0, Outcome::Damaged},
+                                           ResealedCase{"passesFarAboveTuning", 24, 8, 64, Outcome::Damaged},
                                            ResealedCase{"tooManyPasses", 24, 8, 1000, Outcome::Damaged},
                                            ResealedCase{"tooMuchMemory", 32, 8, 1ULL << 40, Outcome::Damaged},
+                                           ResealedCase{"aGibibyteOfMemory", 32, 8, 1ULL << 30, Outcome::Damaged},
                                            ResealedCase{"tooLittleMemory", 32, 8, 1024, Outcome::Damaged},
+                                           ResealedCase{"threeKeys", 88, 4, 3, Outcome::Damaged},
+                                           ResealedCase{"noKeys", 88, 4, 0, Outcome::Damaged},
+                                           ResealedCase{"notZero", 92, 4, 1, Outcome::Damaged},
                                            ResealedCase{"otherPasses", 24, 8, 2, Outcome::WrongPassword},
                                            ResealedCase{"otherMemory", 32, 8, 16384, Outcome::WrongPassword},
                                            ResealedCase{"otherSalt", 40, 8, 12345, Outcome::WrongPassword},
-                                           ResealedCase{"otherNonce", 56, 8, 12345, Outcome::WrongPassword},
-                                           ResealedCase{"otherCiphertext", 80, 8, 12345, Outcome::WrongPassword},
-                                           ResealedCase{"otherTag", 112, 8, 12345, Outcome::WrongPassword}),
+                                           ResealedCase{"otherStoreId", 56, 8, 12345, Outcome::WrongPassword},
+                                           ResealedCase{"otherKeyId", 72, 8, 12345, Outcome::WrongPassword},
+                                           ResealedCase{"twoKeys", 88, 4, 2, Outcome::WrongPassword},
+                                           ResealedCase{"otherNonce", 96, 8, 12345, Outcome::WrongPassword},
+                                           ResealedCase{"otherCiphertext", 120, 8, 12345, Outcome::WrongPassword},
+                                           ResealedCase{"otherTag", 184, 8, 12345, Outcome::WrongPassword}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class SizeTable : public ::testing::TestWithParam<std::size_t>
@@ -208,40 +302,12 @@ TEST_P(SizeTable, AFileOfAnotherSizeIsDamaged)
     EXPECT_EQ(ProtectionKeyFile::Unwrap(bytes, Password("pw")).outcome, Outcome::Damaged);
 }
 
-INSTANTIATE_TEST_SUITE_P(ProtectionKeyFile, SizeTable, ::testing::Values(0, 1, 16, 128, 159, 161, 320));
+INSTANTIATE_TEST_SUITE_P(ProtectionKeyFile, SizeTable, ::testing::Values(0, 1, 16, 128, 159, 160, 161, 231, 233, 320));
 
 TEST(ProtectionKeyFile, AnAccountFileIsNoKeyFile)
 {
-    Bytes bytes(160, 0xFF);
+    Bytes bytes(232, 0xFF);
     EXPECT_EQ(ProtectionKeyFile::Unwrap(bytes, Password("pw")).outcome, Outcome::Damaged);
-}
-
-TEST(ProtectionKeyFile, RewrappingChangesThePasswordButNotTheDataKey)
-{
-    const WrappedKey key("old");
-    const auto file = ProtectionKeyFile::Parse(key.bytes);
-    ASSERT_TRUE(file.has_value());
-    const auto rewrapped = file->Rewrap(Password("old"), Password("new"), KeyDerivationCost{2, 16384});
-    ASSERT_EQ(rewrapped.outcome, Outcome::Unlocked);
-    ASSERT_TRUE(rewrapped.file.has_value());
-    EXPECT_EQ(rewrapped.file->Cost(), (KeyDerivationCost{2, 16384}));
-    EXPECT_EQ(rewrapped.file->Id(), file->Id()) << "the account files are bound to the store's id";
-
-    const auto encoded = rewrapped.file->Encode();
-    const auto withNew = ProtectionKeyFile::Unwrap(encoded, Password("new"));
-    ASSERT_EQ(withNew.outcome, Outcome::Unlocked);
-    EXPECT_TRUE(SameSecret(*withNew.dataKey, key.dataKey));
-    EXPECT_EQ(ProtectionKeyFile::Unwrap(encoded, Password("old")).outcome, Outcome::WrongPassword);
-}
-
-TEST(ProtectionKeyFile, RewrappingWithAWrongPasswordGivesNoFile)
-{
-    const WrappedKey key("old");
-    const auto file = ProtectionKeyFile::Parse(key.bytes);
-    ASSERT_TRUE(file.has_value());
-    const auto rewrapped = file->Rewrap(Password("wrong"), Password("new"), KeyDerivationCost::Least());
-    EXPECT_EQ(rewrapped.outcome, Outcome::WrongPassword);
-    EXPECT_FALSE(rewrapped.file.has_value());
 }
 
 TEST(ProtectionKeyFile, WrapRefusesWhatIsNoDataKeyAndCostsOutOfBounds)
@@ -321,7 +387,7 @@ TEST_F(KeyFileOnDisk, AHugeFileIsReadOnlyAsFarAsTellsItIsDamaged)
     test::WriteBytes(path, Bytes(1 << 20, 0x41));
     const auto bytes = ProtectionKeyFile::ReadFrom(path);
     ASSERT_TRUE(bytes.has_value());
-    EXPECT_EQ(bytes->size(), 161u);
+    EXPECT_EQ(bytes->size(), 233u);
     EXPECT_EQ(ProtectionKeyFile::Unwrap(*bytes, Password("pw")).outcome, Outcome::Damaged);
 }
 
