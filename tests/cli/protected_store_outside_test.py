@@ -144,14 +144,15 @@ def snapshot(data):
     return state
 
 
-KEY_SIZE = 160
+KEY_SIZE = 232
+CHECKSUM_AT = 200
 
 
 def resealed(key, offset, value):
     """The key file with 8 bytes at `offset` set to `value`, its checksum made to fit again."""
     changed = bytearray(key)
     changed[offset:offset + 8] = value.to_bytes(8, "little")
-    changed[128:160] = hashlib.blake2b(bytes(changed[:128]), digest_size=32).digest()
+    changed[CHECKSUM_AT:] = hashlib.blake2b(bytes(changed[:CHECKSUM_AT]), digest_size=32).digest()
     return bytes(changed)
 
 
@@ -291,8 +292,24 @@ try:
     for size in (0, 1, 100, KEY_SIZE - 1):
         attack(STORE, f"key file cut to {size} bytes", replace_key(key[:size]), damaged, [])
     attack(STORE, "key file one byte longer", replace_key(key + b"\0"), damaged, [])
-    for offset in (0, 16, 20, 24, 32, 40, 56, 80, 127, 128, 159):
+    for offset in (0, 16, 20, 24, 32, 40, 56, 72, 88, 92, 96, 120, 199):
         attack(STORE, f"key file byte {offset} flipped", replace_key(flipped(key, offset)), damaged, [])
+    attack(STORE, "key file asking for 64 passes, checksum made to fit", replace_key(resealed(key, 24, 64)),
+           damaged, [])
+    # A flipped byte of the checksum alone locks nobody out: the unwrap vouches
+    # for the rest, every account lists, and the checksum is whole again.
+    for offset in (CHECKSUM_AT, KEY_SIZE - 1):
+        home = tempfile.mkdtemp(prefix="checksum-", dir=WORK)
+        shutil.copytree(STORE, home, dirs_exist_ok=True, symlinks=True)
+        mended_path = os.path.join(home, "Account", "Protection.key")
+        write(mended_path, flipped(key, offset))
+        result = listing(home)
+        check(f"checksum byte {offset} flipped: loads", result.returncode == 0, result.stderr.decode(errors="replace"))
+        check(f"checksum byte {offset} flipped: lists every account", len(names_of(result)) == len(accounts),
+              str(names_of(result)))
+        with open(mended_path, "rb") as f:
+            check(f"checksum byte {offset} flipped: mended", f.read() == key)
+        shutil.rmtree(home, ignore_errors=True)
     attack(STORE, "key file asking for 2^40 passes, checksum made to fit", replace_key(resealed(key, 24, 1 << 40)),
            damaged, [])
     attack(STORE, "key file asking for 1 TiB of memory, checksum made to fit",
