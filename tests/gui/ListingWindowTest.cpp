@@ -8,10 +8,26 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace lk::test {
 namespace {
+
+// What the listing window that `show` opens displays; the window is closed by
+// its Close button as soon as it is up, and `show` must report success.
+QString TextShownModally(const std::function<bool()>& show)
+{
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* window = qobject_cast<ListingWindow*>(QApplication::activeModalWidget());
+        ASSERT_NE(window, nullptr);
+        shown = window->TextView()->toPlainText();
+        window->CloseButton()->click();
+    });
+    EXPECT_TRUE(show());
+    return shown;
+}
 
 TEST(ListingWindowTest, ShowsTheListingReadOnlyWithPrintAndClose)
 {
@@ -30,15 +46,7 @@ TEST(ListingWindowTest, TheDesktopShowsTheListingFileModallyUntilClosed)
     WriteBytes(file, {'L', 'i', 's', 't', '\r', '\n', 'x'});
     PrintSettings printing;
     QtDesktopPort desktop(printing);
-    QString shown;
-    QTimer::singleShot(0, [&] {
-        auto* window = qobject_cast<ListingWindow*>(QApplication::activeModalWidget());
-        ASSERT_NE(window, nullptr);
-        shown = window->TextView()->toPlainText();
-        window->CloseButton()->click();
-    });
-    EXPECT_TRUE(desktop.ShowListing(file));
-    EXPECT_EQ(shown, "List\nx");
+    EXPECT_EQ(TextShownModally([&] { return desktop.ShowListing(file); }), "List\nx");
     EXPECT_TRUE(std::filesystem::exists(file)); // deleting it is the listing command's part
 }
 
@@ -46,15 +54,8 @@ TEST(ListingWindowTest, TheDesktopShowsAListingFromMemoryTheSameWay)
 {
     PrintSettings printing;
     QtDesktopPort desktop(printing);
-    QString shown;
-    QTimer::singleShot(0, [&] {
-        auto* window = qobject_cast<ListingWindow*>(QApplication::activeModalWidget());
-        ASSERT_NE(window, nullptr);
-        shown = window->TextView()->toPlainText();
-        window->CloseButton()->click();
-    });
-    EXPECT_TRUE(desktop.ShowListingText("List\r\n\xC3\x84rzte"));
-    EXPECT_EQ(shown, QString::fromUtf8("List\n\xC3\x84rzte"));
+    EXPECT_EQ(TextShownModally([&] { return desktop.ShowListingText("List\r\n\xC3\x84rzte"); }),
+              QString::fromUtf8("List\n\xC3\x84rzte"));
 }
 
 TEST(ListingWindowTest, AListingFileThatIsMissingIsNotShown)

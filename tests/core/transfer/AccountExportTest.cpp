@@ -17,7 +17,7 @@ using Shown = test::ScriptedDesktop::Shown;
 
 std::unique_ptr<AccountRecord> Owned(AccountRecord record)
 {
-    return std::make_unique<AccountRecord>(record);
+    return std::make_unique<AccountRecord>(std::move(record));
 }
 
 TEST(ExportTextTest, WritesEveryNamedAccountThatIsNotHidden)
