@@ -8,6 +8,7 @@
 #include "cli/Store.h"
 #include "support/StandardInput.h"
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -58,7 +59,7 @@ inline CliRun RunCli(const Folders& folders, const std::vector<std::string>& wor
 // then the command's own input come from `input`. Key files are made with the
 // cheapest derivation.
 inline CliRun RunCliWithMasterInput(const Folders& folders, const std::vector<std::string>& words,
-                                    const std::string& input = "")
+                                    const std::string& input = "", const std::function<void()>& meanwhile = {})
 {
     CliRun run;
     std::ostringstream out;
@@ -81,7 +82,15 @@ inline CliRun RunCliWithMasterInput(const Folders& folders, const std::vector<st
         store.input = in.fd();
         store.master = source;
         store.newKeyCost = [] { return KeyDerivationCost::Least(); };
-        run.status = ExecuteCommand(*command, store, words, out, err);
+        if (cli::RefuseWhenKeyFileMissing(store, err)) {
+            run.status = cli::kRefused;
+            break;
+        }
+        // What another process does between the store's opening and the command.
+        if (meanwhile) {
+            meanwhile();
+        }
+        run.status = cli::StatusAfterWriteRefusal(store, ExecuteCommand(*command, store, words, out, err), err);
     }
     run.out = out.str();
     run.err = err.str();

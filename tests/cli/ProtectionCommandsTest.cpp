@@ -35,41 +35,7 @@ protected:
     test::CliRun Cli(const std::vector<std::string>& words, const std::string& input = "",
                      const std::function<void()>& meanwhile = {})
     {
-        test::CliRun run;
-        std::ostringstream out;
-        std::ostringstream err;
-        const test::StandardInput in(input);
-        const cli::MasterPasswordSource source{true, in.fd()};
-        for (const auto& command : cli::AllCommands()) {
-            if (command->Name() != words.at(0)) {
-                continue;
-            }
-            cli::Unlocking unlocking;
-            if (cli::NeedsUnlockedStore(command->Name())) {
-                unlocking = cli::UnlockForCommand(folders, source, err);
-            }
-            if (unlocking.status != cli::kDone) {
-                run.status = unlocking.status;
-                break;
-            }
-            cli::Store store(folders, err, std::move(unlocking.key));
-            store.input = in.fd();
-            store.master = source;
-            // Tests make key files with the cheapest derivation.
-            store.newKeyCost = [] { return KeyDerivationCost::Least(); };
-            if (cli::RefuseWhenKeyFileMissing(store, err)) {
-                run.status = cli::kRefused;
-                break;
-            }
-            if (meanwhile) {
-                meanwhile();
-            }
-            run.status =
-                cli::StatusAfterWriteRefusal(store, test::ExecuteCommand(*command, store, words, out, err), err);
-        }
-        run.out = out.str();
-        run.err = err.str();
-        return run;
+        return test::RunCliWithMasterInput(folders, words, input, meanwhile);
     }
 
     void AddTwo()
