@@ -87,7 +87,7 @@ struct UpdateContext
     // below, and how that space is found out (the platform's FreeBytes unless
     // a test stands in for the disk).
     std::uint64_t freeSpaceReserve = kFreeSpaceReserve;
-    FreeSpaceProbe freeSpace;
+    FreeSpaceProbe freeSpace{};
 };
 
 // The once-a-day update check at start. The current time is remembered at every
