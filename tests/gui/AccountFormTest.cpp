@@ -24,29 +24,32 @@ protected:
     void ExpectMasked()
     {
         EXPECT_TRUE(Form().IsPasswordHidden());
-        EXPECT_EQ(Box(1027)->echoMode(), QLineEdit::Password);
-        EXPECT_TRUE(Box(1027)->isReadOnly());
+        EXPECT_EQ(Box(ctl::kPasswordBox)->echoMode(), QLineEdit::Password);
+        EXPECT_TRUE(Box(ctl::kPasswordBox)->isReadOnly());
     }
 
     void ExpectPlain()
     {
         EXPECT_FALSE(Form().IsPasswordHidden());
-        EXPECT_EQ(Box(1027)->echoMode(), QLineEdit::Normal);
-        EXPECT_FALSE(Box(1027)->isReadOnly());
+        EXPECT_EQ(Box(ctl::kPasswordBox)->echoMode(), QLineEdit::Normal);
+        EXPECT_FALSE(Box(ctl::kPasswordBox)->isReadOnly());
     }
 };
 
 TEST_F(AccountFormTest, TheFormHasTheTemplatesControlsInItsTabOrder)
 {
     StartApp();
-    const int boxes[] = {1020, 1021, 1039, 1025, 1027};
+    const int boxes[] = {ctl::kAccountBox, ctl::kUrlBox, ctl::kUserNameBox, ctl::kAccountIdBox, ctl::kPasswordBox};
     for (int id : boxes) {
         ASSERT_NE(Box(id), nullptr) << id;
         EXPECT_TRUE(Box(id)->text().isEmpty());
     }
     ASSERT_NE(CommentBox(), nullptr);
-    const std::pair<int, const char*> buttons[] = {
-        {1031, "&New"}, {1028, "&Save"}, {1030, "&Delete"}, {1040, "&Login"}, {1001, "..."}};
+    const std::pair<int, const char*> buttons[] = {{cmd::kAccountNew, "&New"},
+                                                   {cmd::kAccountSave, "&Save"},
+                                                   {cmd::kAccountDelete, "&Delete"},
+                                                   {cmd::kAccountLogin, "&Login"},
+                                                   {cmd::kRevealPassword, "..."}};
     for (const auto& [id, text] : buttons) {
         ASSERT_NE(Button(id), nullptr) << id;
         EXPECT_EQ(Button(id)->text(), text);
@@ -61,19 +64,21 @@ TEST_F(AccountFormTest, TheFormHasTheTemplatesControlsInItsTabOrder)
     }
 
     // The tab order of the template: the six boxes, the four buttons, the reveal button.
-    const char* order[] = {"1020", "1021", "1039", "1025", "1027", "1037", "1031", "1028", "1030", "1040", "1001"};
-    QWidget* widget = Form().findChild<QWidget*>(order[0]);
+    const int order[] = {ctl::kAccountBox,    ctl::kUrlBox,       ctl::kUserNameBox,   ctl::kAccountIdBox,
+                         ctl::kPasswordBox,   ctl::kCommentBox,   cmd::kAccountNew,    cmd::kAccountSave,
+                         cmd::kAccountDelete, cmd::kAccountLogin, cmd::kRevealPassword};
+    QWidget* widget = Form().findChild<QWidget*>(QString::number(order[0]));
     for (std::size_t i = 1; i < std::size(order); ++i) {
         widget = widget->nextInFocusChain();
         while (widget->focusPolicy() == Qt::NoFocus) {
             widget = widget->nextInFocusChain();
         }
-        EXPECT_EQ(widget->objectName(), order[i]) << "after " << order[i - 1];
+        EXPECT_EQ(widget->objectName(), QString::number(order[i])) << "after " << order[i - 1];
     }
     // The boxes keep their relative places: Account above URL, the reveal button right of the password.
-    EXPECT_LT(Box(1020)->y(), Box(1021)->y());
-    EXPECT_GT(Button(1001)->x(), Box(1027)->geometry().right());
-    EXPECT_EQ(Box(1020)->x(), Box(1021)->x());
+    EXPECT_LT(Box(ctl::kAccountBox)->y(), Box(ctl::kUrlBox)->y());
+    EXPECT_GT(Button(cmd::kRevealPassword)->x(), Box(ctl::kPasswordBox)->geometry().right());
+    EXPECT_EQ(Box(ctl::kAccountBox)->x(), Box(ctl::kUrlBox)->x());
 }
 
 TEST_F(AccountFormTest, TheResetLeavesAnEmptyUntitledFormWithLabelsWithoutColons)
@@ -88,13 +93,13 @@ TEST_F(AccountFormTest, TheResetLeavesAnEmptyUntitledFormWithLabelsWithoutColons
     EXPECT_EQ(Form().ShownAccount(), nullptr);
     EXPECT_EQ(Document().GetTitle(), u"Untitled");
     EXPECT_EQ(Document().m_pFormView, &Form());
-    for (int id : {1020, 1021, 1039, 1025, 1027}) {
+    for (int id : {ctl::kAccountBox, ctl::kUrlBox, ctl::kUserNameBox, ctl::kAccountIdBox, ctl::kPasswordBox}) {
         EXPECT_TRUE(Box(id)->text().isEmpty()) << id;
     }
     EXPECT_TRUE(CommentBox()->toPlainText().isEmpty());
-    EXPECT_EQ(Label(1033)->text(), "User Name");
-    EXPECT_EQ(Label(1034)->text(), "Account ID");
-    EXPECT_EQ(Label(1035)->text(), "Password");
+    EXPECT_EQ(Label(ctl::kUserNameLabel)->text(), "User Name");
+    EXPECT_EQ(Label(ctl::kAccountIdLabel)->text(), "Account ID");
+    EXPECT_EQ(Label(ctl::kPasswordLabel)->text(), "Password");
     ExpectMasked();
     // The store is untouched by a reset.
     EXPECT_EQ(Document().Accounts().GetCount(), before);
@@ -142,14 +147,14 @@ TEST_P(ShowAccountTest, ShowsTheSlotsInUseWithTheirLabels)
     account.comment = u"line one\r\nline two";
     Show(account);
 
-    EXPECT_EQ(Box(1020)->text(), "Shown");
-    EXPECT_EQ(Box(1021)->text(), "https://shown.example/");
-    EXPECT_EQ(Label(1035)->text(), c.shownPasswordLabel);
-    EXPECT_EQ(Label(1033)->text(), c.shownUserNameLabel);
-    EXPECT_EQ(Label(1034)->text(), c.shownAccountIdLabel);
-    EXPECT_EQ(Box(1027)->text(), c.password);
-    EXPECT_EQ(Box(1039)->text(), c.userName);
-    EXPECT_EQ(Box(1025)->text(), c.accountId);
+    EXPECT_EQ(Box(ctl::kAccountBox)->text(), "Shown");
+    EXPECT_EQ(Box(ctl::kUrlBox)->text(), "https://shown.example/");
+    EXPECT_EQ(Label(ctl::kPasswordLabel)->text(), c.shownPasswordLabel);
+    EXPECT_EQ(Label(ctl::kUserNameLabel)->text(), c.shownUserNameLabel);
+    EXPECT_EQ(Label(ctl::kAccountIdLabel)->text(), c.shownAccountIdLabel);
+    EXPECT_EQ(Box(ctl::kPasswordBox)->text(), c.password);
+    EXPECT_EQ(Box(ctl::kUserNameBox)->text(), c.userName);
+    EXPECT_EQ(Box(ctl::kAccountIdBox)->text(), c.accountId);
     EXPECT_EQ(CommentBox()->toPlainText(), "line one\nline two");
     EXPECT_EQ(Document().GetTitle(), u"Shown");
     ExpectMasked();
@@ -178,14 +183,14 @@ TEST_F(AccountFormTest, RevealTogglesThePasswordBoxAndShowingMasksItAgain)
     Show(account);
     ExpectMasked();
 
-    Button(1001)->click();
+    Button(cmd::kRevealPassword)->click();
     ExpectPlain();
-    EXPECT_EQ(Box(1027)->text(), "open sesame");
-    Button(1001)->click();
+    EXPECT_EQ(Box(ctl::kPasswordBox)->text(), "open sesame");
+    Button(cmd::kRevealPassword)->click();
     ExpectMasked();
-    EXPECT_EQ(Box(1027)->text(), "open sesame");
+    EXPECT_EQ(Box(ctl::kPasswordBox)->text(), "open sesame");
 
-    Button(1001)->click();
+    Button(cmd::kRevealPassword)->click();
     ExpectPlain();
     ASSERT_TRUE(Document().OpenAccount(Form().ShownAccount()));
     ExpectMasked();
@@ -194,11 +199,11 @@ TEST_F(AccountFormTest, RevealTogglesThePasswordBoxAndShowingMasksItAgain)
 TEST_F(AccountFormTest, ShowingNoAccountChangesNothing)
 {
     StartApp();
-    Box(1020)->setText("typed");
-    Box(1021)->setText("https://typed.example");
+    Box(ctl::kAccountBox)->setText("typed");
+    Box(ctl::kUrlBox)->setText("https://typed.example");
     EXPECT_FALSE(Form().ShowAccount(nullptr));
-    EXPECT_EQ(Box(1020)->text(), "typed");
-    EXPECT_EQ(Box(1021)->text(), "https://typed.example");
+    EXPECT_EQ(Box(ctl::kAccountBox)->text(), "typed");
+    EXPECT_EQ(Box(ctl::kUrlBox)->text(), "https://typed.example");
     EXPECT_EQ(Form().ShownAccount(), nullptr);
     EXPECT_EQ(Document().GetTitle(), u"Untitled");
 }
@@ -206,11 +211,11 @@ TEST_F(AccountFormTest, ShowingNoAccountChangesNothing)
 TEST_F(AccountFormTest, ReadingTheBoxesCutsEachToItsLimit)
 {
     StartApp();
-    Box(1020)->setText(QString(200, 'a'));
-    Box(1021)->setText(QString(600, 'u'));
-    Box(1039)->setText(QString(100, 'n'));
-    Box(1025)->setText(QString(63, 'i'));
-    Box(1027)->setText(QString(62, 'p'));
+    Box(ctl::kAccountBox)->setText(QString(200, 'a'));
+    Box(ctl::kUrlBox)->setText(QString(600, 'u'));
+    Box(ctl::kUserNameBox)->setText(QString(100, 'n'));
+    Box(ctl::kAccountIdBox)->setText(QString(63, 'i'));
+    Box(ctl::kPasswordBox)->setText(QString(62, 'p'));
     CommentBox()->setPlainText(QString(600, 'c'));
     const FormBoxes boxes = Form().ReadBoxes();
     EXPECT_EQ(boxes.account.size(), 126u);
@@ -235,7 +240,7 @@ TEST_F(AccountFormTest, ClosingTheWindowWithTypedTextAsksNothingAndLeavesTheStor
     StartApp();
     AccountFixture account = Named(u"Mail");
     Show(account);
-    Box(1021)->setText("https://changed.example");
+    Box(ctl::kUrlBox)->setText("https://changed.example");
     CloseAllAccountWindows();
     EXPECT_TRUE(desktop.questions.empty());
     EXPECT_EQ(ActiveChild(), nullptr);

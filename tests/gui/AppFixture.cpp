@@ -2,6 +2,7 @@
 
 #include "core/document/CReaderDoc.h"
 #include "core/platform/UserName.h"
+#include "gui/toolkit/CommandIds.h"
 #include "gui/toolkit/CommandRouter.h"
 #include "gui/toolkit/QtText.h"
 
@@ -113,7 +114,7 @@ QLineEdit* AppFixture::Box(int id) const
 
 QPlainTextEdit* AppFixture::CommentBox() const
 {
-    return Form().findChild<QPlainTextEdit*>("1037");
+    return Form().findChild<QPlainTextEdit*>(QString::number(ctl::kCommentBox));
 }
 
 QLabel* AppFixture::Label(int id) const

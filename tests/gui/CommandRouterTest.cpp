@@ -1,5 +1,7 @@
 #include "gui/toolkit/CommandRouter.h"
 
+#include "gui/toolkit/CommandIds.h"
+
 #include <QAction>
 #include <gtest/gtest.h>
 #include <memory>
@@ -39,12 +41,12 @@ class CommandRouterTest : public testing::Test
 {
 protected:
     std::vector<std::string> log;
-    Target form{"form", {1028}, log};
-    Target document{"document", {32809}, log};
+    Target form{"form", {cmd::kAccountSave}, log};
+    Target document{"document", {cmd::kImport}, log};
     Target window{"window", {}, log};
-    Target frame{"frame", {32791}, log};
-    Target application{"app", {57600}, log};
-    Target pane{"pane", {1031}, log};
+    Target frame{"frame", {cmd::kToggleExplorer}, log};
+    Target application{"app", {cmd::kFileNew}, log};
+    Target pane{"pane", {cmd::kAccountNew}, log};
     CommandRouter router;
 
     void SetUp() override
@@ -57,45 +59,45 @@ protected:
 
 TEST_F(CommandRouterTest, OffersTheCommandInOrderUntilOneHandlesIt)
 {
-    EXPECT_TRUE(router.Route(57600));
+    EXPECT_TRUE(router.Route(cmd::kFileNew));
     EXPECT_EQ(log,
               (std::vector<std::string>{"form:57600", "document:57600", "window:57600", "frame:57600", "app:57600"}));
     log.clear();
-    EXPECT_TRUE(router.Route(32809));
+    EXPECT_TRUE(router.Route(cmd::kImport));
     EXPECT_EQ(log, (std::vector<std::string>{"form:32809", "document:32809"}));
 }
 
 TEST_F(CommandRouterTest, ACommandNobodyHandlesIsReportedAsSuch)
 {
-    EXPECT_FALSE(router.Route(57680));
+    EXPECT_FALSE(router.Route(cmd::kNextPane));
     EXPECT_EQ(log.size(), 5u);
 }
 
 TEST_F(CommandRouterTest, ThePaneIsAskedFirstThenTheUsualChain)
 {
-    EXPECT_TRUE(router.RouteFrom(pane, 1031));
+    EXPECT_TRUE(router.RouteFrom(pane, cmd::kAccountNew));
     EXPECT_EQ(log, (std::vector<std::string>{"pane:1031"}));
     log.clear();
-    EXPECT_TRUE(router.RouteFrom(pane, 1028));
+    EXPECT_TRUE(router.RouteFrom(pane, cmd::kAccountSave));
     EXPECT_EQ(log, (std::vector<std::string>{"pane:1028", "form:1028"}));
 }
 
 TEST_F(CommandRouterTest, ABoundActionCarriesItsIdAndRoutesWhenTriggered)
 {
     QAction action;
-    router.Bind(&action, 32791);
-    EXPECT_EQ(CommandRouter::IdOf(&action), 32791);
+    router.Bind(&action, cmd::kToggleExplorer);
+    EXPECT_EQ(CommandRouter::IdOf(&action), cmd::kToggleExplorer);
     action.trigger();
     EXPECT_EQ(log.back(), "frame:32791");
 }
 
 TEST_F(CommandRouterTest, ACommandIsHandledWhenAnyTargetOfTheMomentHandlesIt)
 {
-    EXPECT_TRUE(router.Handles(57600));
-    EXPECT_TRUE(router.Handles(1028));
-    EXPECT_FALSE(router.Handles(57680));
-    EXPECT_FALSE(router.Handles(1031));
-    EXPECT_TRUE(router.HandlesFrom(pane, 1031));
+    EXPECT_TRUE(router.Handles(cmd::kFileNew));
+    EXPECT_TRUE(router.Handles(cmd::kAccountSave));
+    EXPECT_FALSE(router.Handles(cmd::kNextPane));
+    EXPECT_FALSE(router.Handles(cmd::kAccountNew));
+    EXPECT_TRUE(router.HandlesFrom(pane, cmd::kAccountNew));
     // Asking runs nothing.
     EXPECT_TRUE(log.empty());
 }
@@ -104,12 +106,12 @@ TEST_F(CommandRouterTest, ABoundActionIsDisabledWhileNothingHandlesItsCommand)
 {
     QAction exportAction;
     QAction newAccount;
-    router.Bind(&exportAction, 32810);
-    router.Track(&newAccount, pane, 1028);
+    router.Bind(&exportAction, cmd::kExport);
+    router.Track(&newAccount, pane, cmd::kAccountSave);
     EXPECT_FALSE(exportAction.isEnabled());
     EXPECT_TRUE(newAccount.isEnabled());
 
-    document.m_handles.push_back(32810);
+    document.m_handles.push_back(cmd::kExport);
     form.m_handles.clear();
     router.UpdateActions();
     EXPECT_TRUE(exportAction.isEnabled());
@@ -119,17 +121,17 @@ TEST_F(CommandRouterTest, ABoundActionIsDisabledWhileNothingHandlesItsCommand)
 TEST_F(CommandRouterTest, ATargetChangeShowsAfterTheNextCommand)
 {
     QAction exportAction;
-    router.Bind(&exportAction, 32810);
+    router.Bind(&exportAction, cmd::kExport);
     ASSERT_FALSE(exportAction.isEnabled());
-    document.m_handles.push_back(32810);
-    router.Route(57600);
+    document.m_handles.push_back(cmd::kExport);
+    router.Route(cmd::kFileNew);
     EXPECT_TRUE(exportAction.isEnabled());
 }
 
 TEST_F(CommandRouterTest, AnActionDestroyedBeforeTheRouterIsLeftAlone)
 {
     auto action = std::make_unique<QAction>();
-    router.Bind(action.get(), 32791);
+    router.Bind(action.get(), cmd::kToggleExplorer);
     action.reset();
     router.UpdateActions();
     SUCCEED();

@@ -36,39 +36,39 @@ protected:
 
 TEST_F(EditCommandsTest, CopyLeavesTheLastSelectionInTheBoxOrderOnTheClipboard)
 {
-    Box(1020)->setSelection(0, 2); // "Ma"
-    Box(1021)->setSelection(0, 5); // "https"
-    Focus(Box(1021));
+    Box(ctl::kAccountBox)->setSelection(0, 2); // "Ma"
+    Box(ctl::kUrlBox)->setSelection(0, 5);     // "https"
+    Focus(Box(ctl::kUrlBox));
     // The Account box keeps its selection while the URL box has the focus.
-    EXPECT_EQ(Box(1020)->selectedText(), "Ma");
+    EXPECT_EQ(Box(ctl::kAccountBox)->selectedText(), "Ma");
     ASSERT_TRUE(Command(cmd::kEditCopy));
     EXPECT_EQ(Clipboard(), "Ma");
-    EXPECT_EQ(Box(1020)->text(), "Mail");
-    EXPECT_EQ(Box(1021)->text(), "https://mail.example");
+    EXPECT_EQ(Box(ctl::kAccountBox)->text(), "Mail");
+    EXPECT_EQ(Box(ctl::kUrlBox)->text(), "https://mail.example");
 }
 
 TEST_F(EditCommandsTest, CutTakesEverySelectionButTheMaskedPasswords)
 {
-    Box(1039)->setSelection(0, 2); // "al"
-    Box(1027)->selectAll();        // masked: gives nothing, keeps its text
-    CommentBox()->selectAll();     // "note"
-    Focus(Box(1039));
+    Box(ctl::kUserNameBox)->setSelection(0, 2); // "al"
+    Box(ctl::kPasswordBox)->selectAll();        // masked: gives nothing, keeps its text
+    CommentBox()->selectAll();                  // "note"
+    Focus(Box(ctl::kUserNameBox));
     ASSERT_TRUE(Command(cmd::kEditCut));
-    EXPECT_EQ(Box(1039)->text(), "ice");
+    EXPECT_EQ(Box(ctl::kUserNameBox)->text(), "ice");
     EXPECT_EQ(CommentBox()->toPlainText(), "");
-    EXPECT_EQ(Box(1027)->text(), "secret");
+    EXPECT_EQ(Box(ctl::kPasswordBox)->text(), "secret");
     // User Name comes after Comment in the order, and the password gives nothing.
     EXPECT_EQ(Clipboard(), "al");
 }
 
 TEST_F(EditCommandsTest, ARevealedPasswordGivesItsSelection)
 {
-    Button(1001)->click();
-    Box(1027)->setSelection(0, 3);
+    Button(cmd::kRevealPassword)->click();
+    Box(ctl::kPasswordBox)->setSelection(0, 3);
     ASSERT_TRUE(Command(cmd::kEditCopy));
     EXPECT_EQ(Clipboard(), "sec");
-    Button(1001)->click();
-    Box(1027)->setSelection(0, 6);
+    Button(cmd::kRevealPassword)->click();
+    Box(ctl::kPasswordBox)->setSelection(0, 6);
     QApplication::clipboard()->setText("before");
     ASSERT_TRUE(Command(cmd::kEditCopy));
     EXPECT_EQ(Clipboard(), "before");
@@ -82,36 +82,36 @@ TEST_F(EditCommandsTest, CopyOrCutWithoutASelectionLeavesTheClipboard)
     ASSERT_TRUE(Command(cmd::kEditCopy));
     ASSERT_TRUE(Command(cmd::kEditCut));
     EXPECT_EQ(Clipboard(), "before");
-    EXPECT_EQ(Box(1020)->text(), "Mail");
+    EXPECT_EQ(Box(ctl::kAccountBox)->text(), "Mail");
 }
 
 TEST_F(EditCommandsTest, PasteGoesIntoTheFocusedBoxOnly)
 {
-    Box(1020)->setSelection(0, 4);
-    Focus(Box(1021));
-    Box(1021)->selectAll();
+    Box(ctl::kAccountBox)->setSelection(0, 4);
+    Focus(Box(ctl::kUrlBox));
+    Box(ctl::kUrlBox)->selectAll();
     ASSERT_TRUE(Command(cmd::kEditPaste));
-    EXPECT_EQ(Box(1021)->text(), "before");
-    EXPECT_EQ(Box(1020)->text(), "Mail");
-    EXPECT_EQ(Box(1039)->text(), "alice");
+    EXPECT_EQ(Box(ctl::kUrlBox)->text(), "before");
+    EXPECT_EQ(Box(ctl::kAccountBox)->text(), "Mail");
+    EXPECT_EQ(Box(ctl::kUserNameBox)->text(), "alice");
 }
 
 TEST_F(EditCommandsTest, TheMaskedPasswordTakesNothingFromPaste)
 {
-    Focus(Box(1027));
+    Focus(Box(ctl::kPasswordBox));
     ASSERT_TRUE(Command(cmd::kEditPaste));
-    EXPECT_EQ(Box(1027)->text(), "secret");
+    EXPECT_EQ(Box(ctl::kPasswordBox)->text(), "secret");
 }
 
 TEST_F(EditCommandsTest, UndoTouchesTheFocusedBoxOnly)
 {
-    Focus(Box(1020));
-    QTest::keyClicks(Box(1020), "X");
-    Focus(Box(1021));
-    QTest::keyClicks(Box(1021), "Y");
+    Focus(Box(ctl::kAccountBox));
+    QTest::keyClicks(Box(ctl::kAccountBox), "X");
+    Focus(Box(ctl::kUrlBox));
+    QTest::keyClicks(Box(ctl::kUrlBox), "Y");
     ASSERT_TRUE(Command(cmd::kEditUndo));
-    EXPECT_EQ(Box(1021)->text(), "https://mail.example");
-    EXPECT_TRUE(Box(1020)->text().contains('X'));
+    EXPECT_EQ(Box(ctl::kUrlBox)->text(), "https://mail.example");
+    EXPECT_TRUE(Box(ctl::kAccountBox)->text().contains('X'));
 }
 
 TEST_F(EditCommandsTest, TheEditAcceleratorsAreLeftToTheWindow)
@@ -120,14 +120,14 @@ TEST_F(EditCommandsTest, TheEditAcceleratorsAreLeftToTheWindow)
         const QKeySequence sequence(keys);
         QKeyEvent override(QEvent::ShortcutOverride, sequence[0].key(), sequence[0].keyboardModifiers());
         override.setAccepted(false);
-        QApplication::sendEvent(Box(1021), &override);
+        QApplication::sendEvent(Box(ctl::kUrlBox), &override);
         EXPECT_FALSE(override.isAccepted()) << keys;
     }
     // Ctrl+C stays with the box itself.
-    Box(1021)->selectAll();
+    Box(ctl::kUrlBox)->selectAll();
     QKeyEvent copy(QEvent::ShortcutOverride, Qt::Key_C, Qt::ControlModifier);
     copy.setAccepted(false);
-    QApplication::sendEvent(Box(1021), &copy);
+    QApplication::sendEvent(Box(ctl::kUrlBox), &copy);
     EXPECT_TRUE(copy.isAccepted());
 }
 

@@ -46,7 +46,7 @@ protected:
     void ExpectBlankForm()
     {
         EXPECT_EQ(Form().ShownAccount(), nullptr);
-        EXPECT_TRUE(Box(1020)->text().isEmpty());
+        EXPECT_TRUE(Box(ctl::kAccountBox)->text().isEmpty());
         EXPECT_EQ(Document().GetTitle(), u"Untitled");
         EXPECT_TRUE(Form().IsPasswordHidden());
     }
@@ -65,12 +65,12 @@ protected:
 TEST_F(EditingTest, ANewAccountWithTwoLoginBoxesIsSavedAtOnce)
 {
     StartApp();
-    Button(1031)->click();
-    Box(1020)->setText("Mail");
-    Box(1021)->setText("https://mail.example");
-    Box(1039)->setText("alice");
-    Box(1027)->setText("pw");
-    Button(1028)->click();
+    Button(cmd::kAccountNew)->click();
+    Box(ctl::kAccountBox)->setText("Mail");
+    Box(ctl::kUrlBox)->setText("https://mail.example");
+    Box(ctl::kUserNameBox)->setText("alice");
+    Box(ctl::kPasswordBox)->setText("pw");
+    Button(cmd::kAccountSave)->click();
 
     EXPECT_TRUE(desktop.questions.empty());
     ExpectBlankForm();
@@ -86,11 +86,11 @@ TEST_F(EditingTest, ANewAccountWithTwoLoginBoxesIsSavedAtOnce)
 TEST_F(EditingTest, ANewAccountWithOneLoginBoxAsksAndNoSavesNothing)
 {
     StartApp();
-    Box(1020)->setText("Mail");
-    Box(1021)->setText("https://mail.example");
-    Box(1027)->setText("pw");
+    Box(ctl::kAccountBox)->setText("Mail");
+    Box(ctl::kUrlBox)->setText("https://mail.example");
+    Box(ctl::kPasswordBox)->setText("pw");
     desktop.answers = {false};
-    Button(1028)->click();
+    Button(cmd::kAccountSave)->click();
     ASSERT_EQ(desktop.questions.size(), 1u);
     EXPECT_EQ(desktop.questions[0], (ScriptedDesktop::Shown{kInvalidQuestion, kWarning, DesktopPort::Owner::Form}));
     ExpectBlankForm();
@@ -109,7 +109,7 @@ TEST_F(EditingTest, AShownAccountWithOneLoginBoxEmptyAsksOnEverySave)
     for (int round = 0; round < 2; ++round) {
         Open(u"Mail");
         desktop.answers = {false};
-        Button(1028)->click();
+        Button(cmd::kAccountSave)->click();
         ASSERT_EQ(desktop.questions.size(), static_cast<std::size_t>(round + 1));
         EXPECT_EQ(desktop.questions.back(),
                   (ScriptedDesktop::Shown{kUpdateQuestion, kWarning, DesktopPort::Owner::Form}));
@@ -125,8 +125,8 @@ TEST_F(EditingTest, AnEmptiedUrlSavesNothingAndSaysNothing)
     const std::filesystem::path file = FileOf(u"Mail");
     const auto before = ReadBytes(file);
     Open(u"Mail");
-    Box(1021)->clear();
-    Button(1028)->click();
+    Box(ctl::kUrlBox)->clear();
+    Button(cmd::kAccountSave)->click();
     EXPECT_TRUE(desktop.questions.empty());
     EXPECT_TRUE(desktop.messages.empty());
     ExpectBlankForm();
@@ -141,7 +141,7 @@ TEST_F(EditingTest, AChangeAnsweredYesIsWrittenOverTheAccountsOwnFile)
     StartApp();
     const std::filesystem::path file = FileOf(u"Mail");
     Open(u"Mail");
-    Box(1021)->setText("https://new.example");
+    Box(ctl::kUrlBox)->setText("https://new.example");
     desktop.answers = {true};
     // Ctrl+S runs the form's Save.
     ASSERT_TRUE(Command(cmd::kFileSave));
@@ -163,15 +163,15 @@ TEST_F(EditingTest, AFailedWriteKeepsWhatTheFormHolds)
     // A folder where the account file must go: the write can't replace it.
     std::filesystem::remove(file);
     std::filesystem::create_directories(file / "blocker");
-    Box(1021)->setText("https://typed.example");
+    Box(ctl::kUrlBox)->setText("https://typed.example");
     desktop.answers = {true};
-    Button(1028)->click();
+    Button(cmd::kAccountSave)->click();
 
     ASSERT_EQ(desktop.messages.size(), 1u);
     // The program's own line, then why.
     EXPECT_EQ(desktop.messages[0].text, u"The account could not be saved.\nIs a directory");
     EXPECT_EQ(desktop.messages[0].caption, u"LedgerKeeper - Error");
-    EXPECT_EQ(Box(1021)->text(), "https://typed.example");
+    EXPECT_EQ(Box(ctl::kUrlBox)->text(), "https://typed.example");
     ASSERT_NE(Form().ShownAccount(), nullptr);
     EXPECT_EQ(Form().ShownAccount()->AccountName.view(), u"Mail");
     EXPECT_GE(Document().Accounts().IndexOf(Form().ShownAccount()), 0);
@@ -186,7 +186,7 @@ TEST_F(EditingTest, DeleteAsksAndOnYesRemovesTheAccount)
 
     Open(u"Mail");
     desktop.answers = {false};
-    Button(1030)->click();
+    Button(cmd::kAccountDelete)->click();
     ASSERT_EQ(desktop.questions.size(), 1u);
     EXPECT_EQ(desktop.questions[0], (ScriptedDesktop::Shown{u"Are you sure that you want to delete this account?",
                                                             kWarning, DesktopPort::Owner::None}));
@@ -195,13 +195,13 @@ TEST_F(EditingTest, DeleteAsksAndOnYesRemovesTheAccount)
 
     Open(u"Mail");
     desktop.answers = {true};
-    Button(1030)->click();
+    Button(cmd::kAccountDelete)->click();
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_EQ(ItemNames(*Pane().AlphabetTree()), (std::vector<std::u16string>{u"Bank"}));
     ExpectBlankForm();
 
     // With no account shown Delete asks nothing.
-    Button(1030)->click();
+    Button(cmd::kAccountDelete)->click();
     EXPECT_EQ(desktop.questions.size(), 2u);
 }
 
@@ -215,10 +215,10 @@ TEST_F(EditingTest, LoginCountsKeepsAClearedBoxAndOpensTheAddress)
     StartApp();
     const std::filesystem::path file = FileOf(u"Mail");
     Open(u"Mail");
-    Box(1039)->clear();
-    Button(1001)->click();
+    Box(ctl::kUserNameBox)->clear();
+    Button(cmd::kRevealPassword)->click();
     ASSERT_FALSE(Form().IsPasswordHidden());
-    Button(1040)->click();
+    Button(cmd::kAccountLogin)->click();
 
     ASSERT_EQ(desktop.openedAddresses.size(), 1u);
     EXPECT_EQ(desktop.openedAddresses[0], "https://mail.example/?x=1?LedgerAt=Mail");
@@ -228,14 +228,14 @@ TEST_F(EditingTest, LoginCountsKeepsAClearedBoxAndOpensTheAddress)
     // The form still shows the account, with the password masked again.
     ASSERT_NE(Form().ShownAccount(), nullptr);
     EXPECT_TRUE(Form().IsPasswordHidden());
-    EXPECT_TRUE(Box(1027)->isReadOnly());
+    EXPECT_TRUE(Box(ctl::kPasswordBox)->isReadOnly());
 }
 
 TEST_F(EditingTest, LoginWithNoAccountShownOpensNothing)
 {
     StartApp();
-    Box(1021)->setText("https://typed.example");
-    Button(1040)->click();
+    Box(ctl::kUrlBox)->setText("https://typed.example");
+    Button(cmd::kAccountLogin)->click();
     EXPECT_TRUE(desktop.openedAddresses.empty());
     EXPECT_TRUE(FileNames(folders.data).empty());
     EXPECT_TRUE(Form().IsPasswordHidden());
@@ -247,20 +247,20 @@ TEST_F(EditingTest, ThePanesButtonsActOnTheFormAsItsOwnDo)
     WriteAccount(Named(u"Bank"));
     StartApp();
     Open(u"Mail");
-    PaneButton(1040)->trigger();
+    PaneButton(cmd::kAccountLogin)->trigger();
     ASSERT_EQ(desktop.openedAddresses.size(), 1u);
     EXPECT_EQ(desktop.openedAddresses[0], "https://example.com?LedgerAt=Mail");
 
-    Box(1021)->setText("https://changed.example");
+    Box(ctl::kUrlBox)->setText("https://changed.example");
     desktop.answers = {true};
-    PaneButton(1028)->trigger();
+    PaneButton(cmd::kAccountSave)->trigger();
     EXPECT_EQ(Stored(FileOf(u"Mail")).Url.view(), "https://changed.example");
     ExpectBlankForm();
 
     Open(u"Bank");
     const std::filesystem::path bank = FileOf(u"Bank");
     desktop.answers = {true};
-    PaneButton(1030)->trigger();
+    PaneButton(cmd::kAccountDelete)->trigger();
     EXPECT_FALSE(std::filesystem::exists(bank));
     ExpectBlankForm();
 }

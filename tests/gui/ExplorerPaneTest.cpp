@@ -41,9 +41,9 @@ protected:
     {
         EXPECT_EQ(Form().ShownAccount(), nullptr);
         EXPECT_EQ(Document().GetTitle(), u"Untitled");
-        EXPECT_TRUE(Box(1020)->text().isEmpty());
-        EXPECT_TRUE(Box(1021)->text().isEmpty());
-        EXPECT_EQ(Label(1033)->text(), "User Name");
+        EXPECT_TRUE(Box(ctl::kAccountBox)->text().isEmpty());
+        EXPECT_TRUE(Box(ctl::kUrlBox)->text().isEmpty());
+        EXPECT_EQ(Label(ctl::kUserNameLabel)->text(), "User Name");
     }
 
     void ExpectNoSelection()
@@ -113,14 +113,14 @@ TEST_F(ExplorerPaneTest, SelectingAnAccountInEitherTabShowsIt)
     SelectInTab(1, u"Mail");
     ASSERT_NE(Form().ShownAccount(), nullptr);
     EXPECT_EQ(Form().ShownAccount()->AccountName.view(), u"Mail");
-    EXPECT_EQ(Box(1020)->text(), "Mail");
-    EXPECT_EQ(Box(1021)->text(), "https://Mail.example");
+    EXPECT_EQ(Box(ctl::kAccountBox)->text(), "Mail");
+    EXPECT_EQ(Box(ctl::kUrlBox)->text(), "https://Mail.example");
     EXPECT_EQ(Document().GetTitle(), u"Mail");
 
     SelectInTab(0, u"Bank");
     ASSERT_NE(Form().ShownAccount(), nullptr);
     EXPECT_EQ(Form().ShownAccount()->AccountName.view(), u"Bank");
-    EXPECT_EQ(Box(1020)->text(), "Bank");
+    EXPECT_EQ(Box(ctl::kAccountBox)->text(), "Bank");
     Settle();
     EXPECT_EQ(Frame().windowTitle(), "LedgerKeeper - Bank");
 }
@@ -235,7 +235,10 @@ TEST_F(ExplorerPaneTest, BothToolbarsCarryTheFourButtons)
         int id;
         const char* tooltip;
     };
-    const Button expected[] = {{1031, "New"}, {1030, "Delete"}, {1028, "Save"}, {1040, "Login"}};
+    const Button expected[] = {{cmd::kAccountNew, "New"},
+                               {cmd::kAccountDelete, "Delete"},
+                               {cmd::kAccountSave, "Save"},
+                               {cmd::kAccountLogin, "Login"}};
     for (ToolPage* page : {Pane().FrequencyPage(), Pane().AlphabetPage()}) {
         const QList<QAction*> actions = page->ToolBar()->actions();
         ASSERT_EQ(actions.size(), 4);
@@ -254,7 +257,7 @@ TEST_F(ExplorerPaneTest, NewInThePanesToolbarEmptiesTheFormOfTheOpenDocument)
     StartApp();
     SelectInTab(0, u"Mail");
     ASSERT_NE(Form().ShownAccount(), nullptr);
-    Box(1021)->setText("typed");
+    Box(ctl::kUrlBox)->setText("typed");
 
     Pane().FrequencyPage()->ToolBar()->actions().at(0)->trigger();
     ExpectBlankForm();

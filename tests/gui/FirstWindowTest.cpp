@@ -25,7 +25,7 @@ protected:
             EXPECT_TRUE(visible.contains(place)) << control->objectName().toStdString();
         }
         // The Login button reads in full.
-        QPushButton* login = Button(1040);
+        QPushButton* login = Button(cmd::kAccountLogin);
         EXPECT_GE(login->width(), login->fontMetrics().horizontalAdvance("Login"));
     }
 };

@@ -101,24 +101,24 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(KeyboardTest, AtStartTheFocusIsInTheAccountBox)
 {
     StartWithThreeAccounts();
-    EXPECT_EQ(Frame().focusWidget(), Box(1020));
+    EXPECT_EQ(Frame().focusWidget(), Box(ctl::kAccountBox));
 }
 
 TEST_F(KeyboardTest, F6AndShiftF6MoveBetweenTheTreeAndTheForm)
 {
     StartWithThreeAccounts();
     Pane().Tabs()->setCurrentIndex(1);
-    Key(Box(1020), Qt::Key_F6);
+    Key(Box(ctl::kAccountBox), Qt::Key_F6);
     EXPECT_EQ(QApplication::focusWidget(), Pane().AlphabetTree());
     Key(Pane().AlphabetTree(), Qt::Key_F6);
-    EXPECT_EQ(QApplication::focusWidget(), Box(1020));
+    EXPECT_EQ(QApplication::focusWidget(), Box(ctl::kAccountBox));
 
     // Back into the form, the box that had the focus gets it again.
-    Box(1021)->setFocus(Qt::OtherFocusReason);
-    Key(Box(1021), Qt::Key_F6, Qt::ShiftModifier);
+    Box(ctl::kUrlBox)->setFocus(Qt::OtherFocusReason);
+    Key(Box(ctl::kUrlBox), Qt::Key_F6, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), Pane().AlphabetTree());
     Key(Pane().AlphabetTree(), Qt::Key_F6, Qt::ShiftModifier);
-    EXPECT_EQ(QApplication::focusWidget(), Box(1021));
+    EXPECT_EQ(QApplication::focusWidget(), Box(ctl::kUrlBox));
 
     // With no account window, the tree keeps it.
     CloseAllAccountWindows();
@@ -131,9 +131,9 @@ TEST_F(KeyboardTest, CtrlF4ClosesTheAccountWindowAndCtrlWDoesNot)
 {
     StartWithThreeAccounts();
     EXPECT_EQ(ActiveChild()->systemMenu(), nullptr) << "no context menu on the tab";
-    Key(Box(1020), Qt::Key_W, Qt::ControlModifier);
+    Key(Box(ctl::kAccountBox), Qt::Key_W, Qt::ControlModifier);
     ASSERT_NE(ActiveChild(), nullptr);
-    Key(Box(1020), Qt::Key_F4, Qt::ControlModifier);
+    Key(Box(ctl::kAccountBox), Qt::Key_F4, Qt::ControlModifier);
     EXPECT_EQ(ActiveChild(), nullptr);
     EXPECT_TRUE(Frame().MdiArea()->subWindowList().isEmpty());
 }

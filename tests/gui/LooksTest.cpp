@@ -31,13 +31,13 @@ TEST_F(LooksTest, TheMaskedPasswordBoxIsDrawnReadOnly)
     WriteAccount(Named(u"Mail"));
     StartApp();
     SelectInTab(1, u"Mail");
-    QLineEdit* password = Box(1027);
+    QLineEdit* password = Box(ctl::kPasswordBox);
     ASSERT_TRUE(password->isReadOnly());
     EXPECT_EQ(password->palette().color(QPalette::Base), Inherited(password, QPalette::Window));
-    EXPECT_NE(Box(1020)->palette().color(QPalette::Base), Inherited(password, QPalette::Window));
-    Button(1001)->click();
+    EXPECT_NE(Box(ctl::kAccountBox)->palette().color(QPalette::Base), Inherited(password, QPalette::Window));
+    Button(cmd::kRevealPassword)->click();
     EXPECT_EQ(password->palette().color(QPalette::Base), Inherited(password, QPalette::Base));
-    Button(1001)->click();
+    Button(cmd::kRevealPassword)->click();
     EXPECT_EQ(password->palette().color(QPalette::Base), Inherited(password, QPalette::Window));
 }
 
@@ -46,11 +46,11 @@ TEST_F(LooksTest, ABoxWithoutTheFocusHighlightsNoSelection)
     WriteAccount(Named(u"Mail"));
     StartApp();
     SelectInTab(1, u"Mail");
-    QLineEdit* account = Box(1020);
+    QLineEdit* account = Box(ctl::kAccountBox);
     Focus(account);
     account->setSelection(0, 2);
     EXPECT_EQ(account->palette().color(QPalette::Highlight), Inherited(account, QPalette::Highlight));
-    Focus(Box(1021));
+    Focus(Box(ctl::kUrlBox));
     EXPECT_EQ(account->selectedText(), "Ma") << "the selection is kept";
     EXPECT_EQ(account->palette().color(QPalette::Highlight), account->palette().color(QPalette::Base));
     EXPECT_EQ(account->palette().color(QPalette::HighlightedText), Inherited(account, QPalette::Text));

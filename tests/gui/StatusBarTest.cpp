@@ -48,10 +48,10 @@ TEST_F(StatusBarTest, TheIndicatorsShowTheLockKeys)
 TEST_F(StatusBarTest, HoveringAPaneButtonShowsItsPromptThenReady)
 {
     StartApp();
-    const std::pair<int, const char*> prompts[] = {{1031, "Create new account"},
-                                                   {1030, "Delete an account"},
-                                                   {1028, "Save an account"},
-                                                   {1040, "Login an account"}};
+    const std::pair<int, const char*> prompts[] = {{cmd::kAccountNew, "Create new account"},
+                                                   {cmd::kAccountDelete, "Delete an account"},
+                                                   {cmd::kAccountSave, "Save an account"},
+                                                   {cmd::kAccountLogin, "Login an account"}};
     for (ToolPage* page : {Pane().FrequencyPage(), Pane().AlphabetPage()}) {
         QToolBar* bar = page->ToolBar();
         ASSERT_EQ(bar->actions().size(), 4);

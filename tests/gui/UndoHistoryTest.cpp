@@ -9,7 +9,7 @@ namespace lk::test {
 namespace {
 
 // The form's six boxes by control id, the comment box last.
-constexpr int kLineBoxes[] = {1020, 1021, 1039, 1025, 1027};
+constexpr int kLineBoxes[] = {ctl::kAccountBox, ctl::kUrlBox, ctl::kUserNameBox, ctl::kAccountIdBox, ctl::kPasswordBox};
 
 // A way the form comes to be emptied or filled by the program.
 struct FormPath
@@ -40,7 +40,7 @@ public:
         StartApp();
         SelectInTab(1, u"Mail");
         ASSERT_NE(Form().ShownAccount(), nullptr);
-        Button(1001)->click();
+        Button(cmd::kRevealPassword)->click();
         for (int id : kLineBoxes) {
             QTest::keyClicks(Box(id), "x");
         }
@@ -56,7 +56,7 @@ public:
     void ExpectNothingToUndo()
     {
         if (Form().IsPasswordHidden()) {
-            Button(1001)->click();
+            Button(cmd::kRevealPassword)->click();
         }
         for (int id : kLineBoxes) {
             QLineEdit* box = Box(id);
@@ -136,7 +136,7 @@ TEST_F(TypingUndoTest, TypingInABoxIsUndoneInOneStep)
     WriteAccount(Named(u"Mail"));
     StartApp();
     SelectInTab(1, u"Mail");
-    QLineEdit* url = Box(1021);
+    QLineEdit* url = Box(ctl::kUrlBox);
     url->setFocus(Qt::OtherFocusReason);
     url->setCursorPosition(url->text().size());
     QTest::keyClicks(url, "/inbox");
@@ -153,7 +153,7 @@ TEST_F(TypingUndoTest, ALongValueShowsItsBeginning)
     WriteAccount(account);
     StartApp();
     SelectInTab(1, u"Long");
-    EXPECT_EQ(Box(1021)->cursorPosition(), 0);
+    EXPECT_EQ(Box(ctl::kUrlBox)->cursorPosition(), 0);
     EXPECT_EQ(CommentBox()->textCursor().position(), 0);
 }
 

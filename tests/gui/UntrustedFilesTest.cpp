@@ -9,6 +9,7 @@
 #include "core/store/AccountFile.h"
 #include "core/store/AccountLine.h"
 #include "gui/explorer/CExplorerBar.h"
+#include "gui/toolkit/CommandIds.h"
 
 namespace lk::test {
 namespace {
@@ -62,7 +63,7 @@ TEST_P(NotProtectedLoginTest, AsksFirstAndNeverEncrypts)
     SelectInTab(1, u"Planted (not protected)");
     Settle();
     desktop.answers = {GetParam().answer};
-    ASSERT_TRUE(Command(1040));
+    ASSERT_TRUE(Command(cmd::kAccountLogin));
     Settle();
     ASSERT_EQ(desktop.questions.size(), 1U);
     EXPECT_EQ(desktop.questions[0].text, kNotProtectedLoginQuestion);
