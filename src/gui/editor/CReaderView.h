@@ -64,7 +64,6 @@ public:
     void OnEditCopy();
     void OnEditPaste();
 
-    CReaderDoc& GetDocument() const { return m_document; }
     AccountRecord* ShownAccount() const { return m_pAccount; }
     bool IsPasswordHidden() const { return m_bPasswordHidden; }
     // The six boxes as every read of the form takes them, cut to their limits.

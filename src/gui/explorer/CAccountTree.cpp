@@ -10,7 +10,7 @@
 namespace lk {
 
 CAccountTree::CAccountTree(int controlId, QWidget* parent)
-    : QTreeView(parent), m_controlId(controlId), m_model(new AccountTreeModel(this))
+    : QTreeView(parent), m_model(new AccountTreeModel(this))
 {
     setProperty("controlId", controlId);
     setModel(m_model);

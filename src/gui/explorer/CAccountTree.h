@@ -23,8 +23,6 @@ class CAccountTree : public QTreeView
 public:
     CAccountTree(int controlId, QWidget* parent = nullptr);
 
-    int ControlId() const { return m_controlId; }
-
     // Shows the root and an account row for each of `listed`, the root expanded
     // and current but nothing selected.
     void Fill(const TreeListing& listed);
@@ -61,7 +59,6 @@ protected:
 private:
     void OnSelectionChanged();
 
-    int m_controlId = 0;
     AccountTreeModel* m_model = nullptr;
 };
 

@@ -35,7 +35,7 @@ std::optional<SecretBuffer> Take(QLineEdit* entry)
 
 } // namespace
 
-MasterPasswordDialog::MasterPasswordDialog(Purpose purpose, QWidget* parent) : QDialog(parent), m_purpose(purpose)
+MasterPasswordDialog::MasterPasswordDialog(Purpose purpose, QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(TitleOf(purpose));
     setObjectName("MasterPasswordDialog");

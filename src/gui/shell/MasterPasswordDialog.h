@@ -40,7 +40,6 @@ public:
     // Nothing when guarded memory could not be had.
     std::optional<Typed> TakePasswords();
 
-    Purpose GetPurpose() const { return m_purpose; }
     // The entries; null where the purpose has none.
     QLineEdit* CurrentEntry() const { return m_current; }
     QLineEdit* NewEntry() const { return m_fresh; }
@@ -55,7 +54,6 @@ private:
     QLineEdit* AddEntry(const QString& label, const char* name);
     void ShowStrength();
 
-    Purpose m_purpose;
     QLineEdit* m_current = nullptr;
     QLineEdit* m_fresh = nullptr;
     QLineEdit* m_repeated = nullptr;
