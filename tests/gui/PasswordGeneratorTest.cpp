@@ -3,8 +3,8 @@
 #include "AppFixture.h"
 #include "core/document/CReaderDoc.h"
 #include "gui/editor/PasswordGeneratorDialog.h"
-#include "gui/toolkit/CapsLock.h"
 #include "gui/toolkit/CommandIds.h"
+#include "gui/toolkit/LockKeys.h"
 
 #include <QAction>
 #include <QApplication>

@@ -7,11 +7,11 @@
 #include "core/platform/TextConversion.h"
 #include "gui/editor/PasswordGeneratorDialog.h"
 #include "gui/explorer/CExplorerBar.h"
-#include "gui/toolkit/CapsLock.h"
 #include "gui/toolkit/CommandIds.h"
 #include "gui/toolkit/CommandRouter.h"
 #include "gui/toolkit/DialogUnits.h"
 #include "gui/toolkit/GuiEdit.h"
+#include "gui/toolkit/LockKeys.h"
 #include "gui/toolkit/QtText.h"
 
 #include <QAction>

@@ -9,8 +9,7 @@
 
 namespace lk {
 
-CAccountTree::CAccountTree(int controlId, QWidget* parent)
-    : QTreeView(parent), m_model(new AccountTreeModel(this))
+CAccountTree::CAccountTree(int controlId, QWidget* parent) : QTreeView(parent), m_model(new AccountTreeModel(this))
 {
     setProperty("controlId", controlId);
     setModel(m_model);

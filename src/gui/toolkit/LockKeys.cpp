@@ -46,4 +46,28 @@ std::optional<LockKeyState> ReadLockKeys()
 #endif
 }
 
+namespace {
+
+std::function<bool()>& CapsLockProbe()
+{
+    static std::function<bool()> probe;
+    return probe;
+}
+
+} // namespace
+
+bool IsCapsLockOn()
+{
+    if (CapsLockProbe()) {
+        return CapsLockProbe()();
+    }
+    const std::optional<LockKeyState> keys = ReadLockKeys();
+    return keys.has_value() && keys->caps;
+}
+
+void SetCapsLockProbe(std::function<bool()> probe)
+{
+    CapsLockProbe() = std::move(probe);
+}
+
 } // namespace lk

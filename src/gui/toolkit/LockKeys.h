@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 namespace lk {
@@ -17,5 +18,12 @@ struct LockKeyState
 // they can't be had (another platform, a build without Xlib, the offscreen
 // platform), and the status bar's indicators then stay dimmed.
 std::optional<LockKeyState> ReadLockKeys();
+
+// Whether Caps Lock is on, as the indicators above tell it; false where they
+// can't be had.
+bool IsCapsLockOn();
+
+// Replaces how Caps Lock is read (tests); an empty probe restores the system's.
+void SetCapsLockProbe(std::function<bool()> probe);
 
 } // namespace lk
