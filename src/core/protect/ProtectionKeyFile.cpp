@@ -7,13 +7,6 @@
 #include <sodium.h>
 #include <system_error>
 
-#ifndef _WIN32
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 namespace lk {
 namespace {
 
@@ -335,47 +328,9 @@ bool ProtectionKeyFile::ExistsIn(const std::filesystem::path& dataFolder)
 
 std::optional<std::vector<std::uint8_t>> ProtectionKeyFile::ReadFrom(const std::filesystem::path& file)
 {
-#ifndef _WIN32
-    // Without blocking: a FIFO put in the key file's place must not hang the unlock.
     // Only a regular file of that very name is the store's key file, as for its
     // account files: a link put in its place is refused, wherever it points.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        return std::nullopt;
-    }
-    struct stat info
-    {};
-    std::optional<std::vector<std::uint8_t>> bytes;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        // One byte more than a key file holds: a longer file reads as one that is too long.
-        std::vector<std::uint8_t> buffer(kSize + 1);
-        std::size_t done = 0;
-        while (done < buffer.size()) {
-            const ssize_t got = ::read(fd, buffer.data() + done, buffer.size() - done);
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got < 0) {
-                ::close(fd);
-                return std::nullopt;
-            }
-            if (got == 0) {
-                break;
-            }
-            done += static_cast<std::size_t>(got);
-        }
-        buffer.resize(done);
-        bytes = std::move(buffer);
-    }
-    ::close(fd);
-    return bytes;
-#else
-    auto bytes = ReadWholeFile(file);
-    if (bytes && bytes->size() > kSize + 1) {
-        bytes->resize(kSize + 1);
-    }
-    return bytes;
-#endif
+    return ReadRegularFile(file, kSize, LinkRule::Refuse);
 }
 
 bool ProtectionKeyFile::WriteTo(const std::filesystem::path& file) const

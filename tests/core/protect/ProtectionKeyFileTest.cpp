@@ -381,14 +381,12 @@ TEST_F(KeyFileOnDisk, ALinkInTheKeyFilesPlaceIsRefusedWhereverItPoints)
     EXPECT_FALSE(ProtectionKeyFile::ReadFrom(path).has_value()) << "a dangling link";
 }
 
-TEST_F(KeyFileOnDisk, AHugeFileIsReadOnlyAsFarAsTellsItIsDamaged)
+TEST_F(KeyFileOnDisk, AFileLongerThanAKeyFileIsNotRead)
 {
     const std::filesystem::path path = ProtectionKeyFile::PathIn(Data());
-    test::WriteBytes(path, Bytes(1 << 20, 0x41));
-    const auto bytes = ProtectionKeyFile::ReadFrom(path);
-    ASSERT_TRUE(bytes.has_value());
-    EXPECT_EQ(bytes->size(), 233u);
-    EXPECT_EQ(ProtectionKeyFile::Unwrap(*bytes, Password("pw")).outcome, Outcome::Damaged);
+    test::WriteBytes(path, Bytes(ProtectionKeyFile::kSize + 1, 0x41));
+    EXPECT_FALSE(ProtectionKeyFile::ReadFrom(path).has_value());
+    EXPECT_TRUE(ProtectionKeyFile::ExistsIn(Data())) << "the store stays protected, its key file damaged";
 }
 
 } // namespace
