@@ -3,39 +3,31 @@
 #include "core/document/CReaderDoc.h"
 #include "gui/shell/HelpManual.h"
 #include "gui/toolkit/CommandIds.h"
+#include "gui/toolkit/CommandTable.h"
 
 namespace lk {
 
+std::span<const CommandEntry<DocumentCommands>> DocumentCommands::Commands()
+{
+    static constexpr CommandEntry<DocumentCommands> kTable[] = {
+        {cmd::kImport, [](DocumentCommands& self) { self.m_document.OnImport(); }},
+        {cmd::kImportCsv, [](DocumentCommands& self) { self.m_document.OnImportCsv(); }},
+        {cmd::kExport, [](DocumentCommands& self) { self.m_document.OnExport(); }},
+        {cmd::kExportCsv, [](DocumentCommands& self) { self.m_document.OnExportCsv(); }},
+        {cmd::kPrintingFormat, [](DocumentCommands& self) { self.m_document.OnPrintingFormat(); }},
+        {cmd::kHelpIndex, [](DocumentCommands& self) { self.OnDocHelp(); }},
+    };
+    return kTable;
+}
+
 bool DocumentCommands::Handles(int id) const
 {
-    return id == cmd::kImport || id == cmd::kImportCsv || id == cmd::kExport || id == cmd::kExportCsv ||
-           id == cmd::kPrintingFormat || id == cmd::kHelpIndex;
+    return TableHandles(Commands(), *this, id);
 }
 
 bool DocumentCommands::OnCommand(int id)
 {
-    switch (id) {
-    case cmd::kImport:
-        m_document.OnImport();
-        return true;
-    case cmd::kImportCsv:
-        m_document.OnImportCsv();
-        return true;
-    case cmd::kExport:
-        m_document.OnExport();
-        return true;
-    case cmd::kExportCsv:
-        m_document.OnExportCsv();
-        return true;
-    case cmd::kPrintingFormat:
-        m_document.OnPrintingFormat();
-        return true;
-    case cmd::kHelpIndex:
-        OnDocHelp();
-        return true;
-    default:
-        return false;
-    }
+    return RunFromTable(Commands(), *this, id);
 }
 
 void DocumentCommands::OnDocHelp()

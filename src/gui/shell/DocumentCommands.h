@@ -1,6 +1,9 @@
 #pragma once
 
+#include "gui/toolkit/CommandTable.h"
 #include "gui/toolkit/CommandTarget.h"
+
+#include <span>
 
 namespace lk {
 
@@ -19,6 +22,8 @@ public:
     void OnDocHelp();
 
 private:
+    static std::span<const CommandEntry<DocumentCommands>> Commands();
+
     CReaderDoc& m_document;
 };
 
