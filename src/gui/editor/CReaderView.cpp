@@ -9,6 +9,7 @@
 #include "gui/explorer/CExplorerBar.h"
 #include "gui/toolkit/CommandIds.h"
 #include "gui/toolkit/CommandRouter.h"
+#include "gui/toolkit/CommandTable.h"
 #include "gui/toolkit/DialogUnits.h"
 #include "gui/toolkit/GuiEdit.h"
 #include "gui/toolkit/LockKeys.h"
@@ -485,53 +486,35 @@ void CReaderView::OnEditPaste()
     }
 }
 
-bool CReaderView::Handles(int id) const
+std::span<const CommandEntry<CReaderView>> CReaderView::Commands()
 {
     // The form's commands have no enabling rule: all of them are available
     // whenever the form is the active view.
-    constexpr int kCommands[] = {cmd::kAccountNew,   cmd::kAccountSave,    cmd::kFileSave,        cmd::kAccountDelete,
-                                 cmd::kAccountLogin, cmd::kRevealPassword, cmd::kEditUndo,        cmd::kEditCut,
-                                 cmd::kEditCopy,     cmd::kEditPaste,      cmd::kGeneratePassword};
-    return std::find(std::begin(kCommands), std::end(kCommands), id) != std::end(kCommands);
+    static constexpr CommandEntry<CReaderView> kTable[] = {
+        {cmd::kAccountNew, [](CReaderView& view) { view.OnNew(); }},
+        {cmd::kAccountSave, [](CReaderView& view) { view.OnSave(); }},
+        // Ctrl+S saves the account in the form.
+        {cmd::kFileSave, [](CReaderView& view) { view.OnSave(); }},
+        {cmd::kAccountDelete, [](CReaderView& view) { view.OnDelete(); }},
+        {cmd::kAccountLogin, [](CReaderView& view) { view.OnLogin(); }},
+        {cmd::kRevealPassword, [](CReaderView& view) { view.OnReveal(); }},
+        {cmd::kEditUndo, [](CReaderView& view) { view.OnEditUndo(); }},
+        {cmd::kEditCut, [](CReaderView& view) { view.OnEditCut(); }},
+        {cmd::kEditCopy, [](CReaderView& view) { view.OnEditCopy(); }},
+        {cmd::kEditPaste, [](CReaderView& view) { view.OnEditPaste(); }},
+        {cmd::kGeneratePassword, [](CReaderView& view) { view.OnGeneratePassword(); }},
+    };
+    return kTable;
+}
+
+bool CReaderView::Handles(int id) const
+{
+    return TableHandles(Commands(), *this, id);
 }
 
 bool CReaderView::OnCommand(int id)
 {
-    switch (id) {
-    case cmd::kAccountNew:
-        OnNew();
-        return true;
-    case cmd::kAccountSave:
-    case cmd::kFileSave: // Ctrl+S saves the account in the form
-        OnSave();
-        return true;
-    case cmd::kAccountDelete:
-        OnDelete();
-        return true;
-    case cmd::kAccountLogin:
-        OnLogin();
-        return true;
-    case cmd::kRevealPassword:
-        OnReveal();
-        return true;
-    case cmd::kGeneratePassword:
-        OnGeneratePassword();
-        return true;
-    case cmd::kEditUndo:
-        OnEditUndo();
-        return true;
-    case cmd::kEditCut:
-        OnEditCut();
-        return true;
-    case cmd::kEditCopy:
-        OnEditCopy();
-        return true;
-    case cmd::kEditPaste:
-        OnEditPaste();
-        return true;
-    default:
-        return false;
-    }
+    return RunFromTable(Commands(), *this, id);
 }
 
 } // namespace lk

@@ -2,9 +2,11 @@
 
 #include "core/editor/FormBoxes.h"
 #include "core/ports/FormPort.h"
+#include "gui/toolkit/CommandTable.h"
 #include "gui/toolkit/CommandTarget.h"
 
 #include <QScrollArea>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -77,6 +79,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static std::span<const CommandEntry<CReaderView>> Commands();
+
     // One of the six boxes, as the Edit commands see it.
     struct EditBox
     {
