@@ -15,6 +15,7 @@
 #include "gui/shell/UnlockDialog.h"
 #include "gui/shell/WindowLock.h"
 #include "gui/toolkit/CommandIds.h"
+#include "gui/toolkit/CommandTable.h"
 #include "gui/toolkit/PrintSettings.h"
 #include "gui/toolkit/QtDesktopPort.h"
 #include "gui/toolkit/Resources.h"
@@ -193,34 +194,27 @@ void CReaderApp::OnAppAbout()
     about.exec();
 }
 
+std::span<const CommandEntry<CReaderApp>> CReaderApp::Commands()
+{
+    static constexpr CommandEntry<CReaderApp> kTable[] = {
+        {cmd::kAppAbout, [](CReaderApp& app) { app.OnAppAbout(); }},
+        {cmd::kFileNew, [](CReaderApp& app) { app.OnFileNew(); }},
+        {cmd::kFileOpen, [](CReaderApp& app) { app.OnFileOpen(); }},
+        {cmd::kFilePrintSetup, [](CReaderApp& app) { app.OnFilePrintSetup(); }},
+    };
+    return kTable;
+}
+
+// The protection commands have enabling rules of their own, so they keep
+// their own target and the application passes them on.
 bool CReaderApp::Handles(int id) const
 {
-    return id == cmd::kAppAbout || id == cmd::kFileNew || id == cmd::kFileOpen || id == cmd::kFilePrintSetup ||
-           m_protection->Handles(id);
+    return TableHandles(Commands(), *this, id) || m_protection->Handles(id);
 }
 
 bool CReaderApp::OnCommand(int id)
 {
-    switch (id) {
-    case cmd::kProtectStore:
-    case cmd::kChangeMasterPassword:
-    case cmd::kRemoveProtection:
-        return m_protection->OnCommand(id);
-    case cmd::kAppAbout:
-        OnAppAbout();
-        return true;
-    case cmd::kFileNew:
-        OnFileNew();
-        return true;
-    case cmd::kFileOpen:
-        OnFileOpen();
-        return true;
-    case cmd::kFilePrintSetup:
-        OnFilePrintSetup();
-        return true;
-    default:
-        return false;
-    }
+    return RunFromTable(Commands(), *this, id) || m_protection->OnCommand(id);
 }
 
 } // namespace lk

@@ -4,12 +4,14 @@
 #include "core/protect/KeyDerivationCost.h"
 #include "core/protect/StoreKey.h"
 #include "gui/shell/StoreUnlock.h"
+#include "gui/toolkit/CommandTable.h"
 #include "gui/toolkit/CommandTarget.h"
 
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 
 namespace lk {
 
@@ -88,6 +90,8 @@ public:
     PrintSettings& Printing() const { return *m_printing; }
 
 private:
+    static std::span<const CommandEntry<CReaderApp>> Commands();
+
     // Lets the browser's host reach the accounts while the window runs unlocked.
     void StartBrowserBridge();
 
