@@ -13,6 +13,7 @@
 #include "gui/shell/QtUpdateSettings.h"
 #include "gui/shell/WindowLock.h"
 #include "gui/toolkit/CommandIds.h"
+#include "gui/toolkit/CommandTable.h"
 #include "gui/toolkit/DisplayStyle.h"
 #include "gui/toolkit/FieldCopy.h"
 #include "gui/toolkit/QtText.h"
@@ -663,67 +664,49 @@ void CMainFrame::OnStyle8001()
     update();
 }
 
+bool CMainFrame::CanCopyField(int id) const
+{
+    // The copies need an account window whose form holds something to copy.
+    const CChildFrame* child = ActiveChild();
+    return child != nullptr && !CopiedField(child->View().ReadBoxes(), id).empty();
+}
+
+std::span<const CommandEntry<CMainFrame>> CMainFrame::Commands()
+{
+    static constexpr CommandEntry<CMainFrame> kTable[] = {
+        // Paste is always available; without an account window it does nothing.
+        {cmd::kEditPaste, [](CMainFrame&) {}},
+        {cmd::kStyle8002, [](CMainFrame& frame) { frame.OnStyle8002(); }},
+        {cmd::kStyle8001, [](CMainFrame& frame) { frame.OnStyle8001(); }},
+        {cmd::kToggleExplorer, [](CMainFrame& frame) { frame.OnToggleExplorer(); }},
+        {cmd::kHelpIndex, [](CMainFrame& frame) { frame.OnHelp(); }},
+        {cmd::kHelpFinder, [](CMainFrame& frame) { frame.OnHelp(); }},
+        {cmd::kDefaultHelp, [](CMainFrame& frame) { frame.OnHelp(); }},
+        {cmd::kContextHelp, [](CMainFrame&) { QWhatsThis::enterWhatsThisMode(); }},
+        {cmd::kViewStatusBar, [](CMainFrame& frame) { frame.OnViewStatusBar(); }},
+        {cmd::kAppExit, [](CMainFrame& frame) { frame.close(); }},
+        {cmd::kNextPane, [](CMainFrame& frame) { frame.OnNextPane(); }},
+        {cmd::kPrevPane, [](CMainFrame& frame) { frame.OnNextPane(); }},
+        {cmd::kFind, [](CMainFrame& frame) { frame.m_wndExplorer->FocusFind(); }},
+        {cmd::kCopyUserName, [](CMainFrame& frame) { frame.OnCopyField(cmd::kCopyUserName); },
+         [](const CMainFrame& frame) { return frame.CanCopyField(cmd::kCopyUserName); }},
+        {cmd::kCopyPassword, [](CMainFrame& frame) { frame.OnCopyField(cmd::kCopyPassword); },
+         [](const CMainFrame& frame) { return frame.CanCopyField(cmd::kCopyPassword); }},
+        {cmd::kCopyUrl, [](CMainFrame& frame) { frame.OnCopyField(cmd::kCopyUrl); },
+         [](const CMainFrame& frame) { return frame.CanCopyField(cmd::kCopyUrl); }},
+        {cmd::kGeneratePassword, [](CMainFrame& frame) { frame.OnGeneratePassword(); }},
+    };
+    return kTable;
+}
+
 bool CMainFrame::Handles(int id) const
 {
-    constexpr int kCommands[] = {cmd::kEditPaste,     cmd::kStyle8002,       cmd::kStyle8001,   cmd::kToggleExplorer,
-                                 cmd::kHelpIndex,     cmd::kHelpFinder,      cmd::kDefaultHelp, cmd::kContextHelp,
-                                 cmd::kViewStatusBar, cmd::kAppExit,         cmd::kNextPane,    cmd::kPrevPane,
-                                 cmd::kFind,          cmd::kGeneratePassword};
-    // The copies need an account window whose form holds something to copy.
-    if (id == cmd::kCopyUserName || id == cmd::kCopyPassword || id == cmd::kCopyUrl) {
-        const CChildFrame* child = ActiveChild();
-        return child != nullptr && !CopiedField(child->View().ReadBoxes(), id).empty();
-    }
-    return std::find(std::begin(kCommands), std::end(kCommands), id) != std::end(kCommands);
+    return TableHandles(Commands(), *this, id);
 }
 
 bool CMainFrame::OnCommand(int id)
 {
-    switch (id) {
-    case cmd::kEditPaste:
-        // Paste is always available; without an account window it does nothing.
-        return true;
-    case cmd::kStyle8002:
-        OnStyle8002();
-        return true;
-    case cmd::kStyle8001:
-        OnStyle8001();
-        return true;
-    case cmd::kToggleExplorer:
-        OnToggleExplorer();
-        return true;
-    case cmd::kHelpIndex:
-    case cmd::kHelpFinder:
-    case cmd::kDefaultHelp:
-        OnHelp();
-        return true;
-    case cmd::kContextHelp:
-        QWhatsThis::enterWhatsThisMode();
-        return true;
-    case cmd::kViewStatusBar:
-        OnViewStatusBar();
-        return true;
-    case cmd::kAppExit:
-        close();
-        return true;
-    case cmd::kNextPane:
-    case cmd::kPrevPane:
-        OnNextPane();
-        return true;
-    case cmd::kFind:
-        m_wndExplorer->FocusFind();
-        return true;
-    case cmd::kCopyUserName:
-    case cmd::kCopyPassword:
-    case cmd::kCopyUrl:
-        OnCopyField(id);
-        return true;
-    case cmd::kGeneratePassword:
-        OnGeneratePassword();
-        return true;
-    default:
-        return false;
-    }
+    return RunFromTable(Commands(), *this, id);
 }
 
 } // namespace lk

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/toolkit/CommandRouter.h"
+#include "gui/toolkit/CommandTable.h"
 #include "gui/toolkit/CommandTarget.h"
 #include "gui/toolkit/LockKeys.h"
 #include "gui/toolkit/SecretClipboard.h"
@@ -10,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 
 class QLabel;
 class QMdiArea;
@@ -107,6 +109,9 @@ protected:
     QMenu* createPopupMenu() override { return nullptr; }
 
 private:
+    static std::span<const CommandEntry<CMainFrame>> Commands();
+    [[nodiscard]] bool CanCopyField(int id) const;
+
     int OnCreate();
     void BuildMenus();
     void BuildAccelerators();
