@@ -7,6 +7,7 @@
 #include "gui/explorer/CAccountTree.h"
 #include "gui/toolkit/CommandIds.h"
 #include "gui/toolkit/CommandRouter.h"
+#include "gui/toolkit/CommandTable.h"
 #include "gui/toolkit/DisplayStyle.h"
 #include "gui/toolkit/FieldCopy.h"
 #include "gui/toolkit/QtText.h"
@@ -384,19 +385,24 @@ void CExplorerBar::OnPaneNew()
     }
 }
 
+std::span<const CommandEntry<CExplorerBar>> CExplorerBar::Commands()
+{
+    // With a document open, New goes on to the form, which empties itself.
+    static constexpr CommandEntry<CExplorerBar> kTable[] = {
+        {cmd::kAccountNew, [](CExplorerBar& pane) { pane.OnPaneNew(); },
+         [](const CExplorerBar&) { return g_pDocument == nullptr; }},
+    };
+    return kTable;
+}
+
 bool CExplorerBar::Handles(int id) const
 {
-    return id == cmd::kAccountNew && g_pDocument == nullptr;
+    return TableHandles(Commands(), *this, id);
 }
 
 bool CExplorerBar::OnCommand(int id)
 {
-    // With a document open, New goes on to the form, which empties itself.
-    if (id == cmd::kAccountNew && g_pDocument == nullptr) {
-        OnPaneNew();
-        return true;
-    }
-    return false;
+    return Handles(id) && RunFromTable(Commands(), *this, id);
 }
 
 void CExplorerBar::SetDisplayStyle(int style)

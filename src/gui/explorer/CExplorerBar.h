@@ -2,10 +2,12 @@
 
 #include "core/explorer/AccountFilter.h"
 #include "core/ports/ExplorerPort.h"
+#include "gui/toolkit/CommandTable.h"
 #include "gui/toolkit/CommandTarget.h"
 
 #include <QDockWidget>
 #include <memory>
+#include <span>
 
 class QLineEdit;
 class QMenu;
@@ -86,6 +88,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static std::span<const CommandEntry<CExplorerBar>> Commands();
+
     ToolPage* MakePage(CAccountTree* tree);
     // Fills one tree with the accounts of `listed` that pass the filter.
     void ShowFiltered(ExplorerPort::Tree which);
