@@ -11,6 +11,7 @@
 #include "gui/shell/MasterPasswordDialog.h"
 #include "gui/shell/WindowLock.h"
 #include "gui/toolkit/CommandIds.h"
+#include "gui/toolkit/CommandTable.h"
 #include "gui/toolkit/KeyDerivationNotice.h"
 
 namespace lk {
@@ -76,40 +77,32 @@ bool ProtectionCommands::IsUnlocked() const
     return m_app.HoldsStoreKey() && (lock == nullptr || !lock->IsLocked());
 }
 
+bool ProtectionCommands::CanChangeProtection() const
+{
+    return IsProtected() && IsUnlocked();
+}
+
+std::span<const CommandEntry<ProtectionCommands>> ProtectionCommands::Commands()
+{
+    static constexpr CommandEntry<ProtectionCommands> kTable[] = {
+        {cmd::kProtectStore, [](ProtectionCommands& commands) { commands.OnProtect(); },
+         [](const ProtectionCommands& commands) { return !commands.IsProtected(); }},
+        {cmd::kChangeMasterPassword, [](ProtectionCommands& commands) { commands.OnChangeMasterPassword(); },
+         [](const ProtectionCommands& commands) { return commands.CanChangeProtection(); }},
+        {cmd::kRemoveProtection, [](ProtectionCommands& commands) { commands.OnRemoveProtection(); },
+         [](const ProtectionCommands& commands) { return commands.CanChangeProtection(); }},
+    };
+    return kTable;
+}
+
 bool ProtectionCommands::Handles(int id) const
 {
-    if (m_app.MainFrame() == nullptr) {
-        return false;
-    }
-    switch (id) {
-    case cmd::kProtectStore:
-        return !IsProtected();
-    case cmd::kChangeMasterPassword:
-    case cmd::kRemoveProtection:
-        return IsProtected() && IsUnlocked();
-    default:
-        return false;
-    }
+    return m_app.MainFrame() != nullptr && TableHandles(Commands(), *this, id);
 }
 
 bool ProtectionCommands::OnCommand(int id)
 {
-    if (!Handles(id)) {
-        return false;
-    }
-    switch (id) {
-    case cmd::kProtectStore:
-        OnProtect();
-        return true;
-    case cmd::kChangeMasterPassword:
-        OnChangeMasterPassword();
-        return true;
-    case cmd::kRemoveProtection:
-        OnRemoveProtection();
-        return true;
-    default:
-        return false;
-    }
+    return Handles(id) && RunFromTable(Commands(), *this, id);
 }
 
 void ProtectionCommands::Tell(std::u16string_view text) const

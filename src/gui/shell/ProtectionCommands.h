@@ -1,8 +1,10 @@
 #pragma once
 
 #include "gui/shell/MasterPasswordDialog.h"
+#include "gui/toolkit/CommandTable.h"
 #include "gui/toolkit/CommandTarget.h"
 
+#include <span>
 #include <string_view>
 
 namespace lk {
@@ -28,8 +30,10 @@ public:
     void OnRemoveProtection();
 
 private:
+    static std::span<const CommandEntry<ProtectionCommands>> Commands();
     bool IsProtected() const;
     bool IsUnlocked() const;
+    bool CanChangeProtection() const;
     void Tell(std::u16string_view text) const;
     // Whether the new master password was typed the same twice and is not
     // empty; when not, says why.
