@@ -10,6 +10,16 @@ namespace lk::cli {
 
 class Store;
 
+// How the store is opened for a command.
+enum class StoreOpening
+{
+    // Its accounts listed as the explorer lists them.
+    Listed,
+    // Locked until the command ends, and its accounts read once, in the data
+    // folder's order: what a merge into the whole store (import) compares with.
+    LockedForMerge,
+};
+
 // Exit statuses of the tool, as its usage text documents them.
 enum ExitStatus : int
 {
@@ -26,6 +36,8 @@ public:
     virtual std::string_view Name() const = 0;
     // The command's arguments and a short description, for the usage text.
     virtual std::string_view Synopsis() const = 0;
+    // How the store is opened before the command runs.
+    virtual StoreOpening Opening() const { return StoreOpening::Listed; }
     // Runs with the arguments after the command's name, on an opened store.
     // Messages go to `err`, data to `out`. Throws UsageError for wrong arguments.
     virtual int Execute(Store& store, const std::vector<std::string>& args, std::ostream& out, std::ostream& err) = 0;

@@ -104,7 +104,7 @@ void RecordingPane::RebuildTree(Tree tree, const TreeListing& listed)
     (tree == Tree::Frequency ? frequencyAccounts : alphabetAccounts) = listed.records;
 }
 
-Store::Store(const Folders& folders, std::ostream& err, std::optional<StoreKey> key)
+Store::Store(const Folders& folders, std::ostream& err, std::optional<StoreKey> key, StoreOpening opening)
     : desktop(err), document(DocumentContext{folders, CurrentUserName(), &desktop, &pane})
 {
     document.UseStoreKey(std::move(key));
@@ -112,7 +112,24 @@ Store::Store(const Folders& folders, std::ostream& err, std::optional<StoreKey> 
     // tool refreshes after a conversion too, so that every command sees the store
     // as the explorer lists it.
     document.MigrateCombinedFile();
-    document.RefreshAccounts();
+    if (opening == StoreOpening::LockedForMerge) {
+        lock_.emplace(folders.data);
+        ReadForMerge();
+    } else {
+        document.RefreshAccounts();
+    }
+}
+
+void Store::ReadForMerge()
+{
+    // A refresh without the ordering: a merge compares with the accounts in the
+    // data folder's order. What could not be opened is told as a refresh tells it.
+    AccountList& list = document.Accounts();
+    list.Clear();
+    document.LoadAllAccounts(list);
+    if (!document.UnopenedFiles().empty()) {
+        desktop.ShowUnopenedFiles(document.UnopenedFiles());
+    }
 }
 
 bool RefuseWhenKeyFileMissing(const Store& store, std::ostream& err)

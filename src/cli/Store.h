@@ -1,7 +1,9 @@
 #pragma once
 
+#include "cli/Command.h"
 #include "cli/MasterPassword.h"
 #include "core/document/CReaderDoc.h"
+#include "core/platform/FolderLock.h"
 #include "core/ports/DesktopPort.h"
 #include "core/ports/ExplorerPort.h"
 #include "core/protect/KeyDerivationCost.h"
@@ -68,12 +70,14 @@ protected:
 };
 
 // The store as every command opens it, as the program's start does: folders
-// made, a legacy combined file converted, then the accounts refreshed. A
-// protected store is given its key first, so that both read its files.
+// made, a legacy combined file converted, then the accounts refreshed (or, for
+// a merge, read under the store's lock). A protected store is given its key
+// first, so that both read its files.
 class Store
 {
 public:
-    Store(const Folders& folders, std::ostream& err, std::optional<StoreKey> key = std::nullopt);
+    Store(const Folders& folders, std::ostream& err, std::optional<StoreKey> key = std::nullopt,
+          StoreOpening opening = StoreOpening::Listed);
 
     TerminalDesktop desktop;
     RecordingPane pane;
@@ -87,6 +91,14 @@ public:
     MasterPasswordSource master{false, 0};
     // The cost of a new key file: tuned to this machine (tests choose a cheap one).
     std::function<KeyDerivationCost()> newKeyCost = [] { return KeyDerivationCost::Tuned(); };
+
+    // Whether the store was opened for a merge and is locked until it closes.
+    bool LockedForMerge() const { return lock_.has_value(); }
+
+private:
+    void ReadForMerge();
+
+    std::optional<FolderLock> lock_;
 };
 
 // Protected account files without their key file: whatever a command did could

@@ -15,10 +15,28 @@
 namespace lk::cli {
 namespace {
 
+TransferOutcome ExportLines(Store& store)
+{
+    return ExportAccounts(store.document);
+}
+
+TransferOutcome ExportCsv(Store& store)
+{
+    return ExportCsvAccounts(store.document);
+}
+
+// A store opened for the merge was read under the lock it still holds: the
+// import compares with those accounts rather than reading them again.
+TransferOutcome Import(Store& store)
+{
+    return ImportAccountsWith(store.document, ImportFileDialog(),
+                              store.LockedForMerge() ? ImportReading::AsRead : ImportReading::Afresh);
+}
+
 class TransferFileCommand final : public Command
 {
 public:
-    using Transfer = TransferOutcome (*)(CReaderDoc&);
+    using Transfer = TransferOutcome (*)(Store&);
 
     // `csvTransfer`, when given, is what the command does with --csv. An export
     // writes every password in plain text: of a protected store, only once the
@@ -35,6 +53,10 @@ public:
 
     std::string_view Name() const override { return name_; }
     std::string_view Synopsis() const override { return synopsis_; }
+    StoreOpening Opening() const override
+    {
+        return direction_ == Direction::Import ? StoreOpening::LockedForMerge : StoreOpening::Listed;
+    }
 
     int Execute(Store& store, const std::vector<std::string>& args, std::ostream&, std::ostream& err) override
     {
@@ -52,7 +74,7 @@ public:
             return kRefused;
         }
         const Transfer transfer = arguments.Flag("--csv") ? csvTransfer_ : transfer_;
-        return transfer(store.document) == TransferOutcome::Done ? kDone : kRefused;
+        return transfer(store) == TransferOutcome::Done ? kDone : kRefused;
     }
 
 private:
@@ -74,7 +96,7 @@ std::unique_ptr<Command> MakeExportCommand()
         "    with --csv the same accounts as CSV (UTF-8, name,url,username,password,note). FILE must lie\n"
         "    outside the data folder. Of a protected store only after a yes at the terminal (--yes answers\n"
         "    it where there is none)",
-        TransferFileCommand::Direction::Export, ExportAccounts, ExportCsvAccounts);
+        TransferFileCommand::Direction::Export, ExportLines, ExportCsv);
 }
 
 std::unique_ptr<Command> MakeImportCommand()
@@ -84,7 +106,7 @@ std::unique_ptr<Command> MakeImportCommand()
         "import FILE\n"
         "    adds every account of FILE (account lines, UTF-16, or a CSV export of a browser or\n"
         "    password keeper, UTF-8 with a header row) that the store does not hold yet",
-        TransferFileCommand::Direction::Import, ImportAccounts);
+        TransferFileCommand::Direction::Import, Import);
 }
 
 } // namespace lk::cli

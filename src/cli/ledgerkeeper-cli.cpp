@@ -91,7 +91,7 @@ int main(int argc, char** argv)
                 return unlocking.status;
             }
         }
-        Store store(folders, std::cerr, std::move(unlocking.key));
+        Store store(folders, std::cerr, std::move(unlocking.key), command->Opening());
         store.master = master;
         store.terminalQuestions = true;
         if (RefuseWhenKeyFileMissing(store, std::cerr)) {

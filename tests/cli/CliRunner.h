@@ -44,7 +44,7 @@ inline CliRun RunCli(const Folders& folders, const std::vector<std::string>& wor
     const StandardInput in(input);
     for (const auto& command : cli::AllCommands()) {
         if (command->Name() == words.at(0)) {
-            cli::Store store(folders, err);
+            cli::Store store(folders, err, std::nullopt, command->Opening());
             store.input = in.fd();
             run.status = ExecuteCommand(*command, store, words, out, err);
         }
@@ -78,7 +78,7 @@ inline CliRun RunCliWithMasterInput(const Folders& folders, const std::vector<st
             run.status = unlocking.status;
             break;
         }
-        cli::Store store(folders, err, std::move(unlocking.key));
+        cli::Store store(folders, err, std::move(unlocking.key), command->Opening());
         store.input = in.fd();
         store.master = source;
         store.newKeyCost = [] { return KeyDerivationCost::Least(); };

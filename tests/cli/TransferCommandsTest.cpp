@@ -302,5 +302,21 @@ TEST_F(TransferCommandsTest, OnlyExportTakesCsv)
     }
 }
 
+TEST_F(TransferCommandsTest, OnlyImportReadsTheStoreOnceUnderItsLock)
+{
+    WriteIndependentStore();
+    for (const auto& command : cli::AllCommands()) {
+        const bool merges = command->Name() == "import";
+        EXPECT_EQ(command->Opening() == cli::StoreOpening::LockedForMerge, merges) << command->Name();
+    }
+    std::ostringstream err;
+    const cli::Store merging(folders, err, std::nullopt, cli::StoreOpening::LockedForMerge);
+    EXPECT_TRUE(merging.LockedForMerge());
+    EXPECT_EQ(merging.document.Accounts().GetCount(), 2) << "read before the import compares with it";
+    const cli::Store listing(folders, err);
+    EXPECT_FALSE(listing.LockedForMerge());
+    EXPECT_EQ(err.str(), "");
+}
+
 } // namespace
 } // namespace lk

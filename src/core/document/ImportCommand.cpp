@@ -58,12 +58,17 @@ TransferOutcome ImportAccounts(CReaderDoc& document)
     return ImportAccountsWith(document, ImportFileDialog());
 }
 
-TransferOutcome ImportAccountsWith(CReaderDoc& document, const DesktopPort::FileDialog& dialog)
+TransferOutcome ImportAccountsWith(CReaderDoc& document, const DesktopPort::FileDialog& dialog, ImportReading reading)
 {
     DesktopPort& desktop = document.Desktop();
+    const auto listAgain = [&document, reading] {
+        if (reading == ImportReading::Afresh) {
+            RefreshAndResetForm(document);
+        }
+    };
     const std::optional<std::filesystem::path> chosen = desktop.ChooseFileToOpen(dialog);
     if (!chosen) {
-        RefreshAndResetForm(document);
+        listAgain();
         return TransferOutcome::Cancelled;
     }
     if (IsDataFolder(*chosen, document.GetFolders().data)) {
@@ -79,13 +84,13 @@ TransferOutcome ImportAccountsWith(CReaderDoc& document, const DesktopPort::File
         ReadRegularFile(*chosen, kMaxImportFileBytes, LinkRule::Follow);
     if (!bytes) {
         desktop.ShowMessage(u"The import file could not be read.", kErrorCaption, DesktopPort::Owner::None);
-        RefreshAndResetForm(document);
+        listAgain();
         return TransferOutcome::Failed;
     }
     const ImportFormat format = DetectImportFormat(*bytes);
     if (format == ImportFormat::Neither) {
         desktop.ShowMessage(kNeitherFormatMessage, kErrorCaption, DesktopPort::Owner::None);
-        RefreshAndResetForm(document);
+        listAgain();
         return TransferOutcome::Failed;
     }
     const std::u16string lines = format == ImportFormat::AccountLines ? DecodeUtf16Le(*bytes) : std::u16string();
@@ -94,7 +99,7 @@ TransferOutcome ImportAccountsWith(CReaderDoc& document, const DesktopPort::File
         format == ImportFormat::Csv ? CheckCsvBounds(AsText(*bytes)) : CheckAccountLineBounds(lines);
     if (bound != ImportBound::Within) {
         desktop.ShowMessage(BoundMessage(bound), kErrorCaption, DesktopPort::Owner::None);
-        RefreshAndResetForm(document);
+        listAgain();
         return TransferOutcome::Failed;
     }
     AccountList& list = document.Accounts();
@@ -104,8 +109,10 @@ TransferOutcome ImportAccountsWith(CReaderDoc& document, const DesktopPort::File
         // One store operation: what another process saves meanwhile is either
         // in the list the lines are compared with, or saved after the import.
         const FolderLock lock = document.LockStore();
-        list.Clear();
-        document.LoadAllAccounts(list);
+        if (reading == ImportReading::Afresh) {
+            list.Clear();
+            document.LoadAllAccounts(list);
+        }
         if (format == ImportFormat::Csv) {
             csv = MergeCsvFile(document, *bytes);
         } else {
@@ -120,7 +127,7 @@ TransferOutcome ImportAccountsWith(CReaderDoc& document, const DesktopPort::File
     // and once the trees and the form hold the refreshed list, so that the
     // window behind the summary shows what was imported and refers to no
     // record of the emptied list.
-    RefreshAndResetForm(document);
+    listAgain();
     return csv ? ReportCsvImport(document, *csv) : ReportAccountLineImport(document, *accountLines);
 }
 

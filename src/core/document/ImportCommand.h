@@ -15,9 +15,22 @@ class CReaderDoc;
 // anything is added. Failed also when an account could not be saved (the error
 // has been shown once, after the summary; the others were saved).
 [[nodiscard]] TransferOutcome ImportAccounts(CReaderDoc& document);
+
+// Where an import finds the accounts it compares with.
+enum class ImportReading
+{
+    // Read afresh under the store's lock, and listed again once the import is done.
+    Afresh,
+    // The document's list as its caller read it, in the data folder's order,
+    // under the store's lock that the caller still holds; nothing is listed again.
+    // The command-line tool's import reads the store so once.
+    AsRead,
+};
+
 // The same with another chooser. The file is read as what it holds (account
 // lines or CSV), whichever chooser it was picked with: Import's shows text
 // files first, Import CSV's CSV files.
-[[nodiscard]] TransferOutcome ImportAccountsWith(CReaderDoc& document, const DesktopPort::FileDialog& dialog);
+[[nodiscard]] TransferOutcome ImportAccountsWith(CReaderDoc& document, const DesktopPort::FileDialog& dialog,
+                                                 ImportReading reading = ImportReading::Afresh);
 
 } // namespace lk
