@@ -55,17 +55,25 @@ void CheckKeyFile(std::span<const std::uint8_t> bytes, const lk::SecretBuffer& p
                       "a key file that does not parse is not called damaged");
         return;
     }
+    // A wrong checksum is only noted by the parse (it must not lock anybody out),
+    // so the bytes before it come back as they were, and all of them when it was right.
     const auto encoded = file->Encode();
-    fuzz::Require(std::equal(encoded.begin(), encoded.end(), bytes.begin(), bytes.end()),
+    constexpr std::size_t kChecksumSize = 32;
+    const std::size_t kept = file->ChecksumIntact() ? bytes.size() : bytes.size() - kChecksumSize;
+    fuzz::Require(encoded.size() == bytes.size() &&
+                      std::equal(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(kept), encoded.begin()),
                   "a parsed key file encodes to other bytes");
     // Only cheap derivations are tried: a stored cost may ask for a gigabyte.
     if (file->Cost().memory > (64u << 10) || file->Cost().passes > 4) {
         return;
     }
     const auto unwrapped = file->Unwrap(password);
-    fuzz::Require(unwrapped.outcome == ProtectionKeyFile::Outcome::Unlocked ||
-                      unwrapped.outcome == ProtectionKeyFile::Outcome::WrongPassword,
-                  "a whole key file neither unlocks nor refuses");
+    // A file whose wrapping refuses the password is damaged when its checksum is
+    // wrong too, and only then.
+    const auto refusal =
+        file->ChecksumIntact() ? ProtectionKeyFile::Outcome::WrongPassword : ProtectionKeyFile::Outcome::Damaged;
+    fuzz::Require(unwrapped.outcome == ProtectionKeyFile::Outcome::Unlocked || unwrapped.outcome == refusal,
+                  "a key file that parses neither unlocks nor refuses as its checksum says");
     fuzz::Require(unwrapped.dataKey.has_value() == (unwrapped.outcome == ProtectionKeyFile::Outcome::Unlocked),
                   "a data key without Unlocked, or Unlocked without one");
     if (unwrapped.dataKey) {
