@@ -155,6 +155,14 @@ protected:
     Folders folders = temp.folders();
     const std::string home = temp.folders().product.string();
 
+    void SetUp() override
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        GTEST_SKIP() << "under AddressSanitizer the tool's memory holds terabytes of shadow mappings, "
+                        "too many to read through /proc/PID/mem";
+#endif
+    }
+
     // The child's memory must be readable: skip, saying why, where the system forbids it.
     static void RequireReadable(const MemoryScan& scan)
     {

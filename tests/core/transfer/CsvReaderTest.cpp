@@ -68,7 +68,8 @@ TEST(CsvReaderBoundTest, RowKeepsItsFirstFieldsAndTheNextRowIsReadWhole)
 
 TEST(CsvReaderBoundTest, KeepsAThousandFieldsOfARowOfCommas)
 {
-    CsvReader reader(std::string(1'000'000, ','));
+    const std::string commas(1'000'000, ',');
+    CsvReader reader(commas);
     const auto row = reader.NextRow();
     ASSERT_TRUE(row.has_value());
     EXPECT_EQ(row->size(), CsvReader::kMostFields);
