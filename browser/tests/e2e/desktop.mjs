@@ -9,13 +9,18 @@ import {kWaitMs} from './chromium.mjs';
 
 export const windowProgram = process.env.LEDGERKEEPER_WINDOW || 'ledgerkeeper';
 
-function xdotool(env, args) {
-    return execFileSync('timeout', ['20', 'xdotool', ...args], {env, encoding: 'utf8'}).trim();
+function xdotool(env, args, seconds = 20) {
+    return execFileSync('timeout', [String(seconds), 'xdotool', ...args], {env, encoding: 'utf8'}).trim();
 }
 
 // The names of the display's windows, to say what was there instead.
 function windowNames(env) {
-    const ids = execFileSync('xdotool', ['search', '--name', '.'], {env, encoding: 'utf8'}).trim().split('\n');
+    let ids;
+    try {
+        ids = execFileSync('xdotool', ['search', '--name', '.'], {env, encoding: 'utf8'}).trim().split('\n');
+    } catch (none) {
+        return []; // xdotool fails when no window matches
+    }
     return ids.map(id => {
         try {
             return execFileSync('xdotool', ['getwindowname', id], {env, encoding: 'utf8'}).trim();
@@ -89,7 +94,9 @@ export class Desktop {
         fs.closeSync(log);
         let dialog;
         try {
-            dialog = xdotool(this.env, ['search', '--sync', '--onlyvisible', '--name', '^Unlock LedgerKeeper$']).split('\n')[0];
+            // A sanitizer build on a busy machine takes its time to show the first window.
+            dialog = xdotool(this.env, ['search', '--sync', '--onlyvisible', '--name', '^Unlock LedgerKeeper$'], 90)
+                         .split('\n')[0];
         } catch (error) {
             throw new Error(`no unlock dialog among the windows ${JSON.stringify(windowNames(this.env))}; ` +
                             `the window said: ${fs.readFileSync(this.windowLog, 'utf8')}`);
