@@ -20,6 +20,21 @@ bool IsEditAccelerator(const QKeyEvent& event)
 
 namespace {
 
+// Leaves the key to the window's shortcuts: an override that is not accepted
+// lets the accelerator fire.
+bool YieldsToAccelerator(QEvent* event)
+{
+    if (event->type() != QEvent::ShortcutOverride) {
+        return false;
+    }
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (!IsEditAccelerator(*key)) {
+        return false;
+    }
+    key->ignore();
+    return true;
+}
+
 // The colours a box takes beyond the inherited palette: the face colour for a
 // read-only box, and no selection highlight without the focus.
 void ApplyEditLook(QWidget& box, bool readOnly)
@@ -37,53 +52,30 @@ void ApplyEditLook(QWidget& box, bool readOnly)
     box.setPalette(look);
 }
 
-// What the two kinds of box have in common, watched on the box's own events:
-// the Edit commands' accelerators are left to the window, and the look follows
-// the box's read-only state, its focus and the application's palette.
-template <typename Box> class EditBoxBehaviour final : public QObject
+bool ChangesLook(const QEvent& event)
 {
-public:
-    explicit EditBoxBehaviour(Box& box) : QObject(&box), box_(box)
-    {
-        box_.installEventFilter(this);
-        ApplyEditLook(box_, box_.isReadOnly());
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched != &box_) {
-            return false;
-        }
-        switch (event->type()) {
-        case QEvent::ShortcutOverride:
-            // An override that is not accepted lets the window's accelerator fire.
-            if (IsEditAccelerator(*static_cast<QKeyEvent*>(event))) {
-                event->ignore();
-                return true;
-            }
-            break;
-        case QEvent::ReadOnlyChange:
-        case QEvent::ApplicationPaletteChange:
-        case QEvent::FocusIn:
-        case QEvent::FocusOut:
-            // The focus has moved and the state changed before the box hears of it.
-            ApplyEditLook(box_, box_.isReadOnly());
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-
-private:
-    Box& box_;
-};
+    return event.type() == QEvent::ReadOnlyChange || event.type() == QEvent::ApplicationPaletteChange;
+}
 
 } // namespace
 
 GuiEdit::GuiEdit(QWidget* parent) : QLineEdit(parent)
 {
-    new EditBoxBehaviour<QLineEdit>(*this);
+    ApplyEditLook(*this, isReadOnly());
+}
+
+void GuiEdit::changeEvent(QEvent* event)
+{
+    QLineEdit::changeEvent(event);
+    if (ChangesLook(*event)) {
+        ApplyEditLook(*this, isReadOnly());
+    }
+}
+
+void GuiEdit::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    ApplyEditLook(*this, isReadOnly());
 }
 
 void GuiEdit::ShowValue(const QString& value)
@@ -92,6 +84,14 @@ void GuiEdit::ShowValue(const QString& value)
     // a selection are edits that Undo takes back.
     setText(value);
     setCursorPosition(0);
+}
+
+bool GuiEdit::event(QEvent* event)
+{
+    if (YieldsToAccelerator(event)) {
+        return true;
+    }
+    return QLineEdit::event(event);
 }
 
 void GuiEdit::focusOutEvent(QFocusEvent* event)
@@ -103,12 +103,27 @@ void GuiEdit::focusOutEvent(QFocusEvent* event)
     if (start >= 0 && length > 0) {
         setSelection(start, length);
     }
+    ApplyEditLook(*this, isReadOnly());
 }
 
 GuiTextEdit::GuiTextEdit(QWidget* parent) : QPlainTextEdit(parent)
 {
     setTabChangesFocus(true);
-    new EditBoxBehaviour<QPlainTextEdit>(*this);
+    ApplyEditLook(*this, isReadOnly());
+}
+
+void GuiTextEdit::changeEvent(QEvent* event)
+{
+    QPlainTextEdit::changeEvent(event);
+    if (ChangesLook(*event)) {
+        ApplyEditLook(*this, isReadOnly());
+    }
+}
+
+void GuiTextEdit::focusOutEvent(QFocusEvent* event)
+{
+    QPlainTextEdit::focusOutEvent(event);
+    ApplyEditLook(*this, isReadOnly());
 }
 
 void GuiTextEdit::ShowValue(const QString& value)
@@ -118,9 +133,18 @@ void GuiTextEdit::ShowValue(const QString& value)
     moveCursor(QTextCursor::Start);
 }
 
+bool GuiTextEdit::event(QEvent* event)
+{
+    if (YieldsToAccelerator(event)) {
+        return true;
+    }
+    return QPlainTextEdit::event(event);
+}
+
 void GuiTextEdit::focusInEvent(QFocusEvent* event)
 {
     QPlainTextEdit::focusInEvent(event);
+    ApplyEditLook(*this, isReadOnly());
     // Moving into a box with the Tab key selects its whole text, as in the other boxes.
     if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) {
         selectAll();
