@@ -48,14 +48,19 @@ std::string Comparable(const std::filesystem::path& path)
     return text;
 }
 
+// An import reads a file that is there: the chooser takes no other.
+DesktopPort::FileDialog ForOpening(DesktopPort::FileDialog dialog)
+{
+    dialog.pathMustExist = true;
+    dialog.fileMustExist = true;
+    return dialog;
+}
+
 } // namespace
 
 DesktopPort::FileDialog ImportFileDialog()
 {
-    DesktopPort::FileDialog dialog = TextFileDialog();
-    dialog.pathMustExist = true;
-    dialog.fileMustExist = true;
-    return dialog;
+    return ForOpening(TextFileDialog());
 }
 
 DesktopPort::FileDialog ExportFileDialog()
@@ -67,10 +72,7 @@ DesktopPort::FileDialog ExportFileDialog()
 
 DesktopPort::FileDialog CsvImportFileDialog()
 {
-    DesktopPort::FileDialog dialog = CsvFileDialog();
-    dialog.pathMustExist = true;
-    dialog.fileMustExist = true;
-    return dialog;
+    return ForOpening(CsvFileDialog());
 }
 
 DesktopPort::FileDialog CsvExportFileDialog()
