@@ -71,6 +71,12 @@ export class Desktop {
         });
         self.env = {...ledgerKeeper.env, DISPLAY: display, QT_QPA_PLATFORM: 'xcb', LEDGERKEEPER_UPDATE_URL: 'off',
                     XDG_CONFIG_HOME: path.join(ledgerKeeper.root, 'config')};
+        if (self.env.ASAN_OPTIONS) {
+            // The X keyboard library copies atom names with strndup from
+            // replies that hold no terminating zero, which is allowed but
+            // which AddressSanitizer's strict string checks take for an overflow.
+            self.env.ASAN_OPTIONS += ':strict_string_checks=0';
+        }
         self.processes.push(spawn('openbox', [], {env: self.env, stdio: 'ignore'}));
         // A window shown before the window manager has taken over the screen
         // can stay unmapped under it: the window starts only after.
