@@ -5,11 +5,7 @@ import assert from 'node:assert/strict';
 import {after, before, describe, test} from 'node:test';
 
 import {Chromium} from './chromium.mjs';
-import {hasBrowserHost, LedgerKeeper} from './ledgerkeeper.mjs';
-import {LoginPages} from './login-pages.mjs';
-
-// A build without the browser host has nothing to test here.
-const skip = hasBrowserHost() ? false : 'this ledgerkeeper-cli has no browser-setup';
+import {Scene} from './scene.mjs';
 
 const kBankPassword = 'bank-Pa55-word';
 const kMaster = 'master of the test';
@@ -19,26 +15,26 @@ function assertNothingFilled(fields) {
     assert.equal(fields.password, '');
 }
 
-describe('a scrambled store', {timeout: 120000, skip}, () => {
+describe('a scrambled store', {timeout: 120000}, () => {
+    let scene;
     let pages;
     let keeper;
     let chromium;
 
     before(async () => {
-        pages = await new LoginPages().start();
-        keeper = new LedgerKeeper();
-        keeper.add({name: 'Bank', url: `${pages.here}/login`, user: 'alice', password: kBankPassword});
-        keeper.add({name: 'Bank Old', url: `${pages.here}/`, user: 'carol', password: 'old-Pa55'});
-        // An https account for the second server, which speaks http only.
-        keeper.add({name: 'Shop', url: pages.elsewhere.replace('http:', 'https:'), user: 'dave', password: 'shop-Pa55'});
-        chromium = await Chromium.start(keeper);
+        scene = await Scene.start({
+            Browser: Chromium,
+            accounts: served => [
+                {name: 'Bank', url: `${served.here}/login`, user: 'alice', password: kBankPassword},
+                {name: 'Bank Old', url: `${served.here}/`, user: 'carol', password: 'old-Pa55'},
+                // An https account for the second server, which speaks http only.
+                {name: 'Shop', url: served.elsewhere.replace('http:', 'https:'), user: 'dave', password: 'shop-Pa55'},
+            ],
+        });
+        ({pages, keeper, browser: chromium} = scene);
     });
 
-    after(async () => {
-        await chromium?.stop();
-        await pages?.stop();
-        keeper?.remove();
-    });
+    after(() => scene?.stop());
 
     test('Login, then the page loads: its form is filled, with the events a page listens for', async () => {
         keeper.login('Bank');
@@ -134,26 +130,22 @@ describe('a scrambled store', {timeout: 120000, skip}, () => {
     });
 });
 
-describe('a protected store without its window', {timeout: 120000, skip}, () => {
+describe('a protected store without its window', {timeout: 120000}, () => {
+    let scene;
     let pages;
     let keeper;
     let chromium;
 
     before(async () => {
-        pages = await new LoginPages().start();
-        keeper = new LedgerKeeper();
-        keeper.add({name: 'Bank', url: `${pages.here}/login`, user: 'alice', password: kBankPassword});
-        // The host manifest is written first: a protected store would ask for
-        // its master password before any command.
-        chromium = await Chromium.start(keeper);
-        keeper.protect(kMaster);
+        scene = await Scene.start({
+            Browser: Chromium,
+            accounts: served => [{name: 'Bank', url: `${served.here}/login`, user: 'alice', password: kBankPassword}],
+            master: kMaster,
+        });
+        ({pages, keeper, browser: chromium} = scene);
     });
 
-    after(async () => {
-        await chromium?.stop();
-        await pages?.stop();
-        keeper?.remove();
-    });
+    after(() => scene?.stop());
 
     test('Login, then the page loads: nothing, and the popup says LedgerKeeper is locked', async () => {
         keeper.login('Bank', kMaster);

@@ -5,28 +5,23 @@ import assert from 'node:assert/strict';
 import {after, before, describe, test} from 'node:test';
 
 import {Firefox} from './firefox.mjs';
-import {hasBrowserHost, LedgerKeeper} from './ledgerkeeper.mjs';
-import {LoginPages} from './login-pages.mjs';
+import {Scene} from './scene.mjs';
 
-const skip = hasBrowserHost() ? false : 'this ledgerkeeper-cli has no browser-setup';
-
-describe('Firefox', {timeout: 120000, skip}, () => {
+describe('Firefox', {timeout: 120000}, () => {
+    let scene;
     let pages;
     let keeper;
     let firefox;
 
     before(async () => {
-        pages = await new LoginPages().start();
-        keeper = new LedgerKeeper();
-        keeper.add({name: 'Bank', url: `${pages.here}/login`, user: 'alice', password: 'bank-Pa55-word'});
-        firefox = await Firefox.start(keeper);
+        scene = await Scene.start({
+            Browser: Firefox,
+            accounts: served => [{name: 'Bank', url: `${served.here}/login`, user: 'alice', password: 'bank-Pa55-word'}],
+        });
+        ({pages, keeper, browser: firefox} = scene);
     });
 
-    after(async () => {
-        await firefox?.stop();
-        await pages?.stop();
-        keeper?.remove();
-    });
+    after(() => scene?.stop());
 
     test('Login, then its page loads: filled; another origin with "?LedgerAt=" loaded first: nothing', async () => {
         keeper.login('Bank');

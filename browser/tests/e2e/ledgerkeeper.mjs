@@ -54,11 +54,3 @@ export class LedgerKeeper {
     }
 }
 
-// Whether this build has the browser host at all.
-export function hasBrowserHost() {
-    try {
-        return execFileSync(cliPath, ['--help'], {encoding: 'utf8'}).includes('browser-setup');
-    } catch (notThere) {
-        return false;
-    }
-}

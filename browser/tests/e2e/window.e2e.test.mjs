@@ -5,35 +5,27 @@ import assert from 'node:assert/strict';
 import {after, before, describe, test} from 'node:test';
 
 import {Chromium} from './chromium.mjs';
-import {Desktop} from './desktop.mjs';
-import {hasBrowserHost, LedgerKeeper} from './ledgerkeeper.mjs';
-import {LoginPages} from './login-pages.mjs';
+import {Scene} from './scene.mjs';
 
-const skip = hasBrowserHost() ? false : 'this ledgerkeeper-cli has no browser-setup';
 const kMaster = 'master of the window test';
 
-describe('a protected store with its window unlocked', {timeout: 120000, skip}, () => {
+describe('a protected store with its window unlocked', {timeout: 120000}, () => {
+    let scene;
     let pages;
     let keeper;
     let chromium;
-    let desktop;
 
     before(async () => {
-        pages = await new LoginPages().start();
-        keeper = new LedgerKeeper();
-        keeper.add({name: 'Bank', url: `${pages.here}/login`, user: 'alice', password: 'bank-Pa55-word'});
-        chromium = await Chromium.start(keeper);
-        keeper.protect(kMaster);
-        desktop = await Desktop.start(keeper);
-        await desktop.startUnlocked(kMaster);
+        scene = await Scene.start({
+            Browser: Chromium,
+            accounts: served => [{name: 'Bank', url: `${served.here}/login`, user: 'alice', password: 'bank-Pa55-word'}],
+            master: kMaster,
+            unlockedWindow: true,
+        });
+        ({pages, keeper, browser: chromium} = scene);
     });
 
-    after(async () => {
-        await chromium?.stop();
-        desktop?.stop();
-        await pages?.stop();
-        keeper?.remove();
-    });
+    after(() => scene?.stop());
 
     test('Login, then the page loads: filled from the window', async () => {
         keeper.login('Bank', kMaster);
