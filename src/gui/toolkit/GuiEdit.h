@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/toolkit/FormEditBox.h"
+
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -14,10 +16,7 @@ namespace lk {
 // drawn on the window's face colour, and a box without the focus shows no
 // highlight for the selection it keeps (Cut and Copy still act on it).
 
-// True for the keys that the main window's accelerators take from the boxes.
-bool IsEditAccelerator(const QKeyEvent& event);
-
-class GuiEdit : public QLineEdit
+class GuiEdit : public FormEditBox<QLineEdit>
 {
     Q_OBJECT
 
@@ -30,13 +29,10 @@ public:
     void ShowValue(const QString& value);
 
 protected:
-    bool event(QEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 };
 
-class GuiTextEdit : public QPlainTextEdit
+class GuiTextEdit : public FormEditBox<QPlainTextEdit>
 {
     Q_OBJECT
 
@@ -47,10 +43,7 @@ public:
     void ShowValue(const QString& value);
 
 protected:
-    bool event(QEvent* event) override;
-    void changeEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 };
 
 } // namespace lk
