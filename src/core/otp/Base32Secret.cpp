@@ -1,0 +1,98 @@
+#include "core/otp/Base32Secret.h"
+
+#include "core/otp/OathLibrary.h"
+#include "core/platform/WipeMemory.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <liboath/oath.h>
+#include <memory>
+
+namespace lk {
+
+namespace {
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '-';
+}
+
+bool IsBase32Letter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= '2' && c <= '7');
+}
+
+char ToUpperAscii(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Base32 packs 5 bits a character into whole bytes: 1, 3 or 6 characters
+// left over from a group of 8 cannot end an encoding.
+bool IsWholeEncoding(std::size_t length)
+{
+    const std::size_t tail = length % 8;
+    return tail != 1 && tail != 3 && tail != 6;
+}
+
+struct WipingFree
+{
+    std::size_t Size = 0;
+    void operator()(char* bytes) const
+    {
+        WipeMemory(bytes, Size);
+        std::free(bytes); // NOLINT(cppcoreguidelines-no-malloc): the library allocates with malloc
+    }
+};
+
+} // namespace
+
+Base32Reading NormalizeBase32Secret(std::string_view text)
+{
+    Base32Reading reading;
+    std::string secret;
+    secret.reserve(text.size());
+    for (const char c : text) {
+        if (!IsBlank(c)) {
+            secret += ToUpperAscii(c);
+        }
+    }
+    const std::size_t padding = secret.find('=');
+    const bool onlyPaddingAfter =
+        padding == std::string::npos || secret.find_first_not_of('=', padding) == std::string::npos;
+    if (padding != std::string::npos) {
+        WipeMemory(secret.data() + padding, secret.size() - padding);
+        secret.resize(padding);
+    }
+    if (secret.empty()) {
+        reading.Refusal = "The secret is empty.";
+    } else if (!onlyPaddingAfter || !std::all_of(secret.begin(), secret.end(), IsBase32Letter)) {
+        reading.Refusal = "The secret is not base32: only the letters A to Z and the digits 2 to 7 may appear in it.";
+    } else if (!IsWholeEncoding(secret.size())) {
+        reading.Refusal = "The secret is not base32: it ends in the middle of a byte. Was a character left out?";
+    } else if (secret.size() > kTotpMostSecretCharacters) {
+        reading.Refusal = "The secret has " + std::to_string(secret.size()) + " characters; an account holds at most " +
+                          std::to_string(kTotpMostSecretCharacters) + ".";
+    } else {
+        reading.Secret = std::move(secret);
+        return reading;
+    }
+    WipeMemory(secret.data(), secret.size());
+    return reading;
+}
+
+std::optional<SecretBuffer> DecodeBase32Secret(std::string_view secret)
+{
+    if (!EnsureOathLibrary()) {
+        return std::nullopt;
+    }
+    char* decoded = nullptr;
+    std::size_t length = 0;
+    if (oath_base32_decode(secret.data(), secret.size(), &decoded, &length) != OATH_OK || decoded == nullptr) {
+        return std::nullopt;
+    }
+    const std::unique_ptr<char, WipingFree> owned(decoded, WipingFree{length});
+    return SecretBuffer::CopyOf(std::string_view(decoded, length));
+}
+
+} // namespace lk
