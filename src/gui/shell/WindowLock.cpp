@@ -14,24 +14,12 @@
 #include <QApplication>
 #include <QSettings>
 #include <algorithm>
-#include <array>
 
 namespace lk {
 namespace {
 
 // A timer counts its interval in milliseconds in an int: a little over 35,000 minutes.
 constexpr int kMostIdleMinutes = 35000;
-
-// What a locked window still offers: nothing here reads or shows an account.
-constexpr std::array kCommandsWhileLocked{cmd::kAppExit,       cmd::kAppAbout,    cmd::kHelpIndex,
-                                          cmd::kHelpFinder,    cmd::kDefaultHelp, cmd::kContextHelp,
-                                          cmd::kStyle8001,     cmd::kStyle8002,   cmd::kToggleExplorer,
-                                          cmd::kViewStatusBar, cmd::kEditPaste,   cmd::kFilePrintSetup};
-
-bool OfferedWhileLocked(int id)
-{
-    return std::find(kCommandsWhileLocked.begin(), kCommandsWhileLocked.end(), id) != kCommandsWhileLocked.end();
-}
 
 } // namespace
 
@@ -98,33 +86,56 @@ bool WindowLock::Unlock()
     return true;
 }
 
+template <int Id> constexpr CommandEntry<WindowLock> WindowLock::PassedOnWhileLocked()
+{
+    return {Id, [](WindowLock& lock) { lock.PassOn(Id); },
+            [](const WindowLock& lock) { return lock.IsLocked() && lock.OthersHandle(Id); }};
+}
+
+std::span<const CommandEntry<WindowLock>> WindowLock::Commands()
+{
+    static constexpr CommandEntry<WindowLock> kTable[] = {
+        {cmd::kLock, [](WindowLock& lock) { lock.Lock(); }, [](const WindowLock& lock) { return lock.CanLock(); }},
+        {cmd::kUnlock, [](WindowLock& lock) { lock.Unlock(); }, [](const WindowLock& lock) { return lock.IsLocked(); }},
+        // What a locked window still offers: nothing here reads or shows an account.
+        PassedOnWhileLocked<cmd::kAppExit>(),
+        PassedOnWhileLocked<cmd::kAppAbout>(),
+        PassedOnWhileLocked<cmd::kHelpIndex>(),
+        PassedOnWhileLocked<cmd::kHelpFinder>(),
+        PassedOnWhileLocked<cmd::kDefaultHelp>(),
+        PassedOnWhileLocked<cmd::kContextHelp>(),
+        PassedOnWhileLocked<cmd::kStyle8001>(),
+        PassedOnWhileLocked<cmd::kStyle8002>(),
+        PassedOnWhileLocked<cmd::kToggleExplorer>(),
+        PassedOnWhileLocked<cmd::kViewStatusBar>(),
+        PassedOnWhileLocked<cmd::kEditPaste>(),
+        PassedOnWhileLocked<cmd::kFilePrintSetup>(),
+    };
+    return kTable;
+}
+
 bool WindowLock::Handles(int id) const
 {
-    if (!m_locked) {
-        return id == cmd::kLock && CanLock();
-    }
-    if (id == cmd::kUnlock) {
-        return true;
-    }
-    CMainFrame* frame = m_app.MainFrame();
-    return OfferedWhileLocked(id) && ((frame != nullptr && frame->Handles(id)) || m_app.Handles(id));
+    return TableHandles(Commands(), *this, id);
 }
 
 bool WindowLock::OnCommand(int id)
 {
-    if (!Handles(id)) {
-        return false;
-    }
-    if (id == cmd::kLock) {
-        Lock();
-        return true;
-    }
-    if (id == cmd::kUnlock) {
-        Unlock();
-        return true;
-    }
+    return Handles(id) && RunFromTable(Commands(), *this, id);
+}
+
+bool WindowLock::OthersHandle(int id) const
+{
+    const CMainFrame* frame = m_app.MainFrame();
+    return (frame != nullptr && frame->Handles(id)) || m_app.Handles(id);
+}
+
+void WindowLock::PassOn(int id)
+{
     CMainFrame* frame = m_app.MainFrame();
-    return (frame != nullptr && frame->OnCommand(id)) || m_app.OnCommand(id);
+    if (frame == nullptr || !frame->OnCommand(id)) {
+        m_app.OnCommand(id);
+    }
 }
 
 void WindowLock::EmptyWindows()

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "gui/toolkit/CommandTable.h"
 #include "gui/toolkit/CommandTarget.h"
 #include "gui/toolkit/IdleWatch.h"
 
 #include <chrono>
+#include <span>
 
 namespace lk {
 
@@ -49,6 +51,13 @@ public:
     IdleWatch& Idle() { return m_idle; }
 
 private:
+    static std::span<const CommandEntry<WindowLock>> Commands();
+    // An entry for a command that touches no account: while locked, it is
+    // offered when the window or the application answers it, and handed on.
+    template <int Id> static constexpr CommandEntry<WindowLock> PassedOnWhileLocked();
+    [[nodiscard]] bool OthersHandle(int id) const;
+    void PassOn(int id);
+
     // The idle time went by: a question or dialog on the screen waits for the
     // user, and a command may be halfway through it, so the lock waits for the
     // next idle time once it is answered.
