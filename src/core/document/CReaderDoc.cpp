@@ -644,16 +644,24 @@ bool CReaderDoc::MigrateCombinedFile()
     return true;
 }
 
+bool CReaderDoc::HasUnnamedUnopenedFile() const
+{
+    return std::any_of(m_unopenedFiles.begin(), m_unopenedFiles.end(), [this](const std::string& name) {
+        return std::find(m_namedUnopenedFiles.begin(), m_namedUnopenedFiles.end(), name) == m_namedUnopenedFiles.end();
+    });
+}
+
 void CReaderDoc::RefreshAccounts()
 {
     m_accountList.Clear();
     OrderingTable table;
     LoadAllAccounts(m_accountList, &table);
-    // Each refresh that meets them says so again: a file that does not open is
-    // an account the user cannot see, and the reason may be an attack.
-    if (!m_unopenedFiles.empty()) {
+    // A file that does not open is an account the user cannot see, and the
+    // reason may be an attack: each one is named when it first appears.
+    if (HasUnnamedUnopenedFile()) {
         m_context.desktop->ShowUnopenedFiles(m_unopenedFiles);
     }
+    m_namedUnopenedFiles = m_unopenedFiles;
     // Four ordering passes, with or without a pane: filling a tree runs that
     // tree's pass again. A second pass can move hidden entries once more, so a
     // tool without a pane runs the same four and sees the same order and SortIndex.

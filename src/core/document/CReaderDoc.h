@@ -189,10 +189,14 @@ private:
     // The account of the record's stem as its file holds it now, when the file
     // is an account file whose line parses whole.
     std::optional<AccountRecord> ReadStoredAccount(std::string_view stem) const;
+    bool HasUnnamedUnopenedFile() const;
 
     DocumentContext m_context;
     std::optional<StoreKey> m_storeKey;
     std::vector<std::string> m_unopenedFiles;
+    // The unopened files the user was last told of: a refresh names them again
+    // only when one of them is new, since refreshes follow every change on disk.
+    std::vector<std::string> m_namedUnopenedFiles;
     WriteRefusal m_writeRefusal = WriteRefusal::None;
     KeyRenewal m_keyRenewal;
     // Whether the data folder held protected account files that no key read, as

@@ -370,23 +370,32 @@ TEST_F(ProtectedStoreTest, AnotherStoresFilesAreNoAccounts)
     EXPECT_EQ(document->UnopenedFiles(), std::vector<std::string>{"444.dat"});
 }
 
-TEST_F(ProtectedStoreTest, EveryRefreshThatFindsAFileThatDoesNotOpenSaysSoOnce)
+// Refreshes follow every change on disk: a file that does not open is named
+// when it first appears, with all that do not open, and not at every refresh.
+TEST_F(ProtectedStoreTest, AFileThatDoesNotOpenIsNamedWhenItFirstAppears)
 {
     PutProtected("111.dat", Secretive(u"Bank", "111"));
     document->RefreshAccounts();
     EXPECT_TRUE(desktop.messages.empty());
     WriteBytes(DataFile("222.dat"), ReadBytes(DataFile("111.dat")));
+    document->RefreshAccounts();
+    document->RefreshAccounts();
+    ASSERT_EQ(desktop.messages.size(), 1U);
+    EXPECT_NE(desktop.messages[0].text.find(u"\n    222.dat"), std::u16string::npos);
+
     WriteBytes(DataFile("333.dat"), ReadBytes(DataFile("111.dat")));
     document->RefreshAccounts();
-    document->RefreshAccounts();
     ASSERT_EQ(desktop.messages.size(), 2U);
-    for (const auto& message : desktop.messages) {
-        EXPECT_NE(message.text.find(u"\n    222.dat\n    333.dat"), std::u16string::npos);
-    }
+    EXPECT_NE(desktop.messages[1].text.find(u"\n    222.dat\n    333.dat"), std::u16string::npos);
+
     std::filesystem::remove(DataFile("222.dat"));
     std::filesystem::remove(DataFile("333.dat"));
     document->RefreshAccounts();
     EXPECT_EQ(desktop.messages.size(), 2U);
+    // Gone and back: named again.
+    WriteBytes(DataFile("222.dat"), ReadBytes(DataFile("111.dat")));
+    document->RefreshAccounts();
+    EXPECT_EQ(desktop.messages.size(), 3U);
 }
 
 TEST_F(ProtectedStoreTest, ALockedProtectedStoreReadsOnlyScrambledFilesAndWritesNothing)
