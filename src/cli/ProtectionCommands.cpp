@@ -1,3 +1,4 @@
+#include "cli/Arguments.h"
 #include "cli/Command.h"
 #include "cli/Commands.h"
 #include "cli/MasterPassword.h"
@@ -58,7 +59,7 @@ int Report(const ProtectionResult& result, std::ostream& err)
 
 void TakeNoArguments(const std::vector<std::string>& args, std::string_view name)
 {
-    if (!args.empty()) {
+    if (!Arguments(args, {}, {}).Positional().empty()) {
         throw UsageError{std::string(name) + " takes no arguments"};
     }
 }

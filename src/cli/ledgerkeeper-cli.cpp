@@ -1,5 +1,6 @@
 // ledgerkeeper-cli: the account store on the command line. This file only
 // parses the general options and dispatches to the commands.
+#include "cli/Arguments.h"
 #include "cli/Command.h"
 #include "cli/Commands.h"
 #include "cli/MasterPassword.h"
@@ -12,7 +13,10 @@
 
 namespace {
 
-std::string UsageText(const std::vector<std::unique_ptr<lk::cli::Command>>& commands)
+using lk::cli::Command;
+using Commands = std::vector<std::unique_ptr<Command>>;
+
+std::string UsageText(const Commands& commands)
 {
     std::ostringstream text;
     text << "usage: ledgerkeeper-cli [--home DIR] [--master-stdin] COMMAND [ARGS]\n"
@@ -32,75 +36,68 @@ std::string UsageText(const std::vector<std::unique_ptr<lk::cli::Command>>& comm
     return text.str();
 }
 
+Command& FindCommand(const Commands& commands, const std::string& name)
+{
+    for (const auto& command : commands) {
+        if (command->Name() == name) {
+            return *command;
+        }
+    }
+    throw lk::cli::UsageError{"unknown command " + name};
+}
+
+// Runs the command line after the program's name; wrong usage throws UsageError.
+int Run(const Commands& commands, const std::vector<std::string>& args)
+{
+    using namespace lk::cli;
+    const Arguments general = Arguments::Leading(args, {"--home"}, {"--master-stdin", "--version", "--help", "-h"});
+    if (general.Flag("--help") || general.Flag("-h")) {
+        std::cout << UsageText(commands);
+        return kDone;
+    }
+    if (general.Flag("--version")) {
+        std::cout << "LedgerKeeper " LEDGERKEEPER_VERSION "\n";
+        return kDone;
+    }
+    const std::vector<std::string>& words = general.Positional();
+    if (words.empty()) {
+        throw UsageError{"expected a command"};
+    }
+    Command& command = FindCommand(commands, words.front());
+    const std::vector<std::string> commandArgs(words.begin() + 1, words.end());
+    const std::optional<std::string> home = general.Value("--home");
+    const lk::Folders folders = home ? lk::Folders::Under(*home) : lk::Folders::ForThisUser();
+    // Standard input is read unbuffered (file descriptor 0), never through
+    // std::cin: a stream's buffer would keep the passwords it read.
+    const MasterPasswordSource master{general.Flag("--master-stdin"), 0};
+    Unlocking unlocking;
+    if (NeedsUnlockedStore(command.Name())) {
+        unlocking = UnlockForCommand(folders, master, std::cerr);
+        if (unlocking.status != kDone) {
+            return unlocking.status;
+        }
+    }
+    Store store(folders, std::cerr, std::move(unlocking.key), command.Opening());
+    store.master = master;
+    store.terminalQuestions = true;
+    if (RefuseWhenKeyFileMissing(store, std::cerr)) {
+        return kRefused;
+    }
+    const int status = command.Execute(store, commandArgs, std::cout, std::cerr);
+    return StatusAfterWriteRefusal(store, status, std::cerr);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    using namespace lk::cli;
     lk::KeepFreedMemoryForReuse();
-    const auto commands = AllCommands();
-    std::vector<std::string> args(argv + 1, argv + argc);
-
-    lk::Folders folders = lk::Folders::ForThisUser();
-    std::size_t next = 0;
-    if (next < args.size() && (args[next] == "--help" || args[next] == "-h")) {
-        std::cout << UsageText(commands);
-        return kDone;
-    }
-    if (next < args.size() && args[next] == "--version") {
-        std::cout << "LedgerKeeper " LEDGERKEEPER_VERSION "\n";
-        return kDone;
-    }
-    // Standard input is read unbuffered (file descriptor 0), never through
-    // std::cin: a stream's buffer would keep the passwords it read.
-    MasterPasswordSource master{false, 0};
-    while (next < args.size() && (args[next] == "--home" || args[next] == "--master-stdin")) {
-        if (args[next] == "--master-stdin") {
-            master.fromInput = true;
-            ++next;
-            continue;
-        }
-        if (next + 1 >= args.size()) {
-            std::cerr << "ledgerkeeper-cli: --home needs a folder\n" << UsageText(commands);
-            return kUsage;
-        }
-        folders = lk::Folders::Under(args[next + 1]);
-        next += 2;
-    }
-    if (next >= args.size()) {
-        std::cerr << UsageText(commands);
-        return kUsage;
-    }
-    const std::string& name = args[next];
-    Command* command = nullptr;
-    for (const auto& candidate : commands) {
-        if (candidate->Name() == name) {
-            command = candidate.get();
-        }
-    }
-    if (command == nullptr) {
-        std::cerr << "ledgerkeeper-cli: unknown command " << name << "\n" << UsageText(commands);
-        return kUsage;
-    }
-    const std::vector<std::string> commandArgs(args.begin() + static_cast<std::ptrdiff_t>(next) + 1, args.end());
+    const Commands commands = lk::cli::AllCommands();
     try {
-        Unlocking unlocking;
-        if (NeedsUnlockedStore(command->Name())) {
-            unlocking = UnlockForCommand(folders, master, std::cerr);
-            if (unlocking.status != kDone) {
-                return unlocking.status;
-            }
-        }
-        Store store(folders, std::cerr, std::move(unlocking.key), command->Opening());
-        store.master = master;
-        store.terminalQuestions = true;
-        if (RefuseWhenKeyFileMissing(store, std::cerr)) {
-            return kRefused;
-        }
-        const int status = command->Execute(store, commandArgs, std::cout, std::cerr);
-        return StatusAfterWriteRefusal(store, status, std::cerr);
-    } catch (const UsageError& error) {
+        return Run(commands, {argv + 1, argv + argc});
+    } catch (const lk::cli::UsageError& error) {
+        // Every wrong command line, the general options' or a command's, ends alike.
         std::cerr << "ledgerkeeper-cli: " << error.message << "\n" << UsageText(commands);
-        return kUsage;
+        return lk::cli::kUsage;
     }
 }

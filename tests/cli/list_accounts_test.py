@@ -94,14 +94,31 @@ with tempfile.TemporaryDirectory() as home:
     result = run("--home", home, "list", "--order", "frequency")
     check("list --order frequency", result.stdout.decode("utf-8").splitlines(), frequency)
 
-    # Usage errors: status 2, the usage text on standard error, nothing on standard output.
-    for args in (["--home", home, "list", "--bogus"], ["--home", home, "list", "--order", "sideways"],
-                 ["--home", home, "list", "extra"], ["--home", home, "list", "--order"], ["--bogus"], [],
-                 ["--home"], ["--home", home, "nosuchcommand"]):
+    # A value may also follow its option after "=", the general options' as well as a command's.
+    result = run(f"--home={home}", "list", "--order=alphabet")
+    check("--home=DIR list --order=alphabet exit status", result.returncode, 0)
+    check("--home=DIR list --order=alphabet", result.stdout.decode("utf-8").splitlines(), alphabet)
+
+    # Usage errors: status 2, nothing on standard output, and on standard error
+    # one line that says what is wrong, then the usage text.
+    for args, message in (
+            (["--home", home, "list", "--bogus"], "unknown option --bogus"),
+            (["--home", home, "list", "--order", "sideways"], "--order is frequency or alphabet"),
+            (["--home", home, "list", "--order=sideways"], "--order is frequency or alphabet"),
+            (["--home", home, "list", "extra"], "list takes no arguments"),
+            (["--home", home, "list", "--order"], "option --order needs a value"),
+            (["--home", home, "list", "--json=yes"], "option --json takes no value"),
+            (["--bogus"], "unknown option --bogus"),
+            ([], "expected a command"),
+            (["--home"], "option --home needs a value"),
+            (["--home", home, "nosuchcommand"], "unknown command nosuchcommand"),
+            ([f"--home={home}", "--master-stdin", "nosuchcommand"], "unknown command nosuchcommand")):
         result = run(*args)
         check(f"{args} exit status", result.returncode, 2)
         check(f"{args} stdout", result.stdout, b"")
-        check(f"{args} usage on stderr", b"usage:" in result.stderr, True)
+        lines = result.stderr.decode("utf-8").splitlines()
+        check(f"{args} message", lines[:1], [f"ledgerkeeper-cli: {message}"])
+        check(f"{args} usage after it", lines[1:2] and lines[1].startswith("usage:"), True)
 
 with tempfile.TemporaryDirectory() as home:
     result = run("--home", home, "list")
