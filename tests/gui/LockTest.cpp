@@ -334,9 +334,9 @@ TEST_F(LockTest, TheTreesContextMenuLocks)
     for (const QAction* action : menu->actions()) {
         ids.push_back(action->data().toInt());
     }
-    EXPECT_EQ(ids, (std::vector<int>{cmd::kCopyUserName, cmd::kCopyPassword, cmd::kCopyUrl, cmd::kLock, 0,
-                                     cmd::kAccountLogin, cmd::kAccountDelete}));
-    EXPECT_TRUE(menu->actions().at(3)->isEnabled());
+    EXPECT_EQ(ids, (std::vector<int>{cmd::kCopyUserName, cmd::kCopyPassword, cmd::kCopyUrl, cmd::kCopyTwoFactorCode,
+                                     cmd::kLock, 0, cmd::kAccountLogin, cmd::kAccountDelete}));
+    EXPECT_TRUE(menu->actions().at(4)->isEnabled());
     const QModelIndex item = ItemNamed(*Pane().AlphabetTree(), u"Bank");
     ASSERT_TRUE(item.isValid());
     answers = {"master"};

@@ -6,6 +6,7 @@
 #include "core/password/PasswordStrength.h"
 #include "core/platform/TextConversion.h"
 #include "gui/editor/PasswordGeneratorDialog.h"
+#include "gui/editor/TwoFactorDialog.h"
 #include "gui/explorer/CExplorerBar.h"
 #include "gui/toolkit/CommandIds.h"
 #include "gui/toolkit/CommandRouter.h"
@@ -265,6 +266,16 @@ void CReaderView::OnGeneratePassword()
     }
 }
 
+void CReaderView::OnTwoFactorCode()
+{
+    if (ShownRecordInList() == nullptr) {
+        return;
+    }
+    TwoFactorDialog dialog(
+        m_document, [this] { return ShownRecordInList(); }, this);
+    dialog.Run();
+}
+
 void CReaderView::UsePassword(const QString& password)
 {
     if (password.isEmpty()) {
@@ -488,8 +499,8 @@ void CReaderView::OnEditPaste()
 
 std::span<const CommandEntry<CReaderView>> CReaderView::Commands()
 {
-    // The form's commands have no enabling rule: all of them are available
-    // whenever the form is the active view.
+    // The form's commands but Two-Factor Code have no enabling rule: they are
+    // available whenever the form is the active view.
     static constexpr CommandEntry<CReaderView> kTable[] = {
         {cmd::kAccountNew, [](CReaderView& view) { view.OnNew(); }},
         {cmd::kAccountSave, [](CReaderView& view) { view.OnSave(); }},
@@ -503,6 +514,8 @@ std::span<const CommandEntry<CReaderView>> CReaderView::Commands()
         {cmd::kEditCopy, [](CReaderView& view) { view.OnEditCopy(); }},
         {cmd::kEditPaste, [](CReaderView& view) { view.OnEditPaste(); }},
         {cmd::kGeneratePassword, [](CReaderView& view) { view.OnGeneratePassword(); }},
+        {cmd::kTwoFactorCode, [](CReaderView& view) { view.OnTwoFactorCode(); },
+         [](const CReaderView& view) { return view.ShownRecordInList() != nullptr; }},
     };
     return kTable;
 }

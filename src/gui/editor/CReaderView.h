@@ -52,6 +52,9 @@ public:
     QSize MissingRoom() const;
     // Tools > Generate Password... and the button beside the password box.
     void OnGeneratePassword();
+    // Tools > Two-Factor Code...: the shown account's code, and setting up or
+    // removing its secret. Offered only while the form shows an account.
+    void OnTwoFactorCode();
     // Puts a password into the password box, revealed and editable; Save stores
     // it by the usual rules.
     void UsePassword(const QString& password);
@@ -67,6 +70,8 @@ public:
     void OnEditPaste();
 
     AccountRecord* ShownAccount() const { return m_pAccount; }
+    // The shown record, if it is still one of the document's list.
+    AccountRecord* ShownRecordInList() const;
     bool IsPasswordHidden() const { return m_bPasswordHidden; }
     // The six boxes as every read of the form takes them, cut to their limits.
     FormBoxes ReadBoxes() const;
@@ -93,8 +98,7 @@ private:
     void ApplyPasswordState();
     void MaskPassword();
     void SetSlotLabel(QLabel* label, std::string_view slotLabel);
-    // The shown record, if it is still one of the document's list.
-    AccountRecord* ShownRecordInList() const;
+
     std::vector<EditBox> EditOrder() const;
 
     CReaderDoc& m_document;

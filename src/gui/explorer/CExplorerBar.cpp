@@ -13,6 +13,7 @@
 #include "gui/toolkit/QtText.h"
 #include "gui/toolkit/SecretClipboard.h"
 #include "gui/toolkit/ToolPage.h"
+#include "gui/toolkit/TwoFactorCopy.h"
 
 #include <QAction>
 #include <QIcon>
@@ -251,7 +252,7 @@ void CExplorerBar::CopyFromItem(const QModelIndex& item, int copyCommand)
     CopyField(*m_clipboard, ShownBoxes(*record), copyCommand);
 }
 
-std::unique_ptr<QMenu> CExplorerBar::MakeItemMenu()
+std::unique_ptr<QMenu> CExplorerBar::MakeItemMenu(const AccountRecord* account)
 {
     auto menu = std::make_unique<QMenu>(this);
     menu->setObjectName("AccountItemMenu");
@@ -263,6 +264,7 @@ std::unique_ptr<QMenu> CExplorerBar::MakeItemMenu()
     add("Copy &User Name", cmd::kCopyUserName);
     add("Copy &Password", cmd::kCopyPassword);
     add("Copy U&RL", cmd::kCopyUrl);
+    add("Copy &Two-Factor Code", cmd::kCopyTwoFactorCode)->setEnabled(account != nullptr && HasTwoFactorCode(*account));
     // Lock stands beside the copies: a user who copied a password and steps
     // away finds it where the copy was. Without a protected store it is there,
     // disabled, as in the Tools menu.
@@ -278,7 +280,7 @@ void CExplorerBar::ShowItemMenu(CAccountTree& tree, const QModelIndex& item, con
     if (LiveRecordOf(item) == nullptr) {
         return;
     }
-    const std::unique_ptr<QMenu> menu = MakeItemMenu();
+    const std::unique_ptr<QMenu> menu = MakeItemMenu(LiveRecordOf(item));
     // The menu's own event loop may see the tree refilled: the row then
     // refers to nothing any more.
     const QPersistentModelIndex kept(item);
@@ -295,6 +297,12 @@ void CExplorerBar::RunItemCommand(CAccountTree& tree, const QModelIndex& item, i
     }
     if (id == cmd::kCopyUserName || id == cmd::kCopyPassword || id == cmd::kCopyUrl) {
         CopyFromItem(item, id);
+        return;
+    }
+    if (id == cmd::kCopyTwoFactorCode) {
+        if (m_clipboard != nullptr) {
+            CopyTwoFactorCode(*m_clipboard, *LiveRecordOf(item));
+        }
         return;
     }
     if (id == cmd::kLock) {

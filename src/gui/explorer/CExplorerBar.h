@@ -64,7 +64,7 @@ public:
     // Where the trees' context menu copies to; null copies nothing.
     void SetClipboard(SecretClipboard* clipboard) { m_clipboard = clipboard; }
     // The trees' context menu: the copies and Lock, then Login and Delete.
-    std::unique_ptr<QMenu> MakeItemMenu();
+    std::unique_ptr<QMenu> MakeItemMenu(const AccountRecord* account = nullptr);
     // Runs it for `item` (an account row, or nothing for any other).
     void ShowItemMenu(CAccountTree& tree, const QModelIndex& item, const QPoint& globalPos);
     // What the context menu's Copy commands do for the account of `item`.

@@ -18,6 +18,7 @@
 #include "gui/toolkit/FieldCopy.h"
 #include "gui/toolkit/QtText.h"
 #include "gui/toolkit/ToolPage.h"
+#include "gui/toolkit/TwoFactorCopy.h"
 
 #include <QAction>
 #include <QApplication>
@@ -636,6 +637,15 @@ void CMainFrame::OnCopyField(int copyCommand)
     CopyField(m_clipboard, child->View().ReadBoxes(), copyCommand);
 }
 
+void CMainFrame::OnCopyTwoFactorCode()
+{
+    CChildFrame* child = ActiveChild();
+    const AccountRecord* account = child != nullptr ? child->View().ShownRecordInList() : nullptr;
+    if (account != nullptr) {
+        CopyTwoFactorCode(m_clipboard, *account);
+    }
+}
+
 void CMainFrame::OnGeneratePassword()
 {
     // Without an account window there is no password box to take the password:
@@ -671,6 +681,14 @@ bool CMainFrame::CanCopyField(int id) const
     return child != nullptr && !CopiedField(child->View().ReadBoxes(), id).empty();
 }
 
+bool CMainFrame::CanCopyTwoFactorCode() const
+{
+    // The secret is no box of the form: it is the shown account's, as saved.
+    const CChildFrame* child = ActiveChild();
+    const AccountRecord* account = child != nullptr ? child->View().ShownRecordInList() : nullptr;
+    return account != nullptr && HasTwoFactorCode(*account);
+}
+
 std::span<const CommandEntry<CMainFrame>> CMainFrame::Commands()
 {
     static constexpr CommandEntry<CMainFrame> kTable[] = {
@@ -694,6 +712,8 @@ std::span<const CommandEntry<CMainFrame>> CMainFrame::Commands()
          [](const CMainFrame& frame) { return frame.CanCopyField(cmd::kCopyPassword); }},
         {cmd::kCopyUrl, [](CMainFrame& frame) { frame.OnCopyField(cmd::kCopyUrl); },
          [](const CMainFrame& frame) { return frame.CanCopyField(cmd::kCopyUrl); }},
+        {cmd::kCopyTwoFactorCode, [](CMainFrame& frame) { frame.OnCopyTwoFactorCode(); },
+         [](const CMainFrame& frame) { return frame.CanCopyTwoFactorCode(); }},
         {cmd::kGeneratePassword, [](CMainFrame& frame) { frame.OnGeneratePassword(); }},
     };
     return kTable;

@@ -54,6 +54,8 @@ public:
     void OnViewStatusBar();
     // Copies a field of the account in the active form (Tools menu).
     void OnCopyField(int copyCommand);
+    // Copies the current two-factor code of the account in the active form.
+    void OnCopyTwoFactorCode();
     void OnGeneratePassword();
 
     CommandRouter& Router() { return m_router; }
@@ -111,6 +113,7 @@ protected:
 private:
     static std::span<const CommandEntry<CMainFrame>> Commands();
     [[nodiscard]] bool CanCopyField(int id) const;
+    [[nodiscard]] bool CanCopyTwoFactorCode() const;
 
     int OnCreate();
     void BuildMenus();

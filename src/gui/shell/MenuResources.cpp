@@ -24,8 +24,10 @@ std::vector<MenuItem> ToolsItems()
             {"Copy &User Name\tCtrl+B", cmd::kCopyUserName},
             {"Copy &Password\tCtrl+Shift+C", cmd::kCopyPassword},
             {"Copy U&RL\tCtrl+Shift+U", cmd::kCopyUrl},
+            {"Copy &Two-Factor Code\tCtrl+Shift+T", cmd::kCopyTwoFactorCode},
             kSeparator,
             {"&Generate Password...", cmd::kGeneratePassword},
+            {"T&wo-Factor Code...", cmd::kTwoFactorCode},
             kSeparator,
             {"&Import CSV...", cmd::kImportCsv},
             {"&Export CSV...", cmd::kExportCsv},
@@ -91,7 +93,7 @@ std::vector<MenuPopup> AccountWindowMenu()
     };
 }
 
-constexpr std::array<std::pair<int, std::string_view>, 35> kPrompts{{
+constexpr std::array<std::pair<int, std::string_view>, 37> kPrompts{{
     {cmd::kFileNew, "Create a new document\nNew"},
     {cmd::kFileOpen, "Open an existing document\nOpen"},
     {cmd::kPrintingFormat, "List account in printing format\nPrinting format"},
@@ -127,9 +129,12 @@ constexpr std::array<std::pair<int, std::string_view>, 35> kPrompts{{
     {cmd::kRemoveProtection, "Write every account file without encryption again\nRemove Protection"},
     {cmd::kLock, "Hide every account until the master password is given again\nLock"},
     {cmd::kUnlock, "Show the accounts again after the master password is given\nUnlock"},
+    {cmd::kCopyTwoFactorCode, "Copy the account's current two-factor code to the Clipboard, cleared again soon\n"
+                              "Copy Two-Factor Code"},
+    {cmd::kTwoFactorCode, "Set up or remove the account's two-factor code\nTwo-Factor Code"},
 }};
 
-constexpr std::array<Accelerator, 15> kAccelerators{{
+constexpr std::array<Accelerator, 16> kAccelerators{{
     {"Ctrl+N", cmd::kFileNew},
     {"Ctrl+O", cmd::kFileOpen},
     {"Ctrl+P", cmd::kPrintingFormat},
@@ -144,6 +149,7 @@ constexpr std::array<Accelerator, 15> kAccelerators{{
     {"Ctrl+B", cmd::kCopyUserName},
     {"Ctrl+Shift+C", cmd::kCopyPassword},
     {"Ctrl+Shift+U", cmd::kCopyUrl},
+    {"Ctrl+Shift+T", cmd::kCopyTwoFactorCode},
     {"Ctrl+L", cmd::kLock},
 }};
 

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QSettings>
+#include <algorithm>
 
 namespace lk {
 namespace {
@@ -28,9 +29,9 @@ bool Holds(QClipboard::Mode mode, const QString& text)
     return data != nullptr && data->hasText() && data->text() == text;
 }
 
-QString CountdownText(int seconds)
+QString CountdownText(const QString& what, int seconds)
 {
-    return QString("Password copied; the clipboard clears in %1 s.").arg(seconds);
+    return QString("%1 copied; the clipboard clears in %2 s.").arg(what).arg(seconds);
 }
 
 } // namespace
@@ -67,18 +68,31 @@ void SecretClipboard::Publish(const QString& text, bool secret)
 
 void SecretClipboard::CopySecret(const QString& text)
 {
+    CopyCleared(text, ClearDelaySeconds(), "Password");
+}
+
+void SecretClipboard::CopyCode(const QString& code, int periodSeconds)
+{
+    const int delay = ClearDelaySeconds();
+    const int seconds = delay > 0 && delay < periodSeconds ? delay : std::max(periodSeconds, 1);
+    CopyCleared(code, seconds, "Two-factor code " + code);
+}
+
+void SecretClipboard::CopyCleared(const QString& text, int seconds, const QString& what)
+{
     ClearIfUnchanged();
     if (text.isEmpty()) {
         return;
     }
     Publish(text, true);
     m_secret = text;
-    m_remaining = ClearDelaySeconds();
+    m_what = what;
+    m_remaining = seconds;
     if (m_remaining > 0) {
         m_timer.start();
-        emit StatusMessage(CountdownText(m_remaining));
+        emit StatusMessage(CountdownText(m_what, m_remaining));
     } else {
-        emit StatusMessage("Password copied.");
+        emit StatusMessage(m_what + " copied.");
     }
 }
 
@@ -107,7 +121,7 @@ void SecretClipboard::Tick()
     }
     --m_remaining;
     if (m_remaining > 0) {
-        emit StatusMessage(CountdownText(m_remaining));
+        emit StatusMessage(CountdownText(m_what, m_remaining));
         return;
     }
     ClearIfUnchanged();
@@ -134,6 +148,8 @@ void SecretClipboard::Forget()
     m_timer.stop();
     m_secret.fill(QChar(0));
     m_secret.clear();
+    m_what.fill(QChar(0));
+    m_what.clear();
     m_remaining = 0;
 }
 

@@ -25,8 +25,13 @@ public:
     SecretClipboard(const SecretClipboard&) = delete;
     SecretClipboard& operator=(const SecretClipboard&) = delete;
 
-    // Copies a password; `what` names it in the status text.
+    // Copies a password.
     void CopySecret(const QString& text);
+    // Copies a two-factor code as a password is copied, but cleared after its
+    // period when that is shorter than the delay: the code is worth nothing
+    // then, and the next one is a click away. The status text shows the code,
+    // so that it can be typed where pasting is not allowed.
+    void CopyCode(const QString& code, int periodSeconds);
     // Copies a field that is no secret ("User name", "URL").
     void CopyPlain(const QString& text, const QString& what);
 
@@ -49,9 +54,13 @@ signals:
 private:
     void Forget();
     void Publish(const QString& text, bool secret);
+    // Copies a secret that is cleared after `seconds` (0: never); `what` names
+    // it in the status text.
+    void CopyCleared(const QString& text, int seconds, const QString& what);
 
     QTimer m_timer;
     QString m_secret;
+    QString m_what;
     int m_remaining = 0;
 };
 
