@@ -653,6 +653,9 @@ bool CReaderDoc::HasUnnamedUnopenedFile() const
 
 void CReaderDoc::RefreshAccounts()
 {
+    if (m_context.pane != nullptr) {
+        m_context.pane->BeforeReadingAccounts();
+    }
     m_accountList.Clear();
     OrderingTable table;
     LoadAllAccounts(m_accountList, &table);

@@ -33,6 +33,10 @@ public:
     void FillFrequencyTree(OrderingTable& table);
     // Clears the selection of both trees, Frequency first, then Alphabet.
     virtual void ClearSelection() = 0;
+    // Told just before a refresh reads the data folder: a pane that follows
+    // the folder notes what the read is about to see, so that a change after
+    // this moment is never taken for one already shown.
+    virtual void BeforeReadingAccounts() {}
 
 protected:
     // Rebuilds one tree: the root "Account List", then one item for each of

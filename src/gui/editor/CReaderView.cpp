@@ -3,6 +3,7 @@
 #include "core/document/AccountLogin.h"
 #include "core/document/AccountSave.h"
 #include "core/document/CReaderDoc.h"
+#include "core/editor/FormFollowUp.h"
 #include "core/password/PasswordStrength.h"
 #include "core/platform/TextConversion.h"
 #include "gui/editor/PasswordGeneratorDialog.h"
@@ -317,6 +318,7 @@ void CReaderView::OnInitialUpdate()
         g_pExplorerBar->ClearSelection();
     }
     m_pAccount = nullptr;
+    m_shownBoxes = ReadBoxes();
     widget()->update();
 }
 
@@ -359,6 +361,7 @@ bool CReaderView::ShowAccount(AccountRecord* record)
     m_userNameBox->ShowValue(ToQString(shown.userName));
     m_passwordBox->ShowValue(ToQString(shown.password));
     m_commentBox->ShowValue(ToQString(shown.comment));
+    m_shownBoxes = ReadBoxes();
     widget()->repaint();
     return true;
 }
@@ -402,6 +405,52 @@ AccountRecord* CReaderView::ShownRecordInList() const
         return nullptr;
     }
     return m_pAccount;
+}
+
+CReaderView::ShownNote CReaderView::NoteShown() const
+{
+    ShownNote note;
+    if (const AccountRecord* shown = ShownRecordInList()) {
+        note.account = *shown;
+        note.edited = IsEdited();
+    }
+    return note;
+}
+
+QString CReaderView::FollowRefresh(const ShownNote& note)
+{
+    if (!note.account) {
+        // An untitled form refers to no record: whatever it holds stays.
+        return {};
+    }
+    AccountRecord* now = nullptr;
+    for (const auto& record : m_document.Accounts()) {
+        if (record->FileStem == note.account->FileStem) {
+            now = record.get();
+            break;
+        }
+    }
+    const FormRefresh refresh = lk::FollowRefresh(*note.account, now, note.edited);
+    switch (refresh.followUp) {
+    case FormFollowUp::KeepShowing:
+    case FormFollowUp::KeepEditsOnNewVersion:
+        m_pAccount = now;
+        break;
+    case FormFollowUp::ShowNewVersion:
+        ShowAccount(now);
+        break;
+    case FormFollowUp::Reset:
+        OnInitialUpdate();
+        break;
+    case FormFollowUp::KeepEditsAsNewAccount:
+        // What the boxes hold is what was left of the account: a Save keeps it
+        // under a new stem rather than losing it.
+        m_pAccount = nullptr;
+        m_shownBoxes = FormBoxes();
+        SetDocumentTitle(u"Untitled");
+        break;
+    }
+    return ToQString(refresh.status);
 }
 
 void CReaderView::OnNew()

@@ -2,10 +2,12 @@
 
 #include "core/editor/FormBoxes.h"
 #include "core/ports/FormPort.h"
+#include "core/store/AccountRecord.h"
 #include "gui/toolkit/CommandTable.h"
 #include "gui/toolkit/CommandTarget.h"
 
 #include <QScrollArea>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,7 +18,6 @@ class QPushButton;
 
 namespace lk {
 
-class AccountRecord;
 class CommandRouter;
 class CReaderDoc;
 class GuiEdit;
@@ -69,6 +70,22 @@ public:
     void OnEditCopy();
     void OnEditPaste();
 
+    // What the form shows, noted before the document's list is read again
+    // because its files changed on disk: a copy of the shown account as it was
+    // read, and whether the user has changed any box since.
+    struct ShownNote
+    {
+        std::optional<AccountRecord> account;
+        bool edited = false;
+    };
+    ShownNote NoteShown() const;
+    // After that read: the form refers to the account's new record, shows its
+    // new version or empties itself when nothing was typed, and otherwise keeps
+    // every box as the user left it. Returns what the status bar should say.
+    QString FollowRefresh(const ShownNote& note);
+    // Whether any box differs from what the form last showed.
+    bool IsEdited() const { return ReadBoxes() != m_shownBoxes; }
+
     AccountRecord* ShownAccount() const { return m_pAccount; }
     // The shown record, if it is still one of the document's list.
     AccountRecord* ShownRecordInList() const;
@@ -106,6 +123,8 @@ private:
 
     AccountRecord* m_pAccount = nullptr;
     bool m_bPasswordHidden = true;
+    // The boxes as a read gave them right after the form was last filled.
+    FormBoxes m_shownBoxes;
 
     GuiEdit* m_accountBox = nullptr;
     GuiEdit* m_urlBox = nullptr;

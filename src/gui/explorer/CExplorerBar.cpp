@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -445,6 +446,59 @@ void CExplorerBar::ForgetRecords()
         // A highlighted item would promise an account that a click can no longer open.
         ClearTree(*tree);
     }
+}
+
+CExplorerBar::TreeViews CExplorerBar::NoteTreeViews() const
+{
+    TreeViews views;
+    const std::array<CAccountTree*, 2> trees{m_frequencyTree, m_alphabetTree};
+    for (std::size_t i = 0; i < trees.size(); ++i) {
+        const CAccountTree* tree = trees[i];
+        if (tree == nullptr) {
+            continue;
+        }
+        const QModelIndex selected = tree->SelectedItem();
+        if (const AccountRecord* record = LiveRecordOf(selected)) {
+            views[i].selectedStem = record->FileStem.str();
+        } else {
+            views[i].rootSelected = selected.isValid() && selected == tree->Root();
+        }
+        views[i].scrolled = tree->verticalScrollBar()->value();
+    }
+    return views;
+}
+
+void CExplorerBar::RestoreTreeViews(const TreeViews& views)
+{
+    const std::array<CAccountTree*, 2> trees{m_frequencyTree, m_alphabetTree};
+    for (std::size_t i = 0; i < trees.size(); ++i) {
+        CAccountTree* tree = trees[i];
+        if (tree == nullptr) {
+            continue;
+        }
+        QModelIndex item;
+        if (views[i].rootSelected) {
+            item = tree->Root();
+        } else if (views[i].selectedStem) {
+            for (const QModelIndex& row : tree->AccountItems()) {
+                const AccountRecord* record = LiveRecordOf(row);
+                if (record != nullptr && record->FileStem.view() == *views[i].selectedStem) {
+                    item = row;
+                    break;
+                }
+            }
+        }
+        if (item.isValid()) {
+            SelectionGuard guard(m_ignoreSelection);
+            tree->setCurrentIndex(item);
+        }
+        tree->verticalScrollBar()->setValue(views[i].scrolled);
+    }
+}
+
+void CExplorerBar::BeforeReadingAccounts()
+{
+    emit ReadingAccounts();
 }
 
 } // namespace lk

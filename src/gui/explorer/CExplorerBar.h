@@ -6,8 +6,11 @@
 #include "gui/toolkit/CommandTarget.h"
 
 #include <QDockWidget>
+#include <array>
 #include <memory>
+#include <optional>
 #include <span>
+#include <string>
 
 class QLineEdit;
 class QMenu;
@@ -58,6 +61,23 @@ public:
     // Drops the records of every item, once no document holds them any more.
     void ForgetRecords();
 
+    // What each tree shows selected and how far it is scrolled, noted before the
+    // accounts are read again so that a refresh the user did not ask for leaves
+    // the trees as they were. Accounts are known by their file stem, which
+    // outlives the records.
+    struct TreeView
+    {
+        std::optional<std::string> selectedStem;
+        bool rootSelected = false;
+        int scrolled = 0;
+    };
+    using TreeViews = std::array<TreeView, 2>;
+    TreeViews NoteTreeViews() const;
+    // Selects again, without opening anything, what is still there, and scrolls back.
+    void RestoreTreeViews(const TreeViews& views);
+
+    void BeforeReadingAccounts() override;
+
     // The Find box: focused with the text selected (Ctrl+F).
     void FocusFind();
     QLineEdit* FindBox() const { return m_findBox; }
@@ -81,6 +101,10 @@ public:
     ToolPage* AlphabetPage() const { return m_alphabetPage; }
     QTabWidget* Tabs() const { return m_tabs; }
     QWidget* Surface() const { return m_surface; }
+
+signals:
+    // A refresh is about to read the data folder.
+    void ReadingAccounts();
 
 protected:
     void RebuildTree(ExplorerPort::Tree tree, const TreeListing& listed) override;

@@ -8,6 +8,7 @@
 #include "gui/shell/CChildFrame.h"
 #include "gui/shell/CDocTemplate.h"
 #include "gui/shell/CMainFrame.h"
+#include "gui/shell/FolderFollower.h"
 #include "gui/shell/PrivateSettings.h"
 #include "gui/shell/ProtectionCommands.h"
 #include "gui/shell/QtUpdateCheck.h"
@@ -64,6 +65,7 @@ CReaderApp::CReaderApp(AppOptions options)
 CReaderApp::~CReaderApp()
 {
     m_browserBridge.reset();
+    m_follower.reset();
     m_lock.reset();
     m_mainFrame.reset();
 }
@@ -96,8 +98,11 @@ bool CReaderApp::InitInstance()
         return false;
     }
     m_pDocTemplate->UseStoreKey(std::move(unlocking.key));
+    // Following the folder from before the first read: no change is missed.
+    m_follower = std::make_unique<FolderFollower>(*this);
     CChildFrame* first = OnFileNew();
     if (first == nullptr) {
+        m_follower.reset();
         m_mainFrame.reset();
         return false;
     }

@@ -20,6 +20,7 @@ class CChildFrame;
 class CDocTemplate;
 class CMainFrame;
 class DesktopPort;
+class FolderFollower;
 class PrintSettings;
 class ProtectionCommands;
 class QtDesktopPort;
@@ -81,6 +82,8 @@ public:
     KeyDerivationCost NewKeyCost() const;
     // The lock of a started program, or null.
     WindowLock* Lock() const { return m_lock.get(); }
+    // What keeps the window in step with changes on disk, or null before the start.
+    FolderFollower* Follower() const { return m_follower.get(); }
     // The browser's way to the unlocked store, or null before the start.
     BrowserBridge* Bridge() const { return m_browserBridge.get(); }
 
@@ -103,6 +106,7 @@ private:
     std::unique_ptr<CDocTemplate> m_pDocTemplate;
     std::unique_ptr<CMainFrame> m_mainFrame;
     std::unique_ptr<WindowLock> m_lock;
+    std::unique_ptr<FolderFollower> m_follower;
     std::unique_ptr<ProtectionCommands> m_protection;
     std::unique_ptr<BrowserBridge> m_browserBridge;
 };

@@ -1,0 +1,45 @@
+#include "core/editor/FormFollowUp.h"
+
+#include "core/store/AccountRecord.h"
+
+#include <string_view>
+
+namespace lk {
+namespace {
+
+// "The account “NAME”" and what happened to it.
+std::u16string AboutAccount(const AccountRecord& account, std::u16string_view happened)
+{
+    constexpr std::u16string_view kOpening = u"The account \u201C";
+    constexpr std::u16string_view kClosing = u"\u201D";
+    const std::u16string_view name = account.AccountName.view();
+    std::u16string text;
+    text.reserve(kOpening.size() + name.size() + kClosing.size() + happened.size());
+    text.append(kOpening).append(name).append(kClosing).append(happened);
+    return text;
+}
+
+} // namespace
+
+FormRefresh FollowRefresh(const AccountRecord& before, const AccountRecord* now, bool edited)
+{
+    if (now == nullptr) {
+        if (edited) {
+            return {FormFollowUp::KeepEditsAsNewAccount,
+                    AboutAccount(before, u" was deleted on disk; Save keeps the form as a new account.")};
+        }
+        return {FormFollowUp::Reset, AboutAccount(before, u" was deleted on disk.")};
+    }
+    // A use counted by another process changes nothing the user can see.
+    if (IsSameAccount(before, *now) && before.NotProtected == now->NotProtected) {
+        return {FormFollowUp::KeepShowing, {}};
+    }
+    if (edited) {
+        return {FormFollowUp::KeepEditsOnNewVersion,
+                AboutAccount(before, u" was changed on disk; your edits are kept, and Save writes them over it.")};
+    }
+    return {FormFollowUp::ShowNewVersion,
+            AboutAccount(before, u" was changed on disk; the form shows it as it is now.")};
+}
+
+} // namespace lk

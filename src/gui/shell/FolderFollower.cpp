@@ -1,0 +1,144 @@
+#include "gui/shell/FolderFollower.h"
+
+#include "core/document/CReaderDoc.h"
+#include "gui/editor/CReaderView.h"
+#include "gui/explorer/CExplorerBar.h"
+#include "gui/shell/CChildFrame.h"
+#include "gui/shell/CMainFrame.h"
+#include "gui/shell/CReaderApp.h"
+#include "gui/shell/WindowLock.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QSet>
+#include <QThread>
+#include <algorithm>
+#include <vector>
+
+namespace lk {
+
+FolderFollower::FolderFollower(CReaderApp& app) : m_app(app), m_folder(app.GetFolders().data)
+{
+    m_quiet.setSingleShot(true);
+    connect(&m_quiet, &QTimer::timeout, this, &FolderFollower::OnQuiet);
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &FolderFollower::OnNotice);
+    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &FolderFollower::OnNotice);
+    m_watcher.addPath(QFile::decodeName(m_folder.native().c_str()));
+    if (CMainFrame* frame = m_app.MainFrame(); frame != nullptr && frame->ExplorerBar() != nullptr) {
+        connect(frame->ExplorerBar(), &CExplorerBar::ReadingAccounts, this, &FolderFollower::NoteFolder);
+    }
+}
+
+bool FolderFollower::IsLocked() const
+{
+    return m_app.Lock() != nullptr && m_app.Lock()->IsLocked();
+}
+
+bool FolderFollower::IsBusy()
+{
+    // A nested event loop means a command is waiting for something halfway.
+    return QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr ||
+           QThread::currentThread()->loopLevel() > 1;
+}
+
+void FolderFollower::OnNotice()
+{
+    if (IsLocked()) {
+        return;
+    }
+    if (!m_quiet.isActive()) {
+        m_firstNotice.start();
+    }
+    const auto waited = std::chrono::milliseconds(m_firstNotice.elapsed());
+    const auto left = std::max(std::chrono::milliseconds(0), kLongestWait - waited);
+    m_quiet.start(std::min(kQuietTime, left));
+}
+
+void FolderFollower::OnQuiet()
+{
+    if (IsLocked()) {
+        return;
+    }
+    if (IsBusy()) {
+        m_quiet.start(kBusyRetry);
+        return;
+    }
+    ++m_looks;
+    if (m_seen.Matches(m_folder)) {
+        return;
+    }
+    RefreshWindows();
+}
+
+void FolderFollower::NoteFolder()
+{
+    m_seen = FolderSnapshot::Take(m_folder);
+    WatchFiles();
+}
+
+void FolderFollower::WatchFiles()
+{
+    std::vector<std::string> names = m_seen.Names();
+    names.resize(std::min<std::size_t>(names.size(), kMostWatchedFiles));
+    QSet<QString> wanted;
+    for (const std::string& name : names) {
+        wanted.insert(QFile::decodeName((m_folder / name).native().c_str()));
+    }
+    const QStringList watched = m_watcher.files();
+    QStringList dropped;
+    for (const QString& file : watched) {
+        if (!wanted.remove(file)) {
+            dropped << file;
+        }
+    }
+    if (!dropped.isEmpty()) {
+        m_watcher.removePaths(dropped);
+    }
+    if (!wanted.isEmpty()) {
+        // A file gone again since the listing is simply not watched.
+        static_cast<void>(m_watcher.addPaths(QStringList(wanted.begin(), wanted.end())));
+    }
+}
+
+void FolderFollower::RefreshWindows()
+{
+    CMainFrame* frame = m_app.MainFrame();
+    if (frame == nullptr) {
+        return;
+    }
+    const QList<CChildFrame*> children = frame->Children();
+    if (children.isEmpty()) {
+        return;
+    }
+    ++m_refreshes;
+    // Everything is noted before the first list is emptied: the trees refer to
+    // the records of the newest document, the forms each to their own.
+    CExplorerBar* pane = frame->ExplorerBar();
+    const CExplorerBar::TreeViews views = pane != nullptr ? pane->NoteTreeViews() : CExplorerBar::TreeViews();
+    std::vector<CReaderView::ShownNote> notes;
+    notes.reserve(static_cast<std::size_t>(children.size()));
+    for (CChildFrame* child : children) {
+        notes.push_back(child->View().NoteShown());
+    }
+    // Oldest first: the newest document's list is the one the trees show.
+    for (CChildFrame* child : children) {
+        child->Document().RefreshAccounts();
+    }
+    QString status;
+    CChildFrame* active = frame->ActiveChild();
+    for (qsizetype i = 0; i < children.size(); ++i) {
+        const QString said = children[i]->View().FollowRefresh(notes[static_cast<std::size_t>(i)]);
+        if (!said.isEmpty() && (status.isEmpty() || children[i] == active)) {
+            status = said;
+        }
+    }
+    if (pane != nullptr) {
+        pane->RestoreTreeViews(views);
+    }
+    if (!status.isEmpty()) {
+        frame->ShowStatus(status);
+    }
+    frame->Router().UpdateActions();
+}
+
+} // namespace lk
