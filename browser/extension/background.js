@@ -27,7 +27,8 @@ function fromOurPopup(sender) {
 // gave them for the frame's own address.
 function fillFrom(answer) {
     const fill = answer && answer.state === 'ready' && answer.fill ? answer.fill : null;
-    return fill ? {fill: {user: fill.user || '', password: fill.password || ''}} : {fill: null, ...noticeOf(answer)};
+    return fill ? {fill: {user: fill.user || '', password: fill.password || '', totp: fill.totp || ''}}
+                : {fill: null, ...noticeOf(answer)};
 }
 
 function noticeOf(answer) {

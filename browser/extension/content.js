@@ -2,13 +2,16 @@
 // in frames of the same origin (a frame of another origin is never read or
 // filled: its document is out of reach by design), asks once per page load
 // whether LedgerKeeper's Login has just sent the user here, and fills when the
-// popup or the keyboard shortcut asks.
+// popup or the keyboard shortcut asks. A fill puts the account's two-factor
+// code, when it has one, into the page's box for it: beside the password, or
+// alone on the step after it.
 'use strict';
 
 (function (LedgerKeeper, runtime) {
     const {isFillable} = LedgerKeeper.visibility;
     const {findLoginForms} = LedgerKeeper.loginForm;
-    const {fillLoginForm, watchTyping} = LedgerKeeper.formFiller;
+    const {fillLoginForm, fillOneTimeCode, watchTyping} = LedgerKeeper.formFiller;
+    const {findOneTimeCodeField} = LedgerKeeper.oneTimeCode;
 
     if (window !== window.top || window.origin === 'null') {
         return;
@@ -40,13 +43,25 @@
         return sameOriginDocuments().flatMap(document => findLoginForms(document, isFillable));
     }
 
+    function oneTimeCodeField() {
+        for (const document of sameOriginDocuments()) {
+            const field = findOneTimeCodeField(document, isFillable);
+            if (field) {
+                return field;
+            }
+        }
+        return null;
+    }
+
     function fill(credentials) {
         const form = allLoginForms()[0];
-        if (!form) {
+        const codeField = credentials.totp ? oneTimeCodeField() : null;
+        if (!form && !codeField) {
             return {filled: false, reason: 'This page shows no login form.'};
         }
-        const outcome = fillLoginForm(form, credentials, isFillable);
-        return {filled: outcome.password || outcome.user, ...outcome};
+        const outcome = form ? fillLoginForm(form, credentials, isFillable) : {user: false, password: false};
+        outcome.code = codeField ? fillOneTimeCode(codeField, credentials.totp, isFillable) : false;
+        return {filled: outcome.password || outcome.user || outcome.code, ...outcome};
     }
 
     // The one fill without a click: asked at most once per page load, when
@@ -125,7 +140,7 @@
         case 'list-now':
             return relay({kind: 'match'}, reply, answer => answer);
         case 'fill-now':
-            if (allLoginForms().length === 0) {
+            if (allLoginForms().length === 0 && !oneTimeCodeField()) {
                 reply({filled: false, reason: 'This page shows no login form.'});
                 return false;
             }

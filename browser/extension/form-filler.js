@@ -56,5 +56,15 @@
         return outcome;
     }
 
-    LedgerKeeper.formFiller = {fillLoginForm, watchTyping, isBeingTyped};
+    // Puts the account's current two-factor code into the box found for it,
+    // under the same rules as a password. True when the box now holds it.
+    function fillOneTimeCode(field, code, isFillable) {
+        if (!code || !isFillable(field) || isBeingTyped(field)) {
+            return false;
+        }
+        setValueAsTyped(field, code);
+        return true;
+    }
+
+    LedgerKeeper.formFiller = {fillLoginForm, fillOneTimeCode, watchTyping, isBeingTyped};
 })(globalThis.LedgerKeeper = globalThis.LedgerKeeper || {});

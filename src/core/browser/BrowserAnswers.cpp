@@ -3,6 +3,8 @@
 #include "core/browser/AccountMatch.h"
 #include "core/browser/OriginRule.h"
 #include "core/explorer/ListingRule.h"
+#include "core/otp/TotpCode.h"
+#include "core/otp/TotpSlot.h"
 #include "core/platform/TextConversion.h"
 #include "core/platform/WipeMemory.h"
 #include "core/store/AccountList.h"
@@ -22,10 +24,32 @@ nlohmann::json AccountSummary(const AccountRecord& record)
             {"user", std::string(record.Slots[kUserNameSlot].Value.view())}};
 }
 
+// The account's two-factor code as it is now. The secret never leaves: a page
+// that may have the password may have the code that goes with it, nothing more.
+std::optional<std::string> CurrentTwoFactorCode(const AccountRecord& record)
+{
+    if (!HasTotpSecret(record)) {
+        return std::nullopt;
+    }
+    const TotpReading reading = ReadTotpSecret(record);
+    if (!reading) {
+        return std::nullopt;
+    }
+    std::optional<TotpCode> code = ComputeTotpCodeNow(*reading.Setup);
+    if (!code) {
+        return std::nullopt;
+    }
+    return std::move(code->Digits);
+}
+
 nlohmann::json FillOf(const AccountRecord& record)
 {
     nlohmann::json fill = AccountSummary(record);
     fill["password"] = std::string(record.Slots[kPasswordSlot].Value.view());
+    if (std::optional<std::string> code = CurrentTwoFactorCode(record)) {
+        fill["totp"] = *code;
+        WipeMemory(code->data(), code->size());
+    }
     return fill;
 }
 

@@ -1,6 +1,8 @@
 #include "core/browser/BrowserAnswers.h"
 
 #include "BrowserTestAccounts.h"
+#include "core/otp/TotpSlot.h"
+#include "core/otp/TotpUri.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +96,29 @@ INSTANTIATE_TEST_SUITE_P(
                                 {{"type", "match"}, {"url", "https://bank.example/" + std::string(9000, 'a')}}},
                       ErrorCase{"FillWithoutKey", {{"type", "fill"}, {"url", "https://bank.example/"}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BrowserAnswersTest, AFillCarriesTheCurrentTwoFactorCodeButNeverItsSecret)
+{
+    const TotpReading reading = ReadTotpText("JBSWY3DPEHPK3PXP");
+    ASSERT_TRUE(reading);
+    AccountRecord* business = accounts_.GetAt(1);
+    ASSERT_EQ(business->FileStem.view(), "business");
+    ASSERT_FALSE(StoreTotpSecret(*business, *reading.Setup));
+
+    const json fill = Ask({{"type", "fill"}, {"url", "https://bank.example/"}, {"key", "business"}});
+    ASSERT_TRUE(fill["fill"].contains("totp"));
+    const std::string code = fill["fill"]["totp"];
+    EXPECT_EQ(code.size(), 6u);
+    EXPECT_EQ(code.find_first_not_of("0123456789"), std::string::npos);
+    EXPECT_EQ(AnswerText(fill).find("JBSWY3DPEHPK3PXP"), std::string::npos);
+
+    const json match = Ask({{"type", "match"}, {"url", "https://bank.example/"}});
+    EXPECT_EQ(AnswerText(match).find(code), std::string::npos) << "a listing carries no code";
+    const json elsewhere = Ask({{"type", "fill"}, {"url", "https://mail.example/"}, {"key", "business"}});
+    EXPECT_TRUE(elsewhere["fill"].is_null());
+    const json savings = Ask({{"type", "fill"}, {"url", "https://bank.example/"}, {"key", "savings"}});
+    EXPECT_FALSE(savings["fill"].contains("totp")) << "an account without a secret has no code";
+}
 
 TEST(BrowserAnswerTextTest, ABrokenByteInAStoredFieldDoesNotFailTheAnswer)
 {
