@@ -13,6 +13,7 @@
 #include "core/ports/FormPort.h"
 #include "core/protect/ProtectionKeyFile.h"
 #include "core/protect/StoredAccountFile.h"
+#include "core/store/AccountCopies.h"
 #include "core/store/AccountFile.h"
 #include "core/store/AccountLine.h"
 #include "core/store/FileStem.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <exception>
+#include <iterator>
 #include <span>
 #include <system_error>
 #include <thread>
@@ -99,6 +101,9 @@ struct LoadedStretch
     std::vector<std::unique_ptr<AccountRecord>> records;
     // The protected files of the stretch that did not open.
     std::vector<std::string> unopened;
+    // The records read from a file other than their stem's account file, which
+    // may be copies of another file's account; their places are the stretch's.
+    std::vector<StrayRecord> strays;
     OrderingTable table;
     bool noShortFile = true;
     // A protected account file was met that no key read.
@@ -156,6 +161,9 @@ void LoadStretch(const AccountReading& reading, std::span<const std::string> nam
             record->FileStem = stem;
         }
         record->NotProtected = reading.key != nullptr && !content.protectedFormat;
+        if (!IsAccountFileOf(name, record->FileStem.view())) {
+            stretch.strays.push_back(StrayRecord{stretch.records.size(), name});
+        }
         stretch.records.push_back(std::move(record));
         if (reading.withTable) {
             stretch.table.Add(*stretch.records.back());
@@ -285,17 +293,34 @@ bool CReaderDoc::LoadAllAccounts(AccountList& list, OrderingTable* table)
     if (!m_unopenedFiles.empty() && m_storeKey == std::nullopt && IsProtectedStore()) {
         m_unopenedFiles.clear();
     }
-    bool allAdded = true;
+    // Copies are told apart once every stretch is read: the account file a
+    // copy names may lie in another stretch.
+    std::vector<std::unique_ptr<AccountRecord>> records;
+    std::vector<StrayRecord> strays;
     for (LoadedStretch& stretch : stretches) {
-        for (auto& record : stretch.records) {
-            allAdded = list.Add(std::move(record)) && allAdded;
+        for (StrayRecord& stray : stretch.strays) {
+            stray.index += records.size();
+            strays.push_back(std::move(stray));
+        }
+        if (records.empty()) {
+            records = std::move(stretch.records);
+        } else {
+            std::move(stretch.records.begin(), stretch.records.end(), std::back_inserter(records));
         }
         if (table != nullptr) {
             table->Join(std::move(stretch.table));
         }
     }
-    // The stretches' tables stand for the list only when it holds just what they read.
-    if (table != nullptr && (!wasEmpty || !allAdded)) {
+    m_copies = SetCopiesApart(records, strays);
+    bool allAdded = true;
+    for (auto& record : records) {
+        if (record != nullptr) {
+            allAdded = list.Add(std::move(record)) && allAdded;
+        }
+    }
+    // The stretches' tables stand for the list only when it holds just what
+    // they read, every copy's use count merged into its account.
+    if (table != nullptr && (!wasEmpty || !allAdded || !m_copies.empty())) {
         *table = OrderingTable(list);
     }
     return noShortFile;
@@ -342,6 +367,7 @@ StoreWrite CReaderDoc::WriteUnderCurrentKey(const std::function<StoreWrite()>& w
             const FolderLock lock = LockStore();
             m_writeRefusal = CheckProtection();
             if (m_writeRefusal == WriteRefusal::None) {
+                SettleSameCopies();
                 return write();
             }
             // No question is asked with the store locked; nor when an outer
@@ -422,6 +448,7 @@ std::vector<bool> CReaderDoc::SaveAccounts(std::span<AccountRecord* const> recor
     if (m_writeRefusal != WriteRefusal::None) {
         return saved;
     }
+    SettleSameCopies();
     std::vector<BatchedFile> files;
     std::vector<std::size_t> batched; // the place in `records` of each of `files`
     files.reserve(records.size());
@@ -503,16 +530,22 @@ StoreWrite CReaderDoc::SaveKeepingUses(AccountRecord& record, std::uint32_t uses
 
 std::optional<AccountRecord> CReaderDoc::ReadStoredAccount(std::string_view stem) const
 {
-    const auto bytes =
-        ReadRegularFile(AccountFilePath(m_context.folders.data, stem), kMaxAccountFileBytes, LinkRule::Refuse);
+    return ReadAccountFileNamed(AccountFileName(stem));
+}
+
+std::optional<AccountRecord> CReaderDoc::ReadAccountFileNamed(std::string_view fileName) const
+{
+    const auto bytes = ReadRegularFile(m_context.folders.data / fileName, kMaxAccountFileBytes, LinkRule::Refuse);
     if (!bytes) {
         return std::nullopt;
     }
-    const AccountFileContent content =
-        ReadStoredAccountFile(*bytes, m_context.userName, GetStoreKey(), AccountFileName(stem));
+    const AccountFileContent content = ReadStoredAccountFile(*bytes, m_context.userName, GetStoreKey(), fileName);
     AccountRecord stored;
     if (content.outcome != AccountFileOutcome::Text || !ParseAccountLine(content.text, stored)) {
         return std::nullopt;
+    }
+    if (stored.FileStem.empty()) {
+        stored.FileStem = StemFromFileName(fileName);
     }
     stored.NotProtected = GetStoreKey() != nullptr && !content.protectedFormat;
     return stored;
@@ -564,12 +597,19 @@ bool CReaderDoc::DeleteAccount(AccountRecord* record)
     // A file that stays (no right to the folder, say) is reported: the account
     // has not been deleted, and the refresh that follows shows it again. Only a
     // regular file is an account's: a folder or anything else of that name stays.
-    bool removed = false;
+    // Its copies go first: one left behind would bring the account back.
+    const std::string stem = record->FileStem.str();
     {
         const FolderLock lock = LockStore();
-        removed = RemoveRegularFile(AccountFilePath(m_context.folders.data, record->FileStem.view()));
+        m_filesLeftByDelete = RemoveCopiesOf(stem);
+        if (!RemoveRegularFile(AccountFilePath(m_context.folders.data, stem))) {
+            m_filesLeftByDelete.push_back(AccountFileName(stem));
+        }
+        if (CheckProtection() == WriteRefusal::None) {
+            SettleSameCopies();
+        }
     }
-    if (!removed) {
+    if (!m_filesLeftByDelete.empty()) {
         m_context.desktop->ShowMessage(kDeleteFailedMessage, kErrorCaption, DesktopPort::Owner::None);
         return false;
     }
@@ -577,6 +617,186 @@ bool CReaderDoc::DeleteAccount(AccountRecord* record)
         m_accountList.RemoveAt(index);
     }
     return true;
+}
+
+void CReaderDoc::MergeSameCopies()
+{
+    if (std::none_of(m_copies.begin(), m_copies.end(), [](const AccountCopy& copy) { return copy.sameAccount; })) {
+        return;
+    }
+    const FolderLock lock = LockStore();
+    if (CheckProtection() == WriteRefusal::None) {
+        SettleSameCopies();
+    }
+}
+
+void CReaderDoc::SettleSameCopies()
+{
+    std::erase_if(m_copies, [this](const AccountCopy& copy) {
+        if (!copy.sameAccount) {
+            return false;
+        }
+        // Both files are read again under the lock: a sync tool may have
+        // changed either since the load, and only what is on disk now merges.
+        std::optional<AccountRecord> account = ReadStoredAccount(copy.stem);
+        const std::optional<AccountRecord> version = ReadAccountFileNamed(copy.fileName);
+        if (!account || !version || account->FileStem.view() != copy.stem || version->FileStem.view() != copy.stem ||
+            !IsMergeableCopy(*account, *version)) {
+            // No longer a copy to merge: the next load tells what it is now.
+            return true;
+        }
+        // The account's file takes the higher count before the copy goes, so a
+        // crash between the two leaves a copy that merges again, nothing lost.
+        if (version->UseCount > account->UseCount) {
+            account->UseCount = version->UseCount;
+            const StoredForm form = account->NotProtected ? StoredForm::Scrambled : StoredForm::AsTheStoreWrites;
+            const auto bytes = WriteStoredAccountFile(*account, m_context.userName, GetStoreKey(), copy.stem, form);
+            if (!bytes || !ReplaceFileAtomically(AccountFilePath(m_context.folders.data, copy.stem), *bytes)) {
+                return false;
+            }
+        }
+        return RemoveRegularFile(m_context.folders.data / copy.fileName);
+    });
+}
+
+std::vector<std::string> CReaderDoc::RemoveCopiesOf(std::string_view stem)
+{
+    std::vector<std::string> left;
+    std::erase_if(m_copies, [&](const AccountCopy& copy) {
+        if (copy.stem != stem) {
+            return false;
+        }
+        if (RemoveRegularFile(m_context.folders.data / copy.fileName)) {
+            return true;
+        }
+        left.push_back(copy.fileName);
+        return false;
+    });
+    return left;
+}
+
+bool CReaderDoc::HasConflict(std::string_view stem) const
+{
+    return std::any_of(m_copies.begin(), m_copies.end(),
+                       [stem](const AccountCopy& copy) { return copy.stem == stem && !copy.sameAccount; });
+}
+
+void CReaderDoc::MarkSettled(std::string_view stem)
+{
+    if (HasConflict(stem)) {
+        return;
+    }
+    for (const auto& record : m_accountList) {
+        if (record->FileStem.view() == stem) {
+            record->InConflict = false;
+        }
+    }
+}
+
+std::vector<AccountConflict> CReaderDoc::Conflicts() const
+{
+    std::vector<AccountConflict> conflicts;
+    for (const AccountCopy& copy : m_copies) {
+        if (copy.sameAccount) {
+            continue;
+        }
+        auto conflict = std::find_if(conflicts.begin(), conflicts.end(),
+                                     [&](const AccountConflict& listed) { return listed.stem == copy.stem; });
+        if (conflict == conflicts.end()) {
+            const std::optional<AccountRecord> account = ReadStoredAccount(copy.stem);
+            if (!account) {
+                continue;
+            }
+            conflicts.push_back(AccountConflict{copy.stem, {AccountVersion{AccountFileName(copy.stem), *account}}});
+            conflict = std::prev(conflicts.end());
+        }
+        if (std::optional<AccountRecord> version = ReadAccountFileNamed(copy.fileName)) {
+            conflict->versions.push_back(AccountVersion{copy.fileName, std::move(*version)});
+        }
+    }
+    std::erase_if(conflicts, [](const AccountConflict& conflict) { return conflict.versions.size() < 2; });
+    return conflicts;
+}
+
+ConflictResolution CReaderDoc::KeepVersion(std::string_view stem, std::string_view fileName)
+{
+    ConflictResolution result;
+    if (!HasConflict(stem)) {
+        return result;
+    }
+    const bool keepsAccountFile = fileName == AccountFileName(stem);
+    if (!keepsAccountFile && std::none_of(m_copies.begin(), m_copies.end(), [&](const AccountCopy& copy) {
+            return copy.stem == stem && copy.fileName == fileName;
+        })) {
+        result.outcome = ResolveOutcome::NoSuchVersion;
+        return result;
+    }
+    result.write = WriteUnderCurrentKey([&]() -> StoreWrite {
+        if (!keepsAccountFile) {
+            std::optional<AccountRecord> kept = ReadAccountFileNamed(fileName);
+            if (!kept) {
+                result.outcome = ResolveOutcome::Unreadable;
+                return {};
+            }
+            // The version takes the account's place, written as the store
+            // writes now, whatever form its copy was in.
+            kept->FileStem = stem;
+            if (StoreWrite written = WriteAccount(*kept, StoredForm::AsTheStoreWrites); !written) {
+                return written;
+            }
+        }
+        result.filesLeft = RemoveCopiesOf(stem);
+        result.outcome = result.filesLeft.empty() ? ResolveOutcome::Resolved : ResolveOutcome::FilesLeft;
+        return {};
+    });
+    if (!result.write) {
+        result.outcome = ResolveOutcome::NotWritten;
+    }
+    MarkSettled(stem);
+    return result;
+}
+
+ConflictResolution CReaderDoc::KeepEveryVersion(std::string_view stem)
+{
+    ConflictResolution result;
+    if (!HasConflict(stem)) {
+        return result;
+    }
+    result.write = WriteUnderCurrentKey([&]() -> StoreWrite {
+        std::vector<std::string> versions;
+        for (const AccountCopy& copy : m_copies) {
+            if (copy.stem == stem) {
+                versions.push_back(copy.fileName);
+            }
+        }
+        for (const std::string& fileName : versions) {
+            std::optional<AccountRecord> version = ReadAccountFileNamed(fileName);
+            if (!version) {
+                result.filesLeft.push_back(fileName);
+                continue;
+            }
+            // Each copy is saved as a new account would be, then it goes: a
+            // crash between the two leaves the version twice, never not at all.
+            version->FileStem = std::string_view();
+            if (StoreWrite written = SaveUnderNewStem(*version); !written) {
+                return written;
+            }
+            if (!RemoveRegularFile(m_context.folders.data / fileName)) {
+                result.filesLeft.push_back(fileName);
+            }
+        }
+        std::erase_if(m_copies, [&](const AccountCopy& copy) {
+            return copy.stem == stem &&
+                   std::find(result.filesLeft.begin(), result.filesLeft.end(), copy.fileName) == result.filesLeft.end();
+        });
+        result.outcome = result.filesLeft.empty() ? ResolveOutcome::Resolved : ResolveOutcome::FilesLeft;
+        return {};
+    });
+    if (!result.write) {
+        result.outcome = ResolveOutcome::NotWritten;
+    }
+    MarkSettled(stem);
+    return result;
 }
 
 bool CReaderDoc::MigrateCombinedFile()

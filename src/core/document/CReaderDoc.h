@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/document/AccountConflict.h"
 #include "core/document/StoreWrite.h"
 #include "core/platform/FolderLock.h"
 #include "core/platform/Folders.h"
 #include "core/ports/DesktopPort.h"
 #include "core/protect/StoreKey.h"
 #include "core/protect/StoredAccountFile.h"
+#include "core/store/AccountCopies.h"
 #include "core/store/AccountList.h"
 
 #include <cstdint>
@@ -88,10 +90,37 @@ public:
     // Reads the record's account file again into it. Returns false for a file
     // shorter than a header. The record changes only when the file's line parses whole.
     [[nodiscard]] bool ReloadAccount(AccountRecord& record);
-    // Asks, then deletes the account's file and the record. True when deleted or
-    // given no record; false on No, when the record has no stem, or when the
-    // file could not be removed (the error has then been shown; the record stays).
+    // Asks, then deletes the account's file, every copy of it the last load
+    // found, and the record. True when deleted or given no record; false on No,
+    // when the record has no stem, or when a file could not be removed (the
+    // error has then been shown, FilesLeftByDelete names the files; the record stays).
     [[nodiscard]] bool DeleteAccount(AccountRecord* record);
+    // The files of the account that the last DeleteAccount could not remove.
+    const std::vector<std::string>& FilesLeftByDelete() const { return m_filesLeftByDelete; }
+
+    // Copies of accounts under other names (folder-sync tools' conflict copies,
+    // hand-made backups), as the last load found them. A copy is not listed:
+    // its account is, once, with the higher use count of the copies that differ
+    // in nothing else, and marked InConflict when any copy differs in more.
+    const std::vector<AccountCopy>& Copies() const { return m_copies; }
+    // Merges every copy that differs from its account in nothing but the use
+    // count: the account's file gets the higher count (written whole first), then
+    // the copy is removed. Every store operation that writes does it first; a
+    // caller with nothing to write may ask for it. Nothing is done while the
+    // store's protection is not the one this document's key is for.
+    void MergeSameCopies();
+    // The accounts in conflict as the last load found them, each with its
+    // versions as their files hold them now. A version whose file cannot be
+    // read any more is left out, and so is a conflict left with one version.
+    std::vector<AccountConflict> Conflicts() const;
+    // Settles the conflict of the account of `stem` by keeping the version in
+    // the file `fileName`: that version is written as the account's file through
+    // the normal write path (so the store's protection applies), then every
+    // other version is removed. The list is not reloaded: refresh afterwards.
+    [[nodiscard]] ConflictResolution KeepVersion(std::string_view stem, std::string_view fileName);
+    // Settles it by keeping every version: each copy becomes an account of its
+    // own under a new stem, then its file is removed.
+    [[nodiscard]] ConflictResolution KeepEveryVersion(std::string_view stem);
     // Converts the legacy combined file into account files. True when one was
     // found and converted.
     bool MigrateCombinedFile();
@@ -190,6 +219,18 @@ private:
     // is an account file whose line parses whole.
     std::optional<AccountRecord> ReadStoredAccount(std::string_view stem) const;
     bool HasUnnamedUnopenedFile() const;
+    // The same for any file of the data folder; the stem of a line without one
+    // comes from the file's name, as a load gives it.
+    std::optional<AccountRecord> ReadAccountFileNamed(std::string_view fileName) const;
+    // MergeSameCopies. Call with the store locked and checked.
+    void SettleSameCopies();
+    // Removes the copies of the account of `stem`; the names of those that stay.
+    // Call with the store locked.
+    std::vector<std::string> RemoveCopiesOf(std::string_view stem);
+    // Whether the last load found a copy of the account of `stem` that differs from it.
+    bool HasConflict(std::string_view stem) const;
+    // After a conflict was settled: the account is shown in conflict no more.
+    void MarkSettled(std::string_view stem);
 
     DocumentContext m_context;
     std::optional<StoreKey> m_storeKey;
@@ -206,6 +247,8 @@ private:
     // be looked for; the first listing of the data folder does it.
     bool m_temporariesUnchecked = true;
     AccountList m_accountList;
+    std::vector<AccountCopy> m_copies;
+    std::vector<std::string> m_filesLeftByDelete;
     std::u16string m_title;
 };
 

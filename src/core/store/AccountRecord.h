@@ -54,6 +54,11 @@ public:
     // may have put there. It is shown as such and taken in (encrypted) only
     // when the user says so.
     bool NotProtected = false;
+    // Not part of the line either: another file of the data folder names this
+    // account's stem and holds a version of it that differs in more than its use
+    // count (a folder-sync tool's conflict copy, a hand-made copy). Both stay on
+    // disk until the user chooses; the account is shown as in conflict meanwhile.
+    bool InConflict = false;
 
     // Copies the fields an edit carries: everything but Aux32, Aux4 and
     // SortIndex, and only the source's slots in use; the destination's slots

@@ -309,8 +309,9 @@ struct MisplacedCase
 class MisplacedFileTable : public ProtectedStoreTest, public ::testing::WithParamInterface<MisplacedCase>
 {};
 
-// 111.dat copied under another name (or written by another store): it loads
-// only as a sync tool's conflict copy; otherwise the refresh names it.
+// 111.dat copied under another name (or written by another store): it opens
+// only as a sync tool's conflict copy, which is then a copy of the account and
+// not listed apart; otherwise the refresh names it.
 TEST_P(MisplacedFileTable, LoadsOnlyWhereItBelongsAndIsNamedOtherwise)
 {
     const MisplacedCase& c = GetParam();
@@ -321,8 +322,8 @@ TEST_P(MisplacedFileTable, LoadsOnlyWhereItBelongsAndIsNamedOtherwise)
     WriteBytes(DataFile(c.copyName), copy);
 
     document->RefreshAccounts();
-    EXPECT_EQ(NamesOf(document->Accounts()),
-              c.opens ? (std::vector<std::u16string>{u"Bank", u"Bank"}) : std::vector<std::u16string>{u"Bank"});
+    EXPECT_EQ(NamesOf(document->Accounts()), std::vector<std::u16string>{u"Bank"});
+    EXPECT_EQ(document->Copies().size(), c.opens ? 1U : 0U);
     EXPECT_EQ(document->UnopenedFiles(), c.opens ? std::vector<std::string>{} : std::vector<std::string>{c.copyName});
     ASSERT_EQ(desktop.messages.size(), c.opens ? 0U : 1U);
     if (!c.opens) {
@@ -342,6 +343,49 @@ INSTANTIATE_TEST_SUITE_P(
         MisplacedCase{"anotherStoresConflictCopy", "111 (conflicted copy 2024-01-31).dat", true, false},
         MisplacedCase{"anotherStoresFileUnderItsName", "222.dat", true, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProtectedStoreTest, AConflictCopyIsSettledThroughTheProtectedWritePath)
+{
+    const std::string copyName = "111.sync-conflict-20240131-235959-ABCDEFG.dat";
+    PutProtected("111.dat", Secretive(u"Bank", "111"));
+    AccountRecord changed = Secretive(u"Bank", "111");
+    changed.Comment = u"changed on the laptop";
+    WriteBytes(DataFile(copyName), ProtectedBytes(changed, "111.dat"));
+    document->RefreshAccounts();
+    ASSERT_EQ(NamesOf(document->Accounts()), std::vector<std::u16string>{u"Bank"});
+    EXPECT_TRUE(document->Accounts().GetAt(0)->InConflict);
+    const auto conflicts = document->Conflicts();
+    ASSERT_EQ(conflicts.size(), 1U);
+    ASSERT_EQ(conflicts[0].versions.size(), 2U);
+    EXPECT_EQ(conflicts[0].versions[1].record.Comment.str(), u"changed on the laptop");
+
+    ASSERT_TRUE(document->KeepEveryVersion("111").Done());
+    EXPECT_FALSE(std::filesystem::exists(DataFile(copyName)));
+    document->RefreshAccounts();
+    ASSERT_EQ(NamesOf(document->Accounts()), (std::vector<std::u16string>{u"Bank", u"Bank"}));
+    for (const auto& record : document->Accounts()) {
+        EXPECT_FALSE(record->InConflict);
+        EXPECT_FALSE(record->NotProtected);
+        EXPECT_TRUE(ProtectedAccountFile::HasMarker(ReadBytes(AccountFilePath(folders.data, record->FileStem.view()))));
+    }
+}
+
+TEST_F(ProtectedStoreTest, AScrambledCopyOfAProtectedAccountIsNeverMergedUnasked)
+{
+    // Anyone who can write to the data folder can put a scrambled file there:
+    // its use count is not taken, and it goes only when the user says so.
+    const std::string copyName = "111 (conflicted copy 2024-01-31).dat";
+    PutProtected("111.dat", Secretive(u"Bank", "111"));
+    AccountRecord scrambled = Secretive(u"Bank", "111");
+    scrambled.UseCount = 50;
+    PutAccount(copyName, scrambled);
+    document->RefreshAccounts();
+    ASSERT_EQ(document->Accounts().GetCount(), 1);
+    EXPECT_TRUE(document->Accounts().GetAt(0)->InConflict);
+    EXPECT_EQ(document->Accounts().GetAt(0)->UseCount, 0U);
+    document->MergeSameCopies();
+    EXPECT_TRUE(std::filesystem::exists(DataFile(copyName)));
+}
 
 TEST_F(ProtectedStoreTest, AChangedByteAnywhereDropsThatAccountOnlyAndWholeAndNamesIt)
 {

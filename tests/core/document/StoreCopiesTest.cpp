@@ -1,0 +1,314 @@
+// Copies of an account under other names in the data folder (folder-sync
+// tools' conflict copies, hand-made backups): listed once, merged when they
+// differ in the use count only, shown in conflict and settled by the user when
+// they differ in more, and never left behind by a delete.
+#include "core/document/StoreFixture.h"
+#include "core/editor/EditorTexts.h"
+#include "core/store/AccountLine.h"
+#include "core/store/FileStem.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace lk {
+namespace {
+
+using Names = std::vector<std::u16string>;
+using Files = std::vector<std::string>;
+
+constexpr std::string_view kSyncthingCopy = "111.sync-conflict-20240131-235959-ABCDEFG.dat";
+
+class StoreCopiesTest : public test::StoreFixture
+{
+protected:
+    static AccountRecord Bank(std::uint32_t uses = 3)
+    {
+        AccountRecord record = Account(u"Bank", "111");
+        record.Url = "https://bank.example";
+        record.Comment = u"savings";
+        record.UseCount = uses;
+        return record;
+    }
+
+    std::unique_ptr<CReaderDoc> document = MakeDocument();
+
+    AccountRecord* Refreshed()
+    {
+        document->RefreshAccounts();
+        return document->Accounts().GetAt(0);
+    }
+
+    AccountRecord OnDisk(const std::string& fileName)
+    {
+        AccountRecord record;
+        const AccountFileContent content = ReadAccountFile(test::ReadBytes(DataFile(fileName)), kUser);
+        EXPECT_EQ(content.outcome, AccountFileOutcome::Text) << fileName;
+        EXPECT_TRUE(ParseAccountLine(content.text, record)) << fileName;
+        return record;
+    }
+};
+
+// How the copy differs from the account.
+enum class Difference
+{
+    UseCountOnly,
+    Comment,
+    Password,
+};
+
+struct CopyName
+{
+    std::string_view tool;
+    std::string_view fileName;
+};
+
+std::string CaseName(const CopyName& name, Difference difference)
+{
+    switch (difference) {
+    case Difference::UseCountOnly:
+        return std::string(name.tool) + "_UseCountOnly";
+    case Difference::Comment:
+        return std::string(name.tool) + "_Comment";
+    case Difference::Password:
+        break;
+    }
+    return std::string(name.tool) + "_Password";
+}
+
+class CopyTable : public StoreCopiesTest, public testing::WithParamInterface<std::tuple<CopyName, Difference>>
+{};
+
+TEST_P(CopyTable, TheAccountIsListedOnceMergedOrInConflict)
+{
+    const auto [name, difference] = GetParam();
+    const std::string copyName(name.fileName);
+    PutAccount("111.dat", Bank(3));
+    AccountRecord copy = Bank(7);
+    if (difference == Difference::Comment) {
+        copy.Comment = u"changed elsewhere";
+    } else if (difference == Difference::Password) {
+        copy.Slots[kPasswordSlot].Value = "new-password";
+    }
+    PutAccount(copyName, copy);
+    PutAccount("222.dat", Account(u"Mail", "222"));
+
+    document->RefreshAccounts();
+    ASSERT_EQ(NamesOf(document->Accounts()), (Names{u"Bank", u"Mail"}));
+    AccountRecord* bank = document->Accounts().GetAt(0);
+    const bool same = difference == Difference::UseCountOnly;
+    EXPECT_EQ(bank->InConflict, !same);
+    EXPECT_EQ(bank->FileStem.str(), "111");
+    // The account as its own file holds it; only the count comes from a copy
+    // that differs in nothing else.
+    EXPECT_EQ(bank->Comment.str(), u"savings");
+    EXPECT_EQ(bank->UseCount, same ? 7U : 3U);
+    ASSERT_EQ(document->Copies().size(), 1U);
+    EXPECT_EQ(document->Copies()[0].fileName, copyName);
+    EXPECT_EQ(document->Copies()[0].sameAccount, same);
+    EXPECT_EQ(document->Conflicts().size(), same ? 0U : 1U);
+
+    // The next operation that holds the store lock merges a copy of the same
+    // account and leaves any other.
+    AccountRecord mail = Account(u"Mail", "222");
+    ASSERT_TRUE(document->SaveAccount(mail));
+    EXPECT_EQ(std::filesystem::exists(DataFile(copyName)), !same);
+    EXPECT_EQ(OnDisk("111.dat").UseCount, same ? 7U : 3U);
+    EXPECT_EQ(OnDisk("111.dat").Comment.str(), u"savings");
+    EXPECT_EQ(Refreshed()->InConflict, !same);
+    EXPECT_EQ(document->Accounts().GetCount(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StoreCopies, CopyTable,
+    testing::Combine(testing::Values(CopyName{"syncthing", kSyncthingCopy},
+                                     CopyName{"nextcloud", "111 (conflicted copy alice 2024-01-31 235959).dat"},
+                                     CopyName{"dropbox", "111 (Alice's conflicted copy 2024-01-31).dat"},
+                                     CopyName{"handMade", "backup copy.dat"},
+                                     CopyName{"otherCaseOfExtension", "111.DAT"}),
+                     testing::Values(Difference::UseCountOnly, Difference::Comment, Difference::Password)),
+    [](const auto& info) { return CaseName(std::get<0>(info.param), std::get<1>(info.param)); });
+
+TEST_F(StoreCopiesTest, AFolderWithoutCopiesLoadsAsBefore)
+{
+    // A file named otherwise than its line's stem, with no file of that stem,
+    // is the account itself; so are two such files of one stem.
+    PutAccount("renamed.dat", Account(u"Moved", "original"));
+    PutAccount("a.dat", Account(u"Twin", "shared"));
+    PutAccount("b.dat", Account(u"Twin", "shared"));
+    document->RefreshAccounts();
+    EXPECT_EQ(NamesOf(document->Accounts()), (Names{u"Moved", u"Twin", u"Twin"}));
+    EXPECT_TRUE(document->Copies().empty());
+    for (const auto& record : document->Accounts()) {
+        EXPECT_FALSE(record->InConflict);
+    }
+}
+
+TEST_F(StoreCopiesTest, SeveralCopiesOfOneAccount)
+{
+    PutAccount("111.dat", Bank(3));
+    PutAccount(std::string(kSyncthingCopy), Bank(9));
+    AccountRecord changed = Bank(4);
+    changed.Url = "https://bank.example/login";
+    PutAccount("111.sync-conflict-20240201-080000-XYZ2345.dat", changed);
+    EXPECT_EQ(Refreshed()->UseCount, 9U);
+    EXPECT_TRUE(Refreshed()->InConflict);
+    EXPECT_EQ(document->Accounts().GetCount(), 1);
+    const auto conflicts = document->Conflicts();
+    ASSERT_EQ(conflicts.size(), 1U);
+    EXPECT_EQ(conflicts[0].Name(), u"Bank");
+    ASSERT_EQ(conflicts[0].versions.size(), 2U);
+    EXPECT_EQ(conflicts[0].versions[0].fileName, "111.dat");
+    EXPECT_EQ(conflicts[0].versions[1].fileName, "111.sync-conflict-20240201-080000-XYZ2345.dat");
+    EXPECT_EQ(conflicts[0].versions[1].record.Url.str(), "https://bank.example/login");
+}
+
+TEST_F(StoreCopiesTest, ACopyChangedSinceTheLoadIsNotMerged)
+{
+    PutAccount("111.dat", Bank(3));
+    PutAccount(std::string(kSyncthingCopy), Bank(7));
+    document->RefreshAccounts();
+    AccountRecord changed = Bank(8);
+    changed.Comment = u"changed meanwhile";
+    PutAccount(std::string(kSyncthingCopy), changed);
+    document->MergeSameCopies();
+    EXPECT_EQ(OnDisk(std::string(kSyncthingCopy)).Comment.str(), u"changed meanwhile");
+    EXPECT_EQ(OnDisk("111.dat").UseCount, 3U);
+    EXPECT_TRUE(Refreshed()->InConflict);
+}
+
+TEST_F(StoreCopiesTest, ALoginCountsOnTopOfTheMergedCount)
+{
+    PutAccount("111.dat", Bank(3));
+    PutAccount(std::string(kSyncthingCopy), Bank(5));
+    AccountRecord* bank = Refreshed();
+    ASSERT_TRUE(document->SaveLoginUse(*bank));
+    EXPECT_EQ(OnDisk("111.dat").UseCount, 6U);
+    EXPECT_EQ(DataFiles(), Files{"111.dat"});
+}
+
+TEST_F(StoreCopiesTest, DeleteRemovesEveryFileTheAccountLiesIn)
+{
+    PutAccount("111.dat", Bank(3));
+    PutAccount(std::string(kSyncthingCopy), Bank(5));
+    AccountRecord other = Bank(3);
+    other.Comment = u"other";
+    PutAccount("backup copy.dat", other);
+    PutAccount("222.dat", Account(u"Mail", "222"));
+    desktop.answers = {true};
+    EXPECT_TRUE(document->DeleteAccount(Refreshed()));
+    EXPECT_EQ(DataFiles(), Files{"222.dat"});
+    EXPECT_TRUE(document->FilesLeftByDelete().empty());
+    EXPECT_EQ(NamesOf(document->Accounts()), Names{u"Mail"});
+}
+
+TEST_F(StoreCopiesTest, DeleteReportsACopyThatStays)
+{
+    PutAccount("111.dat", Bank(3));
+    AccountRecord other = Bank(3);
+    other.Comment = u"other";
+    PutAccount(std::string(kSyncthingCopy), other);
+    AccountRecord* bank = Refreshed();
+    // Something that is no regular file now has the copy's name: it stays.
+    std::filesystem::remove(DataFile(std::string(kSyncthingCopy)));
+    std::filesystem::create_directory(DataFile(std::string(kSyncthingCopy)));
+    desktop.answers = {true};
+    EXPECT_FALSE(document->DeleteAccount(bank));
+    EXPECT_EQ(document->FilesLeftByDelete(), Files{std::string(kSyncthingCopy)});
+    ASSERT_EQ(desktop.messages.size(), 1U);
+    EXPECT_EQ(desktop.messages[0].text, kDeleteFailedMessage);
+    EXPECT_EQ(document->Accounts().GetCount(), 1);
+}
+
+class ConflictTest : public StoreCopiesTest
+{
+protected:
+    ConflictTest()
+    {
+        PutAccount("111.dat", Bank(3));
+        AccountRecord changed = Bank(5);
+        changed.Slots[kPasswordSlot].Value = "changed-password";
+        PutAccount(std::string(kSyncthingCopy), changed);
+        PutAccount("222.dat", Account(u"Mail", "222"));
+        document->RefreshAccounts();
+    }
+};
+
+TEST_F(ConflictTest, TheConflictListsBothVersionsAsTheirFilesHoldThem)
+{
+    const auto conflicts = document->Conflicts();
+    ASSERT_EQ(conflicts.size(), 1U);
+    EXPECT_EQ(conflicts[0].stem, "111");
+    ASSERT_EQ(conflicts[0].versions.size(), 2U);
+    EXPECT_EQ(conflicts[0].versions[0].fileName, "111.dat");
+    EXPECT_EQ(conflicts[0].versions[0].record.Slots[kPasswordSlot].Value.str(), "pw");
+    EXPECT_EQ(conflicts[0].versions[1].fileName, kSyncthingCopy);
+    EXPECT_EQ(conflicts[0].versions[1].record.Slots[kPasswordSlot].Value.str(), "changed-password");
+    EXPECT_EQ(conflicts[0].versions[1].record.UseCount, 5U);
+}
+
+TEST_F(ConflictTest, KeepingTheCopyWritesItAsTheAccount)
+{
+    const ConflictResolution result = document->KeepVersion("111", kSyncthingCopy);
+    EXPECT_EQ(result.outcome, ResolveOutcome::Resolved);
+    EXPECT_EQ(DataFiles(), (Files{"111.dat", "222.dat"}));
+    EXPECT_EQ(OnDisk("111.dat").Slots[kPasswordSlot].Value.str(), "changed-password");
+    EXPECT_EQ(OnDisk("111.dat").FileStem.str(), "111");
+    EXPECT_FALSE(document->Accounts().GetAt(0)->InConflict);
+    EXPECT_FALSE(Refreshed()->InConflict);
+    EXPECT_TRUE(document->Conflicts().empty());
+}
+
+TEST_F(ConflictTest, KeepingTheAccountsOwnFileRemovesTheCopy)
+{
+    const auto before = test::ReadBytes(DataFile("111.dat"));
+    EXPECT_TRUE(document->KeepVersion("111", "111.dat").Done());
+    EXPECT_EQ(DataFiles(), (Files{"111.dat", "222.dat"}));
+    EXPECT_EQ(test::ReadBytes(DataFile("111.dat")), before);
+}
+
+TEST_F(ConflictTest, KeepingEveryVersionMakesTheCopyAnAccountOfItsOwn)
+{
+    EXPECT_TRUE(document->KeepEveryVersion("111").Done());
+    EXPECT_FALSE(std::filesystem::exists(DataFile(std::string(kSyncthingCopy))));
+    document->RefreshAccounts();
+    ASSERT_EQ(NamesOf(document->Accounts()), (Names{u"Bank", u"Bank", u"Mail"}));
+    std::vector<std::string> passwords;
+    for (const auto& record : document->Accounts()) {
+        EXPECT_FALSE(record->InConflict);
+        EXPECT_TRUE(std::filesystem::exists(AccountFilePath(folders.data, record->FileStem.view())));
+        passwords.push_back(record->Slots[kPasswordSlot].Value.str());
+    }
+    std::sort(passwords.begin(), passwords.end());
+    EXPECT_EQ(passwords, (Files{"changed-password", "pw", "pw"}));
+    EXPECT_TRUE(document->Copies().empty());
+}
+
+TEST_F(ConflictTest, WhatIsNoConflictOrNoVersionChangesNothing)
+{
+    const auto before = DataFiles();
+    EXPECT_EQ(document->KeepVersion("222", "222.dat").outcome, ResolveOutcome::NoSuchConflict);
+    EXPECT_EQ(document->KeepEveryVersion("999").outcome, ResolveOutcome::NoSuchConflict);
+    EXPECT_EQ(document->KeepVersion("111", "222.dat").outcome, ResolveOutcome::NoSuchVersion);
+    EXPECT_EQ(document->KeepVersion("111", "../111.dat").outcome, ResolveOutcome::NoSuchVersion);
+    EXPECT_EQ(DataFiles(), before);
+}
+
+TEST_F(ConflictTest, AVersionGoneSinceTheLoadIsNotKept)
+{
+    std::filesystem::remove(DataFile(std::string(kSyncthingCopy)));
+    EXPECT_TRUE(document->Conflicts().empty());
+    EXPECT_EQ(document->KeepVersion("111", kSyncthingCopy).outcome, ResolveOutcome::Unreadable);
+    EXPECT_EQ(OnDisk("111.dat").Slots[kPasswordSlot].Value.str(), "pw");
+}
+
+TEST_F(ConflictTest, ASaveOfTheAccountLeavesTheConflictInPlace)
+{
+    AccountRecord* bank = document->Accounts().GetAt(0);
+    bank->Comment = u"edited here";
+    ASSERT_TRUE(document->SaveAccount(*bank));
+    EXPECT_TRUE(std::filesystem::exists(DataFile(std::string(kSyncthingCopy))));
+    EXPECT_TRUE(Refreshed()->InConflict);
+}
+
+} // namespace
+} // namespace lk
