@@ -59,6 +59,9 @@ TreeListing AccountFilter::Apply(const TreeListing& listing) const
             if (listing.IsNotProtectedAt(row)) {
                 matching.notProtectedRows.push_back(static_cast<std::uint32_t>(matching.records.size()));
             }
+            if (listing.IsInConflictAt(row)) {
+                matching.conflictRows.push_back(static_cast<std::uint32_t>(matching.records.size()));
+            }
             matching.records.push_back(listing.records[row]);
             matching.spans.push_back(listing.spans[row]);
         }

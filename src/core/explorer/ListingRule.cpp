@@ -25,6 +25,11 @@ bool TreeListing::IsNotProtectedAt(std::size_t row) const
     return std::binary_search(notProtectedRows.begin(), notProtectedRows.end(), row);
 }
 
+bool TreeListing::IsInConflictAt(std::size_t row) const
+{
+    return std::binary_search(conflictRows.begin(), conflictRows.end(), row);
+}
+
 TreeListing ListedAccounts(const OrderingTable& table)
 {
     TreeListing listing;
@@ -37,6 +42,9 @@ TreeListing ListedAccounts(const OrderingTable& table)
         if (Listed(table.IsHiddenAt(i), table.HasSlotsAt(i), !name.empty())) {
             if (table.IsNotProtectedAt(i)) {
                 listing.notProtectedRows.push_back(static_cast<std::uint32_t>(listing.records.size()));
+            }
+            if (table.IsInConflictAt(i)) {
+                listing.conflictRows.push_back(static_cast<std::uint32_t>(listing.records.size()));
             }
             listing.records.push_back(table.RecordAt(i));
             listing.spans.push_back({table.NameBeginAt(i), static_cast<std::uint32_t>(name.size())});

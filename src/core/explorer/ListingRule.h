@@ -31,12 +31,16 @@ struct TreeListing
     // The rows, in ascending order, whose accounts a protected store holds in
     // files that are not protected: the trees mark them. Nearly always none.
     std::vector<std::uint32_t> notProtectedRows;
+    // The rows, in ascending order, whose accounts are in conflict with a
+    // differing version in another file: the trees mark them too.
+    std::vector<std::uint32_t> conflictRows;
 
     std::u16string_view NameAt(std::size_t row) const
     {
         return std::u16string_view(*names).substr(spans[row].begin, spans[row].size);
     }
     bool IsNotProtectedAt(std::size_t row) const;
+    bool IsInConflictAt(std::size_t row) const;
 };
 
 // The listed entries of the table, in its order, with the table's block of names.

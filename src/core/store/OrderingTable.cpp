@@ -39,6 +39,7 @@ void OrderingTable::Add(AccountRecord& record)
     entry.hidden = record.IsHidden();
     entry.hasSlots = record.SlotCount != 0;
     entry.notProtected = record.NotProtected;
+    entry.inConflict = record.InConflict;
     order_.push_back(static_cast<std::uint32_t>(entries_.size()));
     entries_.push_back(entry);
 }

@@ -53,6 +53,8 @@ public:
     bool HasSlotsAt(std::size_t position) const { return EntryAt(position).hasSlots; }
     // What the trees mark: the account's file is not protected in a protected store.
     bool IsNotProtectedAt(std::size_t position) const { return EntryAt(position).notProtected; }
+    // And: another file holds a differing version of the account.
+    bool IsInConflictAt(std::size_t position) const { return EntryAt(position).inConflict; }
 
 private:
     friend class AccountList;
@@ -67,6 +69,7 @@ private:
         bool hidden = false;
         bool hasSlots = false;
         bool notProtected = false;
+        bool inConflict = false;
     };
 
     const Entry& EntryAt(std::size_t position) const { return entries_[order_[position]]; }

@@ -44,7 +44,7 @@ void AccountTreeModel::Fill(const TreeListing& listed)
     // The rows keep the listing's block of names: no name is copied, and a
     // row's text is cut from the block only when the view asks for it.
     m_rows = listed;
-    if (!m_rows.notProtectedRows.empty()) {
+    if (!m_rows.notProtectedRows.empty() || !m_rows.conflictRows.empty()) {
         EnsureNotProtectedIcon();
     }
     endResetModel();
@@ -102,6 +102,28 @@ bool AccountTreeModel::IsNotProtectedRow(int row) const
     return m_rows.IsNotProtectedAt(static_cast<std::size_t>(row));
 }
 
+QString AccountTreeModel::ConflictMark()
+{
+    return QStringLiteral(" (in conflict)");
+}
+
+bool AccountTreeModel::IsConflictRow(int row) const
+{
+    return m_rows.IsInConflictAt(static_cast<std::size_t>(row));
+}
+
+QString AccountTreeModel::MarkedNameAt(int row) const
+{
+    QString text = NameAt(row);
+    if (IsNotProtectedRow(row)) {
+        text += NotProtectedMark();
+    }
+    if (IsConflictRow(row)) {
+        text += ConflictMark();
+    }
+    return text;
+}
+
 QModelIndex AccountTreeModel::index(int row, int column, const QModelIndex& parent) const
 {
     if (column != 0) {
@@ -139,14 +161,11 @@ QVariant AccountTreeModel::data(const QModelIndex& index, int role) const
     const bool root = index.internalId() == kRootId;
     switch (role) {
     case Qt::DisplayRole:
-        if (!root && IsNotProtectedRow(index.row())) {
-            return NameAt(index.row()) + NotProtectedMark();
-        }
-        return root ? RootText() : NameAt(index.row());
+        return root ? RootText() : MarkedNameAt(index.row());
     case Qt::EditRole:
         return root ? RootText() : NameAt(index.row());
     case Qt::DecorationRole:
-        if (!root && IsNotProtectedRow(index.row())) {
+        if (!root && (IsNotProtectedRow(index.row()) || IsConflictRow(index.row()))) {
             return m_notProtectedIcon;
         }
         return root ? m_rootIcon : m_accountIcon;
@@ -154,6 +173,10 @@ QVariant AccountTreeModel::data(const QModelIndex& index, int role) const
         if (!root && IsNotProtectedRow(index.row())) {
             return QStringLiteral("This account's file is only scrambled, not protected: anyone who can write to the "
                                   "data folder may have put it there. Save it to protect it.");
+        }
+        if (!root && IsConflictRow(index.row())) {
+            return QStringLiteral("Another file in the data folder holds a different version of this account (a "
+                                  "folder-sync tool's conflict copy, say). Both are kept until you choose.");
         }
         return {};
     case Qt::FontRole:

@@ -30,6 +30,8 @@ public:
     // What follows the name of an account whose file is not protected in a
     // protected store.
     static QString NotProtectedMark();
+    // What follows the name of an account in conflict with a version in another file.
+    static QString ConflictMark();
 
     // Replaces every row with the root and the accounts of `listed`.
     void Fill(const TreeListing& listed);
@@ -58,6 +60,9 @@ private:
     bool IsAccount(const QModelIndex& index) const;
     QString NameAt(int row) const;
     bool IsNotProtectedRow(int row) const;
+    bool IsConflictRow(int row) const;
+    // The row's name followed by its marks.
+    QString MarkedNameAt(int row) const;
     // Made at the first fill that needs it: most stores never do.
     void EnsureNotProtectedIcon();
 
