@@ -12,6 +12,8 @@ std::vector<std::unique_ptr<Command>> AllCommands()
     commands.push_back(MakeEditCommand());
     commands.push_back(MakeLoginCommand());
     commands.push_back(MakeDeleteCommand());
+    commands.push_back(MakeConflictsCommand());
+    commands.push_back(MakeResolveCommand());
     commands.push_back(MakeExportCommand());
     commands.push_back(MakeImportCommand());
     commands.push_back(MakePrintCommand());

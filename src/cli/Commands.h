@@ -14,6 +14,8 @@ std::unique_ptr<Command> MakeAddCommand();
 std::unique_ptr<Command> MakeEditCommand();
 std::unique_ptr<Command> MakeLoginCommand();
 std::unique_ptr<Command> MakeDeleteCommand();
+std::unique_ptr<Command> MakeConflictsCommand();
+std::unique_ptr<Command> MakeResolveCommand();
 std::unique_ptr<Command> MakeExportCommand();
 std::unique_ptr<Command> MakeImportCommand();
 std::unique_ptr<Command> MakePrintCommand();

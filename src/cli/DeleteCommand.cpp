@@ -16,7 +16,8 @@ public:
     std::string_view Synopsis() const override
     {
         return "delete NAME [--yes]\n"
-               "    deletes the first account named NAME; asks first, answered Yes only with --yes";
+               "    deletes the first account named NAME, with every copy of its file in the data folder; asks\n"
+               "    first, answered Yes only with --yes; a file that could not be removed is named";
     }
 
     int Execute(Store& store, const std::vector<std::string>& args, std::ostream&, std::ostream& err) override
@@ -28,7 +29,14 @@ public:
             return kRefused;
         }
         store.desktop.answerYes = arguments.Flag("--yes");
-        return store.document.DeleteAccount(record) ? kDone : kRefused;
+        if (store.document.DeleteAccount(record)) {
+            return kDone;
+        }
+        // A file left behind brings the account back at the next load.
+        for (const std::string& file : store.document.FilesLeftByDelete()) {
+            err << "ledgerkeeper-cli: " << file << " could not be removed; it stays in the data folder\n";
+        }
+        return kRefused;
     }
 };
 

@@ -51,6 +51,9 @@ void WriteAccountJson(std::ostream& out, const AccountRecord& record, bool withP
     if (record.NotProtected) {
         out << ", \"notProtected\": true";
     }
+    if (record.InConflict) {
+        out << ", \"inConflict\": true";
+    }
     out << '}';
 }
 

@@ -1,6 +1,7 @@
 #include "cli/Arguments.h"
 #include "cli/Command.h"
 #include "cli/Commands.h"
+#include "cli/ConflictMark.h"
 #include "cli/Json.h"
 #include "cli/NotProtectedMark.h"
 #include "cli/Store.h"
@@ -22,7 +23,9 @@ public:
                "    the account names as the Frequency (default) or the Alphabet tab lists them, an account\n"
                "    whose file is not protected in a protected store marked \"(not protected)\"; with --json\n"
                "    every listed account's fields (no password) and use count as a JSON array (such an account\n"
-               "    with \"notProtected\": true); protected files that do not open are named on standard error";
+               "    with \"notProtected\": true); an account with a differing version in another file marked\n"
+               "    \"(in conflict)\" (\"inConflict\": true; see conflicts); protected files that do not open\n"
+               "    are named on standard error";
     }
 
     int Execute(Store& store, const std::vector<std::string>& args, std::ostream& out, std::ostream&) override
@@ -47,6 +50,9 @@ public:
             ToEightBit(record->AccountName.view(), line);
             if (record->NotProtected) {
                 line += kNotProtectedMark;
+            }
+            if (record->InConflict) {
+                line += kConflictMark;
             }
             line.push_back('\n');
             out << line;

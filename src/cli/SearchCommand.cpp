@@ -1,6 +1,7 @@
 #include "cli/Arguments.h"
 #include "cli/Command.h"
 #include "cli/Commands.h"
+#include "cli/ConflictMark.h"
 #include "cli/Json.h"
 #include "cli/NotProtectedMark.h"
 #include "cli/Store.h"
@@ -34,7 +35,8 @@ public:
             return kDone;
         }
         for (const AccountRecord* record : matching) {
-            out << ToEightBit(record->AccountName.view()) << (record->NotProtected ? kNotProtectedMark : "") << '\n';
+            out << ToEightBit(record->AccountName.view()) << (record->NotProtected ? kNotProtectedMark : "")
+                << (record->InConflict ? kConflictMark : "") << '\n';
         }
         return kDone;
     }

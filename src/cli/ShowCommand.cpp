@@ -49,6 +49,10 @@ public:
             out << "Protection: not protected (its file is only scrambled; anyone who can write to the data "
                    "folder may have put it there; an edit or protect takes it in)\n";
         }
+        if (record->InConflict) {
+            out << "Conflict: another file holds a differing version of this account (see conflicts; "
+                   "resolve keeps one or both)\n";
+        }
         return kDone;
     }
 };
