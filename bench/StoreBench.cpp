@@ -1,5 +1,8 @@
 // RefreshAccounts over a data folder of many account files, beside the floor: a
-// plain loop that opens, reads and closes the same files.
+// plain loop that opens, reads and closes the same files. Also a folder where
+// every tenth account has a folder-sync tool's conflict copy beside it, half
+// of them differing in the use count only: per file read, it should cost what
+// a folder of accounts alone costs.
 #include "BenchRecord.h"
 #include "core/document/CReaderDoc.h"
 #include "core/platform/MemoryTuning.h"
@@ -12,18 +15,20 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <map>
+#include <utility>
 #include <unistd.h>
 
 namespace {
 
 constexpr std::u16string_view kUser = u"bench";
 
-// A product folder under the temporary folder with `count` account files,
-// made once per size and removed at exit.
+// A product folder under the temporary folder with `count` account files (and a
+// conflict copy beside every `copyEvery`-th one, when not 0), made once per
+// size and removed at exit.
 class BenchFolder
 {
 public:
-    explicit BenchFolder(int count)
+    explicit BenchFolder(int count, int copyEvery = 0)
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "lk-bench-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
@@ -41,6 +46,18 @@ public:
             if (!lk::WritePrivateFile(files.back(), lk::WriteAccountFile(record, kUser))) {
                 std::abort();
             }
+            if (copyEvery != 0 && i % copyEvery == 0) {
+                lk::AccountRecord copy = record;
+                if ((i / copyEvery) % 2 == 0) {
+                    copy.UseCount += 1;
+                } else {
+                    copy.Comment = u"changed on the other machine";
+                }
+                files.push_back(folders.data / (record.FileStem.str() + ".sync-conflict-20240131-235959-ABCDEFG.dat"));
+                if (!lk::WritePrivateFile(files.back(), lk::WriteAccountFile(copy, kUser))) {
+                    std::abort();
+                }
+            }
         }
     }
     ~BenchFolder()
@@ -56,12 +73,12 @@ public:
     std::vector<std::filesystem::path> files;
 };
 
-const BenchFolder& FolderOf(int count)
+const BenchFolder& FolderOf(int count, int copyEvery = 0)
 {
-    static std::map<int, std::unique_ptr<BenchFolder>> folders;
-    auto& folder = folders[count];
+    static std::map<std::pair<int, int>, std::unique_ptr<BenchFolder>> folders;
+    auto& folder = folders[{count, copyEvery}];
     if (!folder) {
-        folder = std::make_unique<BenchFolder>(count);
+        folder = std::make_unique<BenchFolder>(count, copyEvery);
     }
     return *folder;
 }
@@ -93,6 +110,25 @@ void BM_RefreshAccounts(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The same with a conflict copy beside every tenth account: items are files
+// read, so its rate compares with the folder of accounts alone.
+void BM_RefreshAccountsWithCopies(benchmark::State& state)
+{
+    lk::KeepFreedMemoryForReuse();
+    constexpr int kCopyEvery = 10;
+    const BenchFolder& folder = FolderOf(static_cast<int>(state.range(0)), kCopyEvery);
+    CountingPane pane;
+    lk::CReaderDoc document(lk::DocumentContext{folder.folders, std::u16string(kUser), nullptr, &pane});
+    for (auto _ : state) {
+        document.RefreshAccounts();
+        benchmark::DoNotOptimize(document.Accounts().GetCount());
+    }
+    if (document.Accounts().GetCount() != state.range(0)) {
+        state.SkipWithError("a copy was listed as an account, or an account is missing");
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(folder.files.size()));
+}
+
 // The floor: open, read and close every file, nothing else.
 void BM_OpenReadCloseFloor(benchmark::State& state)
 {
@@ -116,4 +152,5 @@ void BM_OpenReadCloseFloor(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_RefreshAccounts)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshAccountsWithCopies)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenReadCloseFloor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
