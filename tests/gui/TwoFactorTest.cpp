@@ -147,7 +147,7 @@ TEST_P(TwoFactorEntryTest, SaveGivesTheAccountTheSecret)
     const auto dialog = OpenDialog();
     auto* save = Find<QPushButton>(*dialog, "SaveSecret");
     EXPECT_FALSE(save->isEnabled()) << "nothing to save yet";
-    EXPECT_FALSE(Find<QLabel>(*dialog, "CurrentCode")->isEnabled());
+    EXPECT_EQ(Find<QLabel>(*dialog, "CurrentCode")->text(), "No code");
 
     Find<QLineEdit>(*dialog, "SecretEntry")->setText(GetParam().typed);
     EXPECT_TRUE(Find<QLabel>(*dialog, "CurrentCode")->text().contains(kShownCode));
@@ -213,7 +213,7 @@ TEST_F(TwoFactorTest, RemoveTakesTheSecretOutOnSave)
     auto* remove = Find<QPushButton>(*dialog, "RemoveSecret");
     ASSERT_TRUE(remove->isEnabled());
     remove->click();
-    EXPECT_FALSE(Find<QLabel>(*dialog, "CurrentCode")->isEnabled());
+    EXPECT_EQ(Find<QLabel>(*dialog, "CurrentCode")->text(), "No code");
     EXPECT_EQ(Find<QLabel>(*dialog, "TwoFactorState")->text(), "Save removes the account's two-factor secret.");
     EXPECT_TRUE(HasTotpSecret(Stored(u"Bank"))) << "nothing is written before Save";
     Find<QPushButton>(*dialog, "SaveSecret")->click();

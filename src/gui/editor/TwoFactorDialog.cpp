@@ -14,6 +14,7 @@
 #include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -110,6 +111,8 @@ void TwoFactorDialog::BuildControls()
     codeFont.setPointSizeF(codeFont.pointSizeF() * 2);
     codeFont.setBold(true);
     m_code->setFont(codeFont);
+    // The box keeps its height whether it shows a code or none.
+    m_code->setMinimumHeight(QFontMetrics(codeFont).height());
     m_code->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_secondsLeft = new QLabel(current);
     m_secondsLeft->setObjectName("SecondsLeft");
@@ -261,12 +264,12 @@ void TwoFactorDialog::ShowCurrentCode()
     std::optional<TotpCode> code = chosen ? ComputeTotpCodeNow(*chosen) : std::nullopt;
     m_details->setText(chosen ? DetailsOf(*chosen) : QString());
     if (!code) {
-        m_code->setText("--- ---");
-        m_code->setEnabled(false);
+        m_code->setText("No code");
+        m_code->setForegroundRole(QPalette::PlaceholderText);
         m_secondsLeft->clear();
         return;
     }
-    m_code->setEnabled(true);
+    m_code->setForegroundRole(QPalette::WindowText);
     m_code->setText(Grouped(code->Digits));
     m_secondsLeft->setText(QString("Next code in %1 s").arg(code->SecondsLeft));
 }
