@@ -11,6 +11,7 @@ std::vector<std::unique_ptr<Command>> AllCommands()
     commands.push_back(MakeAddCommand());
     commands.push_back(MakeEditCommand());
     commands.push_back(MakeLoginCommand());
+    commands.push_back(MakeTotpCommand());
     commands.push_back(MakeDeleteCommand());
     commands.push_back(MakeConflictsCommand());
     commands.push_back(MakeResolveCommand());

@@ -13,6 +13,7 @@ std::unique_ptr<Command> MakeSearchCommand();
 std::unique_ptr<Command> MakeAddCommand();
 std::unique_ptr<Command> MakeEditCommand();
 std::unique_ptr<Command> MakeLoginCommand();
+std::unique_ptr<Command> MakeTotpCommand();
 std::unique_ptr<Command> MakeDeleteCommand();
 std::unique_ptr<Command> MakeConflictsCommand();
 std::unique_ptr<Command> MakeResolveCommand();
