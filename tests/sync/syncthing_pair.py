@@ -15,17 +15,16 @@ completion, the folders' contents), each wait with a deadline.
 import contextlib
 import copy
 import ctypes
+import fnmatch
 import http.client
 import json
 import os
 import secrets
-import shutil
 import signal
 import socket
 import subprocess
 import threading
 import time
-import urllib.error
 import urllib.parse
 import urllib.request
 import xml.etree.ElementTree as ElementTree
@@ -189,6 +188,7 @@ class SyncthingPair:
     def __init__(self, root, one_folder, other_folder, syncthing="syncthing", ignore_lines=()):
         self.root = root
         self.folders = (one_folder, other_folder)
+        self.ignore_lines = tuple(ignore_lines)
         self.log_path = os.path.join(root, "syncthing.log")
         self.log = open(self.log_path, "ab")
         self.changed = threading.Event()
@@ -303,12 +303,16 @@ class SyncthingPair:
                 raise SyncError(f"no {what} within {deadline:.0f} s:\n{self.log_tail()}")
             self.changed.wait(min(remaining, 1.0))
 
-    def connected(self):
+    def links(self):
+        """Whether each instance sees itself connected to the other."""
+        seen = []
         for instance, peer in ((self.one, self.other), (self.other, self.one)):
-            connection = instance.get("/rest/system/connections")["connections"].get(peer.device_id, {})
-            if not connection.get("connected"):
-                return False
-        return True
+            connections = instance.get("/rest/system/connections")["connections"]
+            seen.append(connections.get(peer.device_id, {}).get("connected", False))
+        return seen
+
+    def connected(self):
+        return all(self.links())
 
     def wait_connected(self):
         self.wait_until(self.connected, "connection between the two instances")
@@ -320,7 +324,8 @@ class SyncthingPair:
     def folder_contents(self, folder):
         contents = {}
         for name in os.listdir(folder):
-            if name in SYNCTHING_NAMES or name.startswith(".syncthing."):
+            if name in SYNCTHING_NAMES or name.startswith(".syncthing.") or any(
+                    fnmatch.fnmatchcase(name, pattern) for pattern in self.ignore_lines):
                 continue
             path = os.path.join(folder, name)
             if os.path.isfile(path):
@@ -352,14 +357,8 @@ class SyncthingPair:
         side's changes are scanned before it comes back, so each side offers
         its own version when they meet again."""
         self.one.post("/rest/system/pause", device=self.other.device_id)
-        self.wait_until(lambda: not self.either_connected(), "the link to go down")
+        self.wait_until(lambda: not any(self.links()), "the link to go down")
         yield
         self.scan()
         self.one.post("/rest/system/resume", device=self.other.device_id)
         self.wait_connected()
-
-    def either_connected(self):
-        for instance, peer in ((self.one, self.other), (self.other, self.one)):
-            if instance.get("/rest/system/connections")["connections"].get(peer.device_id, {}).get("connected"):
-                return True
-        return False
