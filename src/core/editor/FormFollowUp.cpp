@@ -19,9 +19,7 @@ std::u16string AboutAccount(const AccountRecord& account, std::u16string_view ha
     return text;
 }
 
-} // namespace
-
-FormRefresh FollowRefresh(const AccountRecord& before, const AccountRecord* now, bool edited)
+FormRefresh FollowUpOf(const AccountRecord& before, const AccountRecord* now, bool edited)
 {
     if (now == nullptr) {
         if (edited) {
@@ -40,6 +38,20 @@ FormRefresh FollowRefresh(const AccountRecord& before, const AccountRecord* now,
     }
     return {FormFollowUp::ShowNewVersion,
             AboutAccount(before, u" was changed on disk; the form shows it as it is now.")};
+}
+
+} // namespace
+
+FormRefresh FollowRefresh(const AccountRecord& before, const AccountRecord* now, bool edited)
+{
+    FormRefresh refresh = FollowUpOf(before, now, edited);
+    // A second version is what the user most needs to hear of: whichever is
+    // shown, the other one waits to be chosen or kept.
+    if (now != nullptr && now->InConflict && !before.InConflict) {
+        refresh.status = AboutAccount(before, u" was changed in two places; Tools > Resolve Conflicts... shows both "
+                                              u"versions.");
+    }
+    return refresh;
 }
 
 } // namespace lk

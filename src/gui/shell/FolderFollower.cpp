@@ -1,11 +1,9 @@
 #include "gui/shell/FolderFollower.h"
 
-#include "core/document/CReaderDoc.h"
-#include "gui/editor/CReaderView.h"
 #include "gui/explorer/CExplorerBar.h"
-#include "gui/shell/CChildFrame.h"
 #include "gui/shell/CMainFrame.h"
 #include "gui/shell/CReaderApp.h"
+#include "gui/shell/KeptViewRefresh.h"
 #include "gui/shell/WindowLock.h"
 
 #include <QApplication>
@@ -13,6 +11,7 @@
 #include <QSet>
 #include <QThread>
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace lk {
@@ -103,42 +102,13 @@ void FolderFollower::WatchFiles()
 void FolderFollower::RefreshWindows()
 {
     CMainFrame* frame = m_app.MainFrame();
-    if (frame == nullptr) {
-        return;
-    }
-    const QList<CChildFrame*> children = frame->Children();
-    if (children.isEmpty()) {
+    if (frame == nullptr || frame->Children().isEmpty()) {
         return;
     }
     ++m_refreshes;
-    // Everything is noted before the first list is emptied: the trees refer to
-    // the records of the newest document, the forms each to their own.
-    CExplorerBar* pane = frame->ExplorerBar();
-    const CExplorerBar::TreeViews views = pane != nullptr ? pane->NoteTreeViews() : CExplorerBar::TreeViews();
-    std::vector<CReaderView::ShownNote> notes;
-    notes.reserve(static_cast<std::size_t>(children.size()));
-    for (CChildFrame* child : children) {
-        notes.push_back(child->View().NoteShown());
-    }
-    // Oldest first: the newest document's list is the one the trees show.
-    for (CChildFrame* child : children) {
-        child->Document().RefreshAccounts();
-    }
-    QString status;
-    CChildFrame* active = frame->ActiveChild();
-    for (qsizetype i = 0; i < children.size(); ++i) {
-        const QString said = children[i]->View().FollowRefresh(notes[static_cast<std::size_t>(i)]);
-        if (!said.isEmpty() && (status.isEmpty() || children[i] == active)) {
-            status = said;
-        }
-    }
-    if (pane != nullptr) {
-        pane->RestoreTreeViews(views);
-    }
-    if (!status.isEmpty()) {
+    if (const QString status = RefreshKeepingView(*frame); !status.isEmpty()) {
         frame->ShowStatus(status);
     }
-    frame->Router().UpdateActions();
 }
 
 } // namespace lk

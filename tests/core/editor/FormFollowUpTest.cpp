@@ -69,6 +69,12 @@ std::optional<AccountRecord> PasswordChanged(AccountRecord record)
     return record;
 }
 
+std::optional<AccountRecord> NowInConflict(AccountRecord record)
+{
+    record.InConflict = true;
+    return record;
+}
+
 std::optional<AccountRecord> Gone(const AccountRecord&)
 {
     return std::nullopt;
@@ -82,6 +88,8 @@ const RefreshCase kCases[] = {
      u"The account \u201CMail\u201D was changed on disk; the form shows it as it is now."},
     {"changed while typing", PasswordChanged, true, FormFollowUp::KeepEditsOnNewVersion,
      u"The account \u201CMail\u201D was changed on disk; your edits are kept, and Save writes them over it."},
+    {"in conflict now", NowInConflict, false, FormFollowUp::KeepShowing,
+     u"The account \u201CMail\u201D was changed in two places; Tools > Resolve Conflicts... shows both versions."},
     {"deleted, nothing typed", Gone, false, FormFollowUp::Reset, u"The account \u201CMail\u201D was deleted on disk."},
     {"deleted while typing", Gone, true, FormFollowUp::KeepEditsAsNewAccount,
      u"The account \u201CMail\u201D was deleted on disk; Save keeps the form as a new account."},
