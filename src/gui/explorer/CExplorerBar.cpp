@@ -262,6 +262,12 @@ std::unique_ptr<QMenu> CExplorerBar::MakeItemMenu(const AccountRecord* account)
         action->setData(id);
         return action;
     };
+    // Only an account with a second version has anything to resolve; it heads
+    // the menu, since the mark in the tree is what brought the user here.
+    if (account != nullptr && account->InConflict) {
+        add("Resolve &Conflicts...", cmd::kResolveConflicts);
+        menu->addSeparator();
+    }
     add("Copy &User Name", cmd::kCopyUserName);
     add("Copy &Password", cmd::kCopyPassword);
     add("Copy U&RL", cmd::kCopyUrl);
@@ -310,8 +316,9 @@ void CExplorerBar::RunItemCommand(CAccountTree& tree, const QModelIndex& item, i
         m_router.Route(id);
         return;
     }
-    // Login and Delete act on the account in the form, as the pane's buttons
-    // do: the item is opened first, exactly as a click on it opens it.
+    // Login, Delete and Resolve Conflicts act on the account in the form, as
+    // the pane's buttons do: the item is opened first, exactly as a click on it
+    // opens it.
     if (m_tabs != nullptr) {
         m_tabs->setCurrentIndex(&tree == m_frequencyTree ? 0 : 1);
     }

@@ -8,6 +8,7 @@
 #include "gui/shell/CChildFrame.h"
 #include "gui/shell/CDocTemplate.h"
 #include "gui/shell/CMainFrame.h"
+#include "gui/shell/ConflictCommands.h"
 #include "gui/shell/FolderFollower.h"
 #include "gui/shell/PrivateSettings.h"
 #include "gui/shell/ProtectionCommands.h"
@@ -60,6 +61,7 @@ CReaderApp::CReaderApp(AppOptions options)
         m_options.keyDerivationCost = [] { return KeyDerivationCost::Tuned(); };
     }
     m_protection = std::make_unique<ProtectionCommands>(*this);
+    m_conflicts = std::make_unique<ConflictCommands>(*this);
 }
 
 CReaderApp::~CReaderApp()
@@ -210,16 +212,16 @@ std::span<const CommandEntry<CReaderApp>> CReaderApp::Commands()
     return kTable;
 }
 
-// The protection commands have enabling rules of their own, so they keep
-// their own target and the application passes them on.
+// The protection and conflict commands have enabling rules of their own, so
+// they keep their own targets and the application passes them on.
 bool CReaderApp::Handles(int id) const
 {
-    return TableHandles(Commands(), *this, id) || m_protection->Handles(id);
+    return TableHandles(Commands(), *this, id) || m_protection->Handles(id) || m_conflicts->Handles(id);
 }
 
 bool CReaderApp::OnCommand(int id)
 {
-    return RunFromTable(Commands(), *this, id) || m_protection->OnCommand(id);
+    return RunFromTable(Commands(), *this, id) || m_protection->OnCommand(id) || m_conflicts->OnCommand(id);
 }
 
 } // namespace lk

@@ -19,6 +19,7 @@ class BrowserBridge;
 class CChildFrame;
 class CDocTemplate;
 class CMainFrame;
+class ConflictCommands;
 class DesktopPort;
 class FolderFollower;
 class PrintSettings;
@@ -108,6 +109,7 @@ private:
     std::unique_ptr<WindowLock> m_lock;
     std::unique_ptr<FolderFollower> m_follower;
     std::unique_ptr<ProtectionCommands> m_protection;
+    std::unique_ptr<ConflictCommands> m_conflicts;
     std::unique_ptr<BrowserBridge> m_browserBridge;
 };
 

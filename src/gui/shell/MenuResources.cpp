@@ -32,6 +32,8 @@ std::vector<MenuItem> ToolsItems()
             {"&Import CSV...", cmd::kImportCsv},
             {"&Export CSV...", cmd::kExportCsv},
             kSeparator,
+            {"Resolve &Conflicts...", cmd::kResolveConflicts},
+            kSeparator,
             {"Protect with &Master Password...", cmd::kProtectStore},
             {"C&hange Master Password...", cmd::kChangeMasterPassword},
             {"Remo&ve Protection...", cmd::kRemoveProtection},
@@ -93,7 +95,7 @@ std::vector<MenuPopup> AccountWindowMenu()
     };
 }
 
-constexpr std::array<std::pair<int, std::string_view>, 37> kPrompts{{
+constexpr std::array<std::pair<int, std::string_view>, 38> kPrompts{{
     {cmd::kFileNew, "Create a new document\nNew"},
     {cmd::kFileOpen, "Open an existing document\nOpen"},
     {cmd::kPrintingFormat, "List account in printing format\nPrinting format"},
@@ -129,6 +131,8 @@ constexpr std::array<std::pair<int, std::string_view>, 37> kPrompts{{
     {cmd::kRemoveProtection, "Write every account file without encryption again\nRemove Protection"},
     {cmd::kLock, "Hide every account until the master password is given again\nLock"},
     {cmd::kUnlock, "Show the accounts again after the master password is given\nUnlock"},
+    {cmd::kResolveConflicts, "Choose between the versions of an account that was changed in two places\n"
+                             "Resolve Conflicts"},
     {cmd::kCopyTwoFactorCode, "Copy the account's current two-factor code to the Clipboard, cleared again soon\n"
                               "Copy Two-Factor Code"},
     {cmd::kTwoFactorCode, "Set up or remove the account's two-factor code\nTwo-Factor Code"},

@@ -60,6 +60,7 @@ inline constexpr int kChangeMasterPassword = 33112;
 inline constexpr int kRemoveProtection = 33113;
 inline constexpr int kLock = 33114;
 inline constexpr int kUnlock = 33115;
+inline constexpr int kResolveConflicts = 33116;
 inline constexpr int kTwoFactorCode = 33121;
 inline constexpr int kCopyTwoFactorCode = 33122;
 

@@ -1,0 +1,128 @@
+#include "gui/shell/ConflictCommands.h"
+
+#include "core/document/CReaderDoc.h"
+#include "core/ports/Captions.h"
+#include "gui/editor/CReaderView.h"
+#include "gui/shell/CChildFrame.h"
+#include "gui/shell/CMainFrame.h"
+#include "gui/shell/CReaderApp.h"
+#include "gui/shell/KeptViewRefresh.h"
+#include "gui/shell/ResolveConflictsDialog.h"
+#include "gui/toolkit/CommandIds.h"
+#include "gui/toolkit/QtText.h"
+
+#include <QFile>
+#include <algorithm>
+
+namespace lk {
+
+std::span<const CommandEntry<ConflictCommands>> ConflictCommands::Commands()
+{
+    static constexpr CommandEntry<ConflictCommands> kTable[] = {
+        {cmd::kResolveConflicts, [](ConflictCommands& commands) { commands.OnResolveConflicts(); },
+         [](const ConflictCommands& commands) { return commands.HasConflicts(); }},
+    };
+    return kTable;
+}
+
+bool ConflictCommands::Handles(int id) const
+{
+    return TableHandles(Commands(), *this, id);
+}
+
+bool ConflictCommands::OnCommand(int id)
+{
+    return Handles(id) && RunFromTable(Commands(), *this, id);
+}
+
+CReaderDoc* ConflictCommands::ActiveDocument() const
+{
+    CMainFrame* frame = m_app.MainFrame();
+    CChildFrame* child = frame != nullptr ? frame->ActiveChild() : nullptr;
+    return child != nullptr ? &child->Document() : nullptr;
+}
+
+bool ConflictCommands::HasConflicts() const
+{
+    const CReaderDoc* document = ActiveDocument();
+    return document != nullptr && std::any_of(document->Accounts().begin(), document->Accounts().end(),
+                                              [](const auto& record) { return record->InConflict; });
+}
+
+void ConflictCommands::OnResolveConflicts()
+{
+    CReaderDoc* document = ActiveDocument();
+    CMainFrame* frame = m_app.MainFrame();
+    if (document == nullptr || frame == nullptr) {
+        return;
+    }
+    // The account in the form first, as the trees' context menu opens it there.
+    std::string stem;
+    if (const AccountRecord* shown = frame->ActiveChild()->View().ShownAccount();
+        shown != nullptr && shown->InConflict) {
+        stem = shown->FileStem.str();
+    }
+    ResolveConflictsDialog dialog(
+        [document] { return document->Conflicts(); },
+        [this, document](const AccountConflict& conflict, const ResolveConflictsDialog::Choice& choice) {
+            return Settle(*document, conflict, choice.keptFile);
+        },
+        stem, m_app.GetFolders().data, frame);
+    dialog.exec();
+    frame->Router().UpdateActions();
+}
+
+bool ConflictCommands::Settle(CReaderDoc& document, const AccountConflict& conflict, const std::string& keptFile)
+{
+    const ConflictResolution resolution =
+        keptFile.empty() ? document.KeepEveryVersion(conflict.stem) : document.KeepVersion(conflict.stem, keptFile);
+    CMainFrame* frame = m_app.MainFrame();
+    // Whatever happened, the windows show the folder as it is now.
+    RefreshKeepingView(*frame);
+    if (!resolution.Done()) {
+        TellFailure(resolution);
+        return false;
+    }
+    const QString name = ToQString(conflict.Name());
+    frame->ShowStatus(keptFile.empty()
+                          ? QString("Kept every version of \u201C%1\u201D, each as an account of its own.").arg(name)
+                          : QString("Kept one version of \u201C%1\u201D; the other versions were deleted.").arg(name));
+    return true;
+}
+
+void ConflictCommands::TellFailure(const ConflictResolution& resolution) const
+{
+    DesktopPort& desktop = m_app.Desktop();
+    switch (resolution.outcome) {
+    case ResolveOutcome::Resolved:
+        return;
+    case ResolveOutcome::NoSuchConflict:
+        desktop.ShowMessage(u"The account is no longer in conflict; nothing was changed.", kErrorCaption,
+                            DesktopPort::Owner::MainWindow);
+        return;
+    case ResolveOutcome::NoSuchVersion:
+        desktop.ShowMessage(u"That version is no longer in the data folder; nothing was changed.", kErrorCaption,
+                            DesktopPort::Owner::MainWindow);
+        return;
+    case ResolveOutcome::Unreadable:
+        desktop.ShowMessage(u"The version to keep could not be read; nothing was changed.", kErrorCaption,
+                            DesktopPort::Owner::MainWindow);
+        return;
+    case ResolveOutcome::NotWritten:
+        desktop.ShowFailure(u"The account could not be saved; no version was removed.", resolution.write.cause,
+                            kErrorCaption, DesktopPort::Owner::MainWindow);
+        return;
+    case ResolveOutcome::FilesLeft: {
+        std::u16string text = u"What you kept is saved, but these files could not be removed and stay in the data "
+                              u"folder:";
+        for (const std::string& file : resolution.filesLeft) {
+            text += u"\n";
+            text += ToU16(QFile::decodeName(QByteArray::fromStdString(file)));
+        }
+        desktop.ShowMessage(text, kErrorCaption, DesktopPort::Owner::MainWindow);
+        return;
+    }
+    }
+}
+
+} // namespace lk

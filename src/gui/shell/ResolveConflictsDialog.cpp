@@ -1,0 +1,332 @@
+#include "gui/shell/ResolveConflictsDialog.h"
+
+#include "core/document/ConflictFields.h"
+#include "core/editor/FormBoxes.h"
+#include "core/platform/FileInfo.h"
+#include "gui/toolkit/QtText.h"
+#include "gui/toolkit/TitleRoom.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace lk {
+namespace {
+
+// One line of the comparison: a field of the form, and its text in a version.
+struct FieldRow
+{
+    AccountField field;
+    const char* label;
+    std::u16string FormBoxes::*box;
+    bool secret = false;
+    bool multiLine = false;
+};
+
+constexpr FieldRow kRows[] = {
+    {AccountField::Name, "Account", &FormBoxes::account},
+    {AccountField::Url, "URL", &FormBoxes::url},
+    {AccountField::UserName, "User Name", &FormBoxes::userName},
+    {AccountField::AccountId, "Account ID", &FormBoxes::accountId},
+    {AccountField::Password, "Password", &FormBoxes::password, true},
+    {AccountField::Comment, "Comment", &FormBoxes::comment, false, true},
+};
+
+// 100-nanosecond units from 1601 to 1970.
+constexpr std::int64_t kUnixEpochTicks = 116444736000000000;
+constexpr std::int64_t kTicksPerMillisecond = 10000;
+
+QString ChangedAt(const std::filesystem::path& file)
+{
+    const std::optional<FileInfo> info = ReadFileInfo(file);
+    if (!info) {
+        return {};
+    }
+    const auto ticks = static_cast<std::int64_t>(info->lastWrite.ticks);
+    const QDateTime when = QDateTime::fromMSecsSinceEpoch((ticks - kUnixEpochTicks) / kTicksPerMillisecond);
+    return QString("changed %1").arg(QLocale().toString(when, QLocale::ShortFormat));
+}
+
+QString FileNameText(const std::string& fileName)
+{
+    return QFile::decodeName(QByteArray::fromStdString(fileName));
+}
+
+void MarkDiffering(QWidget& widget)
+{
+    QFont font = widget.font();
+    font.setBold(true);
+    widget.setFont(font);
+    widget.setAccessibleDescription("Differs between the versions");
+}
+
+} // namespace
+
+ResolveConflictsDialog::ResolveConflictsDialog(ConflictList conflicts, Resolver resolve, const std::string& stem,
+                                               const std::filesystem::path& dataFolder, QWidget* parent)
+    : QDialog(parent), m_conflicts(std::move(conflicts)), m_resolve(std::move(resolve)), m_dataFolder(dataFolder)
+{
+    setObjectName("ResolveConflicts");
+    setWindowTitle("Resolve Conflicts");
+    auto* layout = new QVBoxLayout(this);
+
+    auto* chooserRow = new QHBoxLayout;
+    m_chooser = new QComboBox(this);
+    m_chooser->setObjectName("ConflictAccount");
+    m_chooser->setAccessibleName("Account in conflict");
+    auto* chooserLabel = new QLabel("Account &in conflict:", this);
+    chooserLabel->setBuddy(m_chooser);
+    chooserRow->addWidget(chooserLabel);
+    chooserRow->addWidget(m_chooser, 1);
+    layout->addLayout(chooserRow);
+
+    m_intro = new QLabel(this);
+    m_intro->setObjectName("ConflictIntro");
+    m_intro->setWordWrap(true);
+    layout->addWidget(m_intro);
+
+    m_versions = new QWidget(this);
+    m_versions->setObjectName("Versions");
+    m_grid = new QGridLayout(m_versions);
+    m_grid->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_versions, 1);
+
+    m_hiddenNote = new QLabel(this);
+    m_hiddenNote->setObjectName("HiddenDifferences");
+    m_hiddenNote->setWordWrap(true);
+    layout->addWidget(m_hiddenNote);
+
+    auto* legend = new QLabel("Fields in bold differ between the versions.", this);
+    legend->setObjectName("DifferenceLegend");
+    layout->addWidget(legend);
+
+    auto* bottom = new QHBoxLayout;
+    m_showPasswords = new QCheckBox("&Show passwords", this);
+    m_showPasswords->setObjectName("ShowPasswords");
+    connect(m_showPasswords, &QCheckBox::toggled, this, &ResolveConflictsDialog::ApplyPasswordMask);
+    bottom->addWidget(m_showPasswords);
+    bottom->addStretch(1);
+    auto* buttons = new QDialogButtonBox(this);
+    m_keepEvery = buttons->addButton("Keep &both", QDialogButtonBox::ActionRole);
+    m_keepEvery->setObjectName("KeepEvery");
+    m_keepEvery->setAutoDefault(false);
+    buttons->addButton(QDialogButtonBox::Close)->setAutoDefault(false);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_keepEvery, &QPushButton::clicked, this, [this] { Resolve(Choice{}); });
+    bottom->addWidget(buttons);
+    layout->addLayout(bottom);
+
+    connect(m_chooser, &QComboBox::activated, this, &ResolveConflictsDialog::ShowConflict);
+    KeepTitleWhole(*this);
+    Reload(stem, 0);
+}
+
+ResolveConflictsDialog::~ResolveConflictsDialog()
+{
+    // The passwords leave no copy behind in this dialog's widgets.
+    ClearVersions();
+}
+
+const AccountConflict* ResolveConflictsDialog::Shown() const
+{
+    return m_shown >= 0 && m_shown < static_cast<int>(m_list.size()) ? &m_list[static_cast<std::size_t>(m_shown)]
+                                                                     : nullptr;
+}
+
+void ResolveConflictsDialog::Reload(const std::string& stem, int index)
+{
+    m_list = m_conflicts();
+    if (m_list.empty()) {
+        ClearVersions();
+        m_shown = -1;
+        accept();
+        return;
+    }
+    m_chooser->clear();
+    int wanted = std::clamp(index, 0, static_cast<int>(m_list.size()) - 1);
+    for (std::size_t i = 0; i < m_list.size(); ++i) {
+        const AccountConflict& conflict = m_list[i];
+        m_chooser->addItem(QString("%1 (%2 versions)")
+                               .arg(ToQString(conflict.Name()))
+                               .arg(static_cast<qsizetype>(conflict.versions.size())));
+        if (conflict.stem == stem) {
+            wanted = static_cast<int>(i);
+        }
+    }
+    m_chooser->setEnabled(m_list.size() > 1);
+    m_chooser->setCurrentIndex(wanted);
+    ShowConflict(wanted);
+}
+
+void ResolveConflictsDialog::ClearVersions()
+{
+    for (QLineEdit* box : m_secretBoxes) {
+        box->clear();
+    }
+    m_secretBoxes.clear();
+    m_keepButtons.clear();
+    while (QLayoutItem* item = m_grid->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            // A button of the grid may be the one whose click is being handled.
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+}
+
+void ResolveConflictsDialog::AddHeader(int column, const AccountVersion& version, bool ownFile)
+{
+    const QString name = FileNameText(version.fileName);
+    auto* header = new QLabel(m_versions);
+    header->setObjectName(QString("VersionHeader%1").arg(column));
+    header->setTextFormat(Qt::PlainText);
+    const QString kind = ownFile ? QString("The account's own file") : QString("A copy");
+    const QString changed = ChangedAt(m_dataFolder / version.fileName);
+    header->setText(QString("%1\n%2%3").arg(name, kind, changed.isEmpty() ? QString() : ", " + changed));
+    header->setToolTip(name);
+    header->setWordWrap(true);
+    m_grid->addWidget(header, 0, column);
+}
+
+void ResolveConflictsDialog::ShowConflict(int index)
+{
+    ClearVersions();
+    m_shown = index;
+    const AccountConflict* conflict = Shown();
+    if (conflict == nullptr) {
+        return;
+    }
+    const std::size_t count = conflict->versions.size();
+    const std::vector<AccountField> differing = DifferingFields(*conflict);
+    const auto differs = [&](AccountField field) {
+        return std::find(differing.begin(), differing.end(), field) != differing.end();
+    };
+    const QString name = ToQString(conflict->Name());
+    m_intro->setText(
+        count == 2 ? QString("The account \u201C%1\u201D has two versions: its file was changed in two places before a "
+                             "sync tool could carry the change over, or it was copied. Keep this or that version, "
+                             "and the other is deleted; or keep both, and the copy becomes an account of its own.")
+                         .arg(name)
+                   : QString("The account \u201C%1\u201D has %2 versions: its file was changed in several places "
+                             "before a sync tool could carry the changes over, or it was copied. Keep one version, "
+                             "and the others are deleted; or keep them all, and each copy becomes an account of "
+                             "its own.")
+                         .arg(name)
+                         .arg(static_cast<qsizetype>(count)));
+    m_keepEvery->setText(count == 2 ? "Keep &both" : "Keep &all");
+    m_keepEvery->setToolTip(count == 2 ? "Keep both versions: the copy becomes an account of its own"
+                                       : "Keep every version: each copy becomes an account of its own");
+
+    const int minimumWidth = fontMetrics().horizontalAdvance(QString(24, 'x'));
+    for (std::size_t v = 0; v < count; ++v) {
+        AddHeader(static_cast<int>(v) + 1, conflict->versions[v], v == 0);
+    }
+    int row = 1;
+    for (const FieldRow& field : kRows) {
+        auto* label = new QLabel(QString("%1:").arg(field.label), m_versions);
+        label->setObjectName(QString("FieldLabel%1").arg(row));
+        const bool marked = differs(field.field);
+        if (marked) {
+            MarkDiffering(*label);
+        }
+        m_grid->addWidget(label, row, 0, field.multiLine ? Qt::AlignTop : Qt::Alignment());
+        for (std::size_t v = 0; v < count; ++v) {
+            const QString text = ToQString(ShownBoxes(conflict->versions[v].record).*field.box);
+            QWidget* box = nullptr;
+            if (field.multiLine) {
+                auto* comment = new QPlainTextEdit(m_versions);
+                comment->setPlainText(text);
+                comment->setReadOnly(true);
+                comment->setFixedHeight(comment->fontMetrics().lineSpacing() * 4);
+                box = comment;
+            } else {
+                auto* line = new QLineEdit(text, m_versions);
+                line->setReadOnly(true);
+                line->setCursorPosition(0);
+                if (field.secret) {
+                    m_secretBoxes << line;
+                }
+                box = line;
+            }
+            box->setObjectName(QString("Version%1.%2").arg(v + 1).arg(field.label));
+            box->setAccessibleName(QString("%1, version %2").arg(field.label).arg(v + 1));
+            box->setMinimumWidth(minimumWidth);
+            if (marked) {
+                MarkDiffering(*box);
+            }
+            if (v == 0) {
+                label->setBuddy(box);
+            }
+            m_grid->addWidget(box, row, static_cast<int>(v) + 1);
+        }
+        ++row;
+    }
+    auto* usesLabel = new QLabel("Uses:", m_versions);
+    m_grid->addWidget(usesLabel, row, 0);
+    for (std::size_t v = 0; v < count; ++v) {
+        auto* uses = new QLabel(QString::number(conflict->versions[v].record.UseCount), m_versions);
+        uses->setObjectName(QString("Version%1.Uses").arg(v + 1));
+        m_grid->addWidget(uses, row, static_cast<int>(v) + 1);
+    }
+    ++row;
+    for (std::size_t v = 0; v < count; ++v) {
+        const bool left = v == 0;
+        auto* keep =
+            new QPushButton(count == 2 ? (left ? "Keep &this" : "Keep th&at") : QString("Keep this"), m_versions);
+        keep->setObjectName(QString("Keep%1").arg(v + 1));
+        keep->setAutoDefault(false);
+        keep->setToolTip(count == 2 ? "Keep this version as the account and delete the other"
+                                    : "Keep this version as the account and delete the others");
+        const std::string file = conflict->versions[v].fileName;
+        connect(keep, &QPushButton::clicked, this, [this, file] { Resolve(Choice{file}); });
+        m_keepButtons << keep;
+        m_grid->addWidget(keep, row, static_cast<int>(v) + 1);
+    }
+    m_grid->setColumnStretch(0, 0);
+    for (std::size_t v = 1; v <= count; ++v) {
+        m_grid->setColumnStretch(static_cast<int>(v), 1);
+    }
+    m_hiddenNote->setText(differs(AccountField::Other)
+                              ? QString("The versions also differ in fields the form does not show (such as the labels "
+                                        "of the login fields or a two-factor secret): the version deleted takes "
+                                        "them with it.")
+                              : QString());
+    m_hiddenNote->setVisible(differs(AccountField::Other));
+    ApplyPasswordMask();
+}
+
+void ResolveConflictsDialog::ApplyPasswordMask()
+{
+    const bool shown = m_showPasswords->isChecked();
+    for (QLineEdit* box : m_secretBoxes) {
+        box->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+    }
+}
+
+void ResolveConflictsDialog::Resolve(const Choice& choice)
+{
+    const AccountConflict* conflict = Shown();
+    if (conflict == nullptr) {
+        return;
+    }
+    // The list is read again whatever happened: a failure may have settled a part.
+    const AccountConflict settling = *conflict;
+    const int index = m_shown;
+    static_cast<void>(m_resolve(settling, choice));
+    // A conflict that is still there (the choice failed) stays on show.
+    Reload(settling.stem, index);
+}
+
+} // namespace lk
