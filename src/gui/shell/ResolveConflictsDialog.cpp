@@ -18,6 +18,9 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -82,25 +85,35 @@ ResolveConflictsDialog::ResolveConflictsDialog(ConflictList conflicts, Resolver 
     auto* layout = new QVBoxLayout(this);
 
     auto* chooserRow = new QHBoxLayout;
-    m_chooser = new QComboBox(this);
+    m_chooser = new QComboBox;
     m_chooser->setObjectName("ConflictAccount");
     m_chooser->setAccessibleName("Account in conflict");
-    auto* chooserLabel = new QLabel("Account &in conflict:", this);
+    auto* chooserLabel = new QLabel("Account &in conflict:");
     chooserLabel->setBuddy(m_chooser);
     chooserRow->addWidget(chooserLabel);
     chooserRow->addWidget(m_chooser, 1);
-    layout->addLayout(chooserRow);
+    m_chooserRow = new QWidget(this);
+    m_chooserRow->setLayout(chooserRow);
+    chooserRow->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_chooserRow);
 
     m_intro = new QLabel(this);
     m_intro->setObjectName("ConflictIntro");
     m_intro->setWordWrap(true);
     layout->addWidget(m_intro);
 
-    m_versions = new QWidget(this);
+    // On a small screen or at a large scale the versions scroll rather than
+    // squeeze into one another.
+    m_scroller = new QScrollArea(this);
+    m_scroller->setObjectName("VersionsScroller");
+    m_scroller->setWidgetResizable(true);
+    m_scroller->setFrameShape(QFrame::NoFrame);
+    m_versions = new QWidget(m_scroller);
     m_versions->setObjectName("Versions");
     m_grid = new QGridLayout(m_versions);
     m_grid->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_versions, 1);
+    m_scroller->setWidget(m_versions);
+    layout->addWidget(m_scroller, 1);
 
     m_hiddenNote = new QLabel(this);
     m_hiddenNote->setObjectName("HiddenDifferences");
@@ -130,6 +143,20 @@ ResolveConflictsDialog::ResolveConflictsDialog(ConflictList conflicts, Resolver 
     connect(m_chooser, &QComboBox::activated, this, &ResolveConflictsDialog::ShowConflict);
     KeepTitleWhole(*this);
     Reload(stem, 0);
+    FitToScreen();
+}
+
+void ResolveConflictsDialog::FitToScreen()
+{
+    // As large as the versions want, within the screen: the rest scrolls.
+    const QSize versions = m_versions->sizeHint();
+    const QSize around = sizeHint() - m_scroller->sizeHint();
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QSize wanted(std::max(sizeHint().width(), versions.width() + around.width() + scrollBar),
+                       versions.height() + around.height());
+    const QScreen* screen = parentWidget() != nullptr ? parentWidget()->screen() : this->screen();
+    const QSize room = screen != nullptr ? screen->availableGeometry().size() * 9 / 10 : wanted;
+    resize(wanted.boundedTo(room));
 }
 
 ResolveConflictsDialog::~ResolveConflictsDialog()
@@ -164,7 +191,8 @@ void ResolveConflictsDialog::Reload(const std::string& stem, int index)
             wanted = static_cast<int>(i);
         }
     }
-    m_chooser->setEnabled(m_list.size() > 1);
+    // One account needs no chooser: the text below names it.
+    m_chooserRow->setVisible(m_list.size() > 1);
     m_chooser->setCurrentIndex(wanted);
     ShowConflict(wanted);
 }
@@ -186,17 +214,27 @@ void ResolveConflictsDialog::ClearVersions()
     }
 }
 
-void ResolveConflictsDialog::AddHeader(int column, const AccountVersion& version, bool ownFile)
+void ResolveConflictsDialog::AddHeader(int column, const AccountVersion& version, int count)
 {
+    const bool ownFile = column == 1;
+    const QString title =
+        count == 2 ? QString(ownFile ? "This version" : "That version") : QString("Version %1").arg(column);
     const QString name = FileNameText(version.fileName);
-    auto* header = new QLabel(m_versions);
-    header->setObjectName(QString("VersionHeader%1").arg(column));
-    header->setTextFormat(Qt::PlainText);
+    // A file name has no blanks to break at: it may break after its dots and dashes.
+    QString breakable = name.toHtmlEscaped();
+    breakable.replace('-', QString("-") + QChar(0x200B)).replace('.', QString(".") + QChar(0x200B));
     const QString kind = ownFile ? QString("The account's own file") : QString("A copy");
     const QString changed = ChangedAt(m_dataFolder / version.fileName);
-    header->setText(QString("%1\n%2%3").arg(name, kind, changed.isEmpty() ? QString() : ", " + changed));
+    auto* header = new QLabel(m_versions);
+    header->setObjectName(QString("VersionHeader%1").arg(column));
+    header->setTextFormat(Qt::RichText);
+    const QString muted = header->palette().color(QPalette::PlaceholderText).name();
+    header->setText(QString("<b>%1</b><br>%2<br><span style=\"color: %3\">%4%5</span>")
+                        .arg(title, breakable, muted, kind, changed.isEmpty() ? QString() : "<br>" + changed));
+    header->setAccessibleName(QString("%1: %2, %3").arg(title, name, kind));
     header->setToolTip(name);
     header->setWordWrap(true);
+    header->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     m_grid->addWidget(header, 0, column);
 }
 
@@ -231,7 +269,7 @@ void ResolveConflictsDialog::ShowConflict(int index)
 
     const int minimumWidth = fontMetrics().horizontalAdvance(QString(24, 'x'));
     for (std::size_t v = 0; v < count; ++v) {
-        AddHeader(static_cast<int>(v) + 1, conflict->versions[v], v == 0);
+        AddHeader(static_cast<int>(v) + 1, conflict->versions[v], static_cast<int>(count));
     }
     int row = 1;
     for (const FieldRow& field : kRows) {
@@ -294,6 +332,8 @@ void ResolveConflictsDialog::ShowConflict(int index)
         m_keepButtons << keep;
         m_grid->addWidget(keep, row, static_cast<int>(v) + 1);
     }
+    // Room to spare goes below the buttons, never between the rows.
+    m_grid->setRowStretch(row + 1, 1);
     m_grid->setColumnStretch(0, 0);
     for (std::size_t v = 1; v <= count; ++v) {
         m_grid->setColumnStretch(static_cast<int>(v), 1);

@@ -15,6 +15,7 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QWidget;
 
 namespace lk {
@@ -64,7 +65,10 @@ private:
     void Reload(const std::string& stem, int index);
     void ShowConflict(int index);
     void ClearVersions();
-    void AddHeader(int column, const AccountVersion& version, bool ownFile);
+    // The top of a version's column: which version, its file, what the file
+    // is and when it changed.
+    void AddHeader(int column, const AccountVersion& version, int count);
+    void FitToScreen();
     void Resolve(const Choice& choice);
     void ApplyPasswordMask();
 
@@ -74,8 +78,10 @@ private:
     std::vector<AccountConflict> m_list;
     int m_shown = -1;
 
+    QWidget* m_chooserRow = nullptr;
     QComboBox* m_chooser = nullptr;
     QLabel* m_intro = nullptr;
+    QScrollArea* m_scroller = nullptr;
     QWidget* m_versions = nullptr;
     QGridLayout* m_grid = nullptr;
     QLabel* m_hiddenNote = nullptr;
