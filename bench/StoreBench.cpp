@@ -5,6 +5,7 @@
 // a folder of accounts alone costs.
 #include "BenchRecord.h"
 #include "core/document/CReaderDoc.h"
+#include "core/platform/FolderSnapshot.h"
 #include "core/platform/MemoryTuning.h"
 #include "core/platform/PrivateFile.h"
 #include "core/ports/ExplorerPort.h"
@@ -129,6 +130,32 @@ void BM_RefreshAccountsWithCopies(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(folder.files.size()));
 }
 
+// What a window that follows the folder adds to a refresh: the snapshot taken
+// before it reads, and the look after the file system's notices that compares
+// the folder with it (a look that finds nothing changed is all a window's own
+// save costs beyond its refresh).
+void BM_FolderSnapshotTake(benchmark::State& state)
+{
+    const BenchFolder& folder = FolderOf(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(lk::FolderSnapshot::Take(folder.folders.data));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_FolderSnapshotMatches(benchmark::State& state)
+{
+    const BenchFolder& folder = FolderOf(static_cast<int>(state.range(0)));
+    const lk::FolderSnapshot snapshot = lk::FolderSnapshot::Take(folder.folders.data);
+    for (auto _ : state) {
+        if (!snapshot.Matches(folder.folders.data)) {
+            state.SkipWithError("the folder changed");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 // The floor: open, read and close every file, nothing else.
 void BM_OpenReadCloseFloor(benchmark::State& state)
 {
@@ -153,4 +180,6 @@ void BM_OpenReadCloseFloor(benchmark::State& state)
 
 BENCHMARK(BM_RefreshAccounts)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshAccountsWithCopies)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FolderSnapshotTake)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FolderSnapshotMatches)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenReadCloseFloor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
