@@ -17,7 +17,7 @@ namespace {
 //   LastPass             url,username,password,totp,extra,name,grouping,fav
 //   1Password, Safari    Title,URL,Username,Password,Notes,...
 //   Keeper               Folder,Title,Login,Password,Website Address,Notes,...
-constexpr std::array<std::pair<CsvField, std::string_view>, 17> kHeaderNames{{
+constexpr std::array<std::pair<CsvField, std::string_view>, 20> kHeaderNames{{
     {CsvField::Name, "name"},
     {CsvField::Name, "title"},
     {CsvField::Url, "url"},
@@ -35,6 +35,9 @@ constexpr std::array<std::pair<CsvField, std::string_view>, 17> kHeaderNames{{
     {CsvField::Notes, "notes"},
     {CsvField::Notes, "extra"},
     {CsvField::Notes, "comment"},
+    {CsvField::Totp, "totp"},
+    {CsvField::Totp, "login_totp"},
+    {CsvField::Totp, "otpauth"},
 }};
 
 std::string_view TrimBlanks(std::string_view text)

@@ -17,6 +17,8 @@ enum class CsvField
     UserName,
     Password,
     Notes,
+    // A two-factor secret: an otpauth address or a bare base32 secret.
+    Totp,
 };
 
 // Which column of a CSV file holds which field, found from its header row. The
@@ -41,7 +43,7 @@ public:
 private:
     static constexpr std::size_t Index(CsvField field) { return static_cast<std::size_t>(field); }
 
-    std::array<std::optional<std::size_t>, 5> columns_{};
+    std::array<std::optional<std::size_t>, 6> columns_{};
 };
 
 } // namespace lk

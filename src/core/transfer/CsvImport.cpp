@@ -1,5 +1,7 @@
 #include "core/transfer/CsvImport.h"
 
+#include "core/otp/TotpSlot.h"
+#include "core/otp/TotpUri.h"
 #include "core/platform/TextConversion.h"
 #include "core/store/AccountList.h"
 #include "core/store/AccountRecord.h"
@@ -59,6 +61,17 @@ std::string_view FieldOf(const CsvColumns& columns, const std::vector<std::strin
     return value.substr(0, value.find('\0'));
 }
 
+// Keeps a two-factor secret in the record; false when there was one that could
+// not be kept.
+bool TakeSecret(AccountRecord& record, std::string_view text)
+{
+    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+        return true;
+    }
+    const TotpReading reading = ReadTotpText(text);
+    return reading && !StoreTotpSecret(record, *reading.Setup).has_value();
+}
+
 bool IsBlank(const std::vector<std::string>& row)
 {
     return std::all_of(row.begin(), row.end(), [](const std::string& field) { return field.empty(); });
@@ -115,6 +128,7 @@ CsvRowAccount AccountFromCsvRow(const CsvColumns& columns, const std::vector<std
     account.cut += Take(record.Comment, WithCrLfBreaks(FieldOf(columns, row, CsvField::Notes)), kCommentBoxLimit);
     record.Kind = kKindSaved;
     record.SlotCount = userName.empty() ? 1 : 2;
+    account.secretLeftOut = !TakeSecret(record, FieldOf(columns, row, CsvField::Totp));
     return account;
 }
 
@@ -130,6 +144,7 @@ CsvImportCounts MergeCsvAccounts(std::string_view text, AccountList& list, const
     AccountNameIndex names(list);
     std::vector<AccountRecord*> added;
     std::vector<std::size_t> cut; // of each added account
+    std::vector<bool> secretLeftOut;
     while (const auto row = reader.NextRow()) {
         if (IsBlank(*row)) {
             continue;
@@ -152,6 +167,7 @@ CsvImportCounts MergeCsvAccounts(std::string_view text, AccountList& list, const
         names.Appended(kept, index);
         added.push_back(&kept);
         cut.push_back(account.cut);
+        secretLeftOut.push_back(account.secretLeftOut);
     }
     if (added.empty()) {
         return counts;
@@ -162,6 +178,7 @@ CsvImportCounts MergeCsvAccounts(std::string_view text, AccountList& list, const
         if (i < saved.size() && saved[i]) {
             ++counts.imported;
             counts.cut += cut[i];
+            counts.secretsLeftOut += secretLeftOut[i] ? 1 : 0;
         } else {
             ++counts.notSaved;
         }
@@ -180,6 +197,10 @@ std::u16string CsvImportSummary(const CsvImportCounts& counts)
     }
     if (counts.cut != 0) {
         text += "; " + Counted(counts.cut, "value was cut to fit", "values were cut to fit");
+    }
+    if (counts.secretsLeftOut != 0) {
+        text +=
+            "; " + Counted(counts.secretsLeftOut, "two-factor secret was left out", "two-factor secrets were left out");
     }
     text += ".";
     return Wide(text);

@@ -17,11 +17,12 @@ class CsvColumns;
 // What an import of a CSV file did, for the summary the user is shown.
 struct CsvImportCounts
 {
-    std::size_t imported = 0;     // accounts added and saved
-    std::size_t alreadyThere = 0; // rows whose account the store, or an earlier row, holds
-    std::size_t skipped = 0;      // rows without a name and without a URL
-    std::size_t cut = 0;          // values of imported accounts cut to fit their field
-    std::size_t notSaved = 0;     // accounts added whose file could not be written
+    std::size_t imported = 0;       // accounts added and saved
+    std::size_t alreadyThere = 0;   // rows whose account the store, or an earlier row, holds
+    std::size_t skipped = 0;        // rows without a name and without a URL
+    std::size_t cut = 0;            // values of imported accounts cut to fit their field
+    std::size_t notSaved = 0;       // accounts added whose file could not be written
+    std::size_t secretsLeftOut = 0; // two-factor secrets of imported accounts that could not be read or kept
 
     friend bool operator==(const CsvImportCounts&, const CsvImportCounts&) = default;
 };
@@ -31,12 +32,16 @@ struct CsvImportCounts
 // the URL, the notes as the comment with CR LF line breaks (as the comment box
 // holds them), and the name from the name column or, when that is empty, the
 // URL's host. SlotCount covers every login field filled, and is at least 1 so
-// that the explorer lists every imported account. Null for a row without a
-// name and without a URL.
+// that the explorer lists every imported account. A two-factor secret (an
+// otpauth address or a base32 secret) is kept as the account keeps one set up
+// in the window; one that cannot be read or kept is left out, never cut, and
+// the account imported without it. Null for a row without a name and without a
+// URL.
 struct CsvRowAccount
 {
     std::unique_ptr<AccountRecord> record;
     std::size_t cut = 0; // values longer than their field or their box in the form, cut at a character boundary
+    bool secretLeftOut = false;
 };
 CsvRowAccount AccountFromCsvRow(const CsvColumns& columns, const std::vector<std::string>& row);
 
@@ -59,8 +64,8 @@ std::string_view UrlHost(std::string_view url);
 CsvImportCounts MergeCsvAccounts(std::string_view text, AccountList& list, const SaveAddedAccounts& saveAll);
 
 // The summary of an import, for example "Imported 12 accounts; 3 were already
-// there; 1 row was skipped; 2 values were cut to fit." The parts after the
-// first are said only when their number is not 0.
+// there; 1 row was skipped; 2 values were cut to fit; 1 two-factor secret was
+// left out." The parts after the first are said only when their number is not 0.
 std::u16string CsvImportSummary(const CsvImportCounts& counts);
 
 } // namespace lk

@@ -1,6 +1,8 @@
 #include "core/transfer/CsvExport.h"
 
 #include "core/document/DocumentFixture.h"
+#include "core/otp/TotpSlot.h"
+#include "core/otp/TotpUri.h"
 #include "core/store/AccountList.h"
 #include "core/transfer/CsvColumns.h"
 #include "core/transfer/CsvImport.h"
@@ -32,6 +34,60 @@ TEST(CsvExportTest, WritesTheHeaderAndEveryExportedAccountInListOrder)
                                    "Mail,https://mail.example,me,pw,\r\n"
                                    "\"B\xC3\xAAta, \"\"the second\"\"\",b.example,you,\"p\"\"w\",\"l1\r\nl2\"\r\n"
                                    "Unlisted,u.example,,,\r\n");
+}
+
+AccountRecord WithSecret(AccountRecord record, const char* text)
+{
+    const TotpReading reading = ReadTotpText(text);
+    EXPECT_TRUE(reading) << reading.Refusal;
+    EXPECT_EQ(StoreTotpSecret(record, *reading.Setup), std::nullopt);
+    return record;
+}
+
+TEST(CsvExportTest, ATotpColumnOfAddressesOnlyWhenAnAccountHasASecret)
+{
+    AccountList list;
+    Add(list, MakeAccount({u"Plain", "https://plain.example", "me", "", "pw", u"", 2}));
+    Add(list, WithSecret(MakeAccount({u"Mail", "https://mail.example", "anna", "", "pw", u"", 2}),
+                         "otpauth://totp/x?secret=JBSWY3DPEHPK3PXP&issuer=Mail%20Co&digits=8"));
+    Add(list, WithSecret(MakeAccount({u"No user", "n.example", "", "", "pw", u"", 1}), "GEZDGNBVGY3TQOJQ"));
+    AccountRecord hidden = WithSecret(MakeAccount({u"Hidden", "h"}), "GEZDGNBVGY3TQOJQ");
+    hidden.Kind = kKindHidden;
+    Add(list, hidden);
+    EXPECT_EQ(CsvExportText(list),
+              "name,url,username,password,note,totp\r\n"
+              "Plain,https://plain.example,me,pw,,\r\n"
+              "Mail,https://mail.example,anna,pw,,otpauth://totp/Mail%20Co:anna?secret=JBSWY3DPEHPK3PXP&issuer=Mail%"
+              "20Co&algorithm=SHA1&digits=8&period=30\r\n"
+              "No user,n.example,,pw,,otpauth://totp/No%20user?secret=GEZDGNBVGY3TQOJQ&algorithm=SHA1&digits=6&period="
+              "30\r\n");
+
+    // A secret only on an account that is not exported adds no column.
+    AccountList onlyHidden;
+    Add(onlyHidden, MakeAccount({u"Plain", "https://plain.example", "me", "", "pw", u"", 2}));
+    Add(onlyHidden, hidden);
+    EXPECT_EQ(CsvExportText(onlyHidden), "name,url,username,password,note\r\nPlain,https://plain.example,me,pw,\r\n");
+}
+
+TEST(CsvExportTest, ImportGivesTheSecretBack)
+{
+    AccountList list;
+    AccountRecord mail = WithSecret(MakeAccount({u"Mail", "https://mail.example", "anna", "", "pw", u"", 2}),
+                                    "otpauth://totp/x?secret=JBSWY3DPEHPK3PXP&issuer=Mail&algorithm=SHA512");
+    mail.Slots[kPasswordSlot].Flag = 1; // as the import, and the form, mark a password
+    Add(list, mail);
+    AccountList imported;
+    MergeCsvAccounts(CsvExportText(list), imported,
+                     [](std::span<AccountRecord* const> added) { return std::vector<bool>(added.size(), true); });
+    ASSERT_EQ(imported.GetCount(), 1);
+    const AccountRecord& back = *imported.GetAt(0);
+    for (const std::size_t slot : {kUserNameSlot, kPasswordSlot, kTotpSlot}) {
+        EXPECT_EQ(back.Slots[slot].Value, mail.Slots[slot].Value) << slot;
+        EXPECT_EQ(back.Slots[slot].Name, mail.Slots[slot].Name) << slot;
+        EXPECT_EQ(back.Slots[slot].Label, mail.Slots[slot].Label) << slot;
+    }
+    EXPECT_EQ(back.SlotCount, 4u);
+    EXPECT_TRUE(IsSameAccount(back, mail));
 }
 
 TEST(CsvExportTest, EmptyListGivesTheHeaderAlone)

@@ -1,6 +1,7 @@
 #include "core/transfer/CsvImport.h"
 
 #include "core/document/DocumentFixture.h"
+#include "core/otp/TotpSlot.h"
 #include "core/platform/TextConversion.h"
 #include "core/store/AccountList.h"
 #include "support/TempFolder.h"
@@ -19,12 +20,13 @@ struct Imported
     std::string password;
     std::u16string comment;
     std::uint32_t slotCount = 1;
+    std::string totp = ""; // the two-factor secret and its parameters, when there is one
 
     friend bool operator==(const Imported&, const Imported&) = default;
     friend std::ostream& operator<<(std::ostream& out, const Imported& a)
     {
         return out << ToEightBit(a.name) << " | " << a.url << " | " << a.userName << " | " << a.password << " | "
-                   << ToEightBit(a.comment) << " | " << a.slotCount;
+                   << ToEightBit(a.comment) << " | " << a.slotCount << " | " << a.totp;
     }
 };
 
@@ -35,7 +37,9 @@ Imported Of(const AccountRecord& record)
             record.Slots[kUserNameSlot].Value.str(),
             record.Slots[kPasswordSlot].Value.str(),
             record.Comment.str(),
-            record.SlotCount};
+            record.SlotCount,
+            HasTotpSecret(record) ? record.Slots[kTotpSlot].Value.str() + " " + record.Slots[kTotpSlot].Name.str()
+                                  : ""};
 }
 
 struct Merged
@@ -68,10 +72,13 @@ Merged Merge(std::string_view text)
     return Merge(text, list);
 }
 
-CsvImportCounts Counts(std::size_t imported, std::size_t alreadyThere = 0, std::size_t skipped = 0, std::size_t cut = 0)
+CsvImportCounts Counts(std::size_t imported, std::size_t alreadyThere = 0, std::size_t skipped = 0, std::size_t cut = 0,
+                       std::size_t secretsLeftOut = 0)
 {
-    return {imported, alreadyThere, skipped, cut, 0};
+    return {imported, alreadyThere, skipped, cut, 0, secretsLeftOut};
 }
+
+constexpr const char* kDefaultSecret = "JBSWY3DPEHPK3PXP digits=6&period=30&algorithm=SHA1";
 
 // ---- One fixture file per program that exports CSV
 
@@ -96,16 +103,25 @@ const FixtureCase kFixtureCases[] = {
      Counts(2)},
     {"Bitwarden",
      "bitwarden.csv",
-     {{u"Intranet", "https://intranet.example", "carol", "pw1", u"line one\r\nline two", 2},
+     {{u"Intranet", "https://intranet.example", "carol", "pw1", u"line one\r\nline two", 4,
+       "JBSWY3DPEHPK3PXP digits=6&period=30&algorithm=SHA1&issuer=Intranet"},
       {u"Wifi code", "", "", "", u"Guest: 1234", 1}},
      Counts(2)},
-    {"KeePassXC", "keepassxc.csv", {{u"Git host", "https://git.example", "dave", "p,w", u"", 2}}, Counts(1)},
+    {"KeePassXC",
+     "keepassxc.csv",
+     {{u"Git host", "https://git.example", "dave", "p,w", u"", 4,
+       "GEZDGNBVGY3TQOJQ digits=8&period=60&algorithm=SHA256&issuer=Git%20host"}},
+     Counts(1)},
     {"LastPass",
      "lastpass.csv",
-     {{u"News", "https://news.example", "erin", "pw5", u"note with \"quotes\"", 2},
+     {{u"News", "https://news.example", "erin", "pw5", u"note with \"quotes\"", 4, kDefaultSecret},
       {u"Locker code", "http://sn", "", "", u"Secure note text", 1}},
      Counts(2)},
-    {"OnePassword", "onepassword.csv", {{u"Cloud", "https://cloud.example", "frank", "pw6", u"kept", 2}}, Counts(1)},
+    {"OnePassword",
+     "onepassword.csv",
+     {{u"Cloud", "https://cloud.example", "frank", "pw6", u"kept", 4,
+       "GEZDGNBVGY3TQOJQ digits=6&period=30&algorithm=SHA1&issuer=Cloud"}},
+     Counts(1)},
     {"Safari", "safari.csv", {{u"video.example (gina)", "https://video.example/", "gina", "pw7", u"", 2}}, Counts(1)},
 };
 
@@ -212,6 +228,18 @@ std::vector<RowCase> RowCases()
          "name,url,password\nA,https://a.example," + std::string(80, 'p') + "\n",
          {{u"A", "https://a.example", "", std::string(62, 'p'), u"", 1}},
          Counts(1, 0, 0, 1)},
+        {"TwoFactorSecretAsAddressOrBareSecret",
+         "name,url,password,totp\nA,https://a.example,pw,otpauth://totp/A?secret=jbswy3dpehpk3pxp\n"
+         "B,https://b.example,pw,\"JBSW Y3DP EHPK 3PXP\"\nC,https://c.example,pw,\" \"\n",
+         {{u"A", "https://a.example", "", "pw", u"", 4, kDefaultSecret},
+          {u"B", "https://b.example", "", "pw", u"", 4, kDefaultSecret},
+          {u"C", "https://c.example", "", "pw", u"", 1}},
+         Counts(3)},
+        {"UnusableSecretIsLeftOutNeverCut",
+         "name,url,username,password,OTPAuth\nA,https://a.example,me,pw," + std::string(64, 'A') +
+             "\nB,https://b.example,me,pw,otpauth://hotp/B?secret=JBSWY3DPEHPK3PXP\n",
+         {{u"A", "https://a.example", "me", "pw", u"", 2}, {u"B", "https://b.example", "me", "pw", u"", 2}},
+         Counts(2, 0, 0, 0, 2)},
         {"HeaderOnly", "name,url,password\n", {}, Counts(0)},
         {"HeaderWithoutPasswordOrUrlAddsNothing", "name,username\nA,me\n", {}, Counts(0)},
     };
@@ -283,6 +311,9 @@ const SummaryCase kSummaryCases[] = {
      u"Imported 1 account; 1 was already there; 1 row was skipped; 1 value was cut to "
      u"fit."},
     {"NothingImported", Counts(0), u"Imported 0 accounts."},
+    {"SecretsLeftOut", Counts(3, 0, 0, 0, 2), u"Imported 3 accounts; 2 two-factor secrets were left out."},
+    {"OneSecretLeftOut", Counts(3, 1, 0, 1, 1),
+     u"Imported 3 accounts; 1 was already there; 1 value was cut to fit; 1 two-factor secret was left out."},
     {"ZerosAreLeftOut", Counts(5, 0, 2, 0), u"Imported 5 accounts; 2 rows were skipped."},
 };
 
