@@ -104,6 +104,9 @@ struct LoadedStretch
     // The records read from a file other than their stem's account file, which
     // may be copies of another file's account; their places are the stretch's.
     std::vector<StrayRecord> strays;
+    // The place in the stretch's names of the file each record was read from: a
+    // copy's account is found by its file's name, without a look at the others.
+    std::vector<std::uint32_t> recordNames;
     OrderingTable table;
     bool noShortFile = true;
     // A protected account file was met that no key read.
@@ -165,6 +168,7 @@ void LoadStretch(const AccountReading& reading, std::span<const std::string> nam
             stretch.strays.push_back(StrayRecord{stretch.records.size(), name});
         }
         stretch.records.push_back(std::move(record));
+        stretch.recordNames.push_back(static_cast<std::uint32_t>(&name - names.data()));
         if (reading.withTable) {
             stretch.table.Add(*stretch.records.back());
         }
@@ -297,10 +301,20 @@ bool CReaderDoc::LoadAllAccounts(AccountList& list, OrderingTable* table)
     // copy names may lie in another stretch.
     std::vector<std::unique_ptr<AccountRecord>> records;
     std::vector<StrayRecord> strays;
-    for (LoadedStretch& stretch : stretches) {
+    std::vector<std::uint32_t> recordNames;
+    const bool anyStray =
+        std::any_of(stretches.begin(), stretches.end(), [](const LoadedStretch& s) { return !s.strays.empty(); });
+    for (std::size_t t = 0; t < threads; ++t) {
+        LoadedStretch& stretch = stretches[t];
         for (StrayRecord& stray : stretch.strays) {
             stray.index += records.size();
             strays.push_back(std::move(stray));
+        }
+        if (anyStray) {
+            const auto firstName = static_cast<std::uint32_t>(names.size() * t / threads);
+            for (const std::uint32_t local : stretch.recordNames) {
+                recordNames.push_back(firstName + local);
+            }
         }
         if (records.empty()) {
             records = std::move(stretch.records);
@@ -311,17 +325,35 @@ bool CReaderDoc::LoadAllAccounts(AccountList& list, OrderingTable* table)
             table->Join(std::move(stretch.table));
         }
     }
-    m_copies = SetCopiesApart(records, strays);
+    CopiesSetApart apart = SetCopiesApart(records, strays, [&](std::string_view stem) -> std::optional<std::size_t> {
+        const std::string fileName = AccountFileName(stem);
+        const auto name = std::lower_bound(names.begin(), names.end(), fileName, ListingOrderLess);
+        if (name == names.end() || *name != fileName) {
+            return std::nullopt;
+        }
+        const auto place = static_cast<std::uint32_t>(name - names.begin());
+        const auto record = std::lower_bound(recordNames.begin(), recordNames.end(), place);
+        if (record == recordNames.end() || *record != place) {
+            return std::nullopt;
+        }
+        return static_cast<std::size_t>(record - recordNames.begin());
+    });
+    m_copies = std::move(apart.copies);
+    std::vector<std::size_t> dropped;
     bool allAdded = true;
-    for (auto& record : records) {
-        if (record != nullptr) {
-            allAdded = list.Add(std::move(record)) && allAdded;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (records[i] == nullptr) {
+            dropped.push_back(i);
+        } else {
+            allAdded = list.Add(std::move(records[i])) && allAdded;
         }
     }
     // The stretches' tables stand for the list only when it holds just what
-    // they read, every copy's use count merged into its account.
-    if (table != nullptr && (!wasEmpty || !allAdded || !m_copies.empty())) {
+    // they read; copies taken out and counts merged are mended in place.
+    if (table != nullptr && (!wasEmpty || !allAdded)) {
         *table = OrderingTable(list);
+    } else if (table != nullptr) {
+        table->Mend(dropped, apart.changedAccounts);
     }
     return noShortFile;
 }

@@ -1,6 +1,6 @@
 #include "core/store/AccountCopies.h"
 
-#include <unordered_map>
+#include <algorithm>
 
 namespace lk {
 
@@ -16,36 +16,26 @@ bool IsMergeableCopy(const AccountRecord& account, const AccountRecord& copy)
     return account.NotProtected == copy.NotProtected && IsSameAccount(account, copy);
 }
 
-std::vector<AccountCopy> SetCopiesApart(std::vector<std::unique_ptr<AccountRecord>>& records,
-                                        const std::vector<StrayRecord>& strays)
+CopiesSetApart SetCopiesApart(std::vector<std::unique_ptr<AccountRecord>>& records,
+                              const std::vector<StrayRecord>& strays, const AccountFileLookup& accountFile)
 {
-    std::vector<AccountCopy> copies;
+    CopiesSetApart result;
     if (strays.empty()) {
-        return copies;
+        return result;
     }
-    // Only the strays' stems are looked up, so a folder with a few copies costs
-    // one pass over the records, whatever their number.
-    std::unordered_map<std::string_view, AccountRecord*> accounts;
-    for (const StrayRecord& stray : strays) {
-        accounts.emplace(records[stray.index]->FileStem.view(), nullptr);
-    }
-    std::size_t nextStray = 0;
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        if (nextStray < strays.size() && strays[nextStray].index == i) {
-            ++nextStray;
-            continue;
-        }
-        const auto found = accounts.find(records[i]->FileStem.view());
-        if (found != accounts.end() && found->second == nullptr) {
-            found->second = records[i].get();
-        }
-    }
-    // Every stray finds its account before any is let go: the map's keys are
-    // the strays' own stems.
+    // Every stray finds its account before any is let go, and only the strays'
+    // accounts are looked at: a folder with a few copies costs a few lookups,
+    // whatever its number of records.
     std::vector<AccountRecord*> accountOf;
     accountOf.reserve(strays.size());
     for (const StrayRecord& stray : strays) {
-        accountOf.push_back(accounts.at(records[stray.index]->FileStem.view()));
+        const std::string_view stem = records[stray.index]->FileStem.view();
+        const std::optional<std::size_t> found = accountFile(stem);
+        AccountRecord* account = found && *found < records.size() ? records[*found].get() : nullptr;
+        accountOf.push_back(account != nullptr && account->FileStem.view() == stem ? account : nullptr);
+        if (accountOf.back() != nullptr) {
+            result.changedAccounts.push_back(*found);
+        }
     }
     for (std::size_t s = 0; s < strays.size(); ++s) {
         AccountRecord* account = accountOf[s];
@@ -59,10 +49,13 @@ std::vector<AccountCopy> SetCopiesApart(std::vector<std::unique_ptr<AccountRecor
         } else if (copy->UseCount > account->UseCount) {
             account->UseCount = copy->UseCount;
         }
-        copies.push_back(AccountCopy{account->FileStem.str(), strays[s].fileName, same});
+        result.copies.push_back(AccountCopy{account->FileStem.str(), strays[s].fileName, same});
         copy.reset();
     }
-    return copies;
+    std::sort(result.changedAccounts.begin(), result.changedAccounts.end());
+    result.changedAccounts.erase(std::unique(result.changedAccounts.begin(), result.changedAccounts.end()),
+                                 result.changedAccounts.end());
+    return result;
 }
 
 } // namespace lk

@@ -3,7 +3,9 @@
 #include "core/store/AccountRecord.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,13 +44,25 @@ struct StrayRecord
     std::string fileName;
 };
 
+// What setting copies apart did: the copies, in listing order, and the places
+// of the accounts whose use count or conflict mark changed, ascending.
+struct CopiesSetApart
+{
+    std::vector<AccountCopy> copies;
+    std::vector<std::size_t> changedAccounts;
+};
+
+// The place among the records of the one read from the account file of a
+// stem, if any: how a load finds an account without looking at every record.
+using AccountFileLookup = std::function<std::optional<std::size_t>(std::string_view stem)>;
+
 // Takes out of `records` (one per account file read, in listing order) each
 // stray whose stem is the stem of a record read from that stem's account file,
-// leaving null in its place, and returns those copies in listing order. The
-// account keeps the higher use count of itself and the copies that differ in
-// nothing else; any other copy marks it in conflict. A stray whose stem has no
-// account file stays a record: it is the account.
-std::vector<AccountCopy> SetCopiesApart(std::vector<std::unique_ptr<AccountRecord>>& records,
-                                        const std::vector<StrayRecord>& strays);
+// leaving null in its place. The account keeps the higher use count of itself
+// and the copies that differ in nothing else; any other copy marks it in
+// conflict. A stray whose stem has no account file stays a record: it is the
+// account.
+CopiesSetApart SetCopiesApart(std::vector<std::unique_ptr<AccountRecord>>& records,
+                              const std::vector<StrayRecord>& strays, const AccountFileLookup& accountFile);
 
 } // namespace lk

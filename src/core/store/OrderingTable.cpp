@@ -44,6 +44,33 @@ void OrderingTable::Add(AccountRecord& record)
     entries_.push_back(entry);
 }
 
+void OrderingTable::Mend(std::span<const std::size_t> dropped, std::span<const std::size_t> changed)
+{
+    for (const std::size_t place : changed) {
+        Entry& entry = entries_[place];
+        entry.useCount = entry.record->UseCount;
+        entry.inConflict = entry.record->InConflict;
+    }
+    if (dropped.empty()) {
+        return;
+    }
+    // The names of dropped entries stay in the block, unread.
+    std::size_t kept = 0;
+    auto next = dropped.begin();
+    for (std::size_t place = 0; place < entries_.size(); ++place) {
+        if (next != dropped.end() && *next == place) {
+            ++next;
+            continue;
+        }
+        entries_[kept++] = entries_[place];
+    }
+    entries_.resize(kept);
+    order_.resize(kept);
+    for (std::size_t i = 0; i < kept; ++i) {
+        order_[i] = static_cast<std::uint32_t>(i);
+    }
+}
+
 void OrderingTable::Join(OrderingTable&& tail)
 {
     if (entries_.empty()) {

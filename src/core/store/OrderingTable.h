@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,12 @@ public:
     // pass of either: a load that reads on several threads makes a table of each
     // stretch while its records are fresh in the cache, then joins them.
     void Join(OrderingTable&& tail);
+    // Mends a table made of a load's records in their order once the load has
+    // taken some of them out (their places, ascending, in `dropped`) and changed
+    // the use count or marks of others (`changed`, places before the drop).
+    // Only before the first pass: cheaper than a table made afresh, which would
+    // touch every record again.
+    void Mend(std::span<const std::size_t> dropped, std::span<const std::size_t> changed);
 
     // The list's two ordering passes, on the table.
     void SortByName();

@@ -51,7 +51,12 @@ TEST(AccountCopies, CopiesLeaveTheRecordsWhateverSideOfTheirAccountTheyLie)
     const std::vector<StrayRecord> strays{
         {0, "111 (conflicted copy 2024-01-31).dat"}, {2, "backup.dat"}, {3, "renamed.dat"}};
 
-    const std::vector<AccountCopy> copies = SetCopiesApart(records, strays);
+    // As the load finds them by name: only 111.dat is an account file.
+    const CopiesSetApart apart = SetCopiesApart(records, strays, [](std::string_view stem) {
+        return stem == "111" ? std::optional<std::size_t>(1) : std::nullopt;
+    });
+    const std::vector<AccountCopy>& copies = apart.copies;
+    EXPECT_EQ(apart.changedAccounts, std::vector<std::size_t>{1});
 
     ASSERT_EQ(copies.size(), 2U);
     EXPECT_EQ(copies[0].fileName, "111 (conflicted copy 2024-01-31).dat");
@@ -75,6 +80,20 @@ TEST(AccountCopies, ACopyReadInAnotherFormIsNeverMergeable)
     EXPECT_TRUE(IsMergeableCopy(*account, *copy));
     copy->NotProtected = true;
     EXPECT_FALSE(IsMergeableCopy(*account, *copy));
+}
+
+TEST(AccountCopies, AnAccountFileWhoseLineNamesAnotherStemIsNoAccountOfTheCopy)
+{
+    std::vector<std::unique_ptr<AccountRecord>> records;
+    records.push_back(Record("222", u"moved", 1)); // "111.dat", its line naming 222
+    records.push_back(Record("111", u"stray", 1)); // "backup.dat"
+    const CopiesSetApart apart =
+        SetCopiesApart(records, {{0, "111.dat"}, {1, "backup.dat"}}, [](std::string_view stem) {
+            return stem == "111" ? std::optional<std::size_t>(0) : std::nullopt;
+        });
+    EXPECT_TRUE(apart.copies.empty());
+    EXPECT_NE(records[0], nullptr);
+    EXPECT_NE(records[1], nullptr);
 }
 
 } // namespace

@@ -211,5 +211,53 @@ TEST(SortPassEquivalence, AllHiddenOrNoneHidden)
     }
 }
 
+// A load that takes copies out of its records and merges their counts mends
+// its table rather than making it afresh: both must order alike.
+TEST(SortPassEquivalence, AMendedTableOrdersAsAFreshOne)
+{
+    std::mt19937 random(7);
+    std::vector<std::unique_ptr<AccountRecord>> records;
+    for (int i = 0; i < 200; ++i) {
+        auto record = std::make_unique<AccountRecord>();
+        record->AccountName = std::u16string(1, static_cast<char16_t>(u'A' + random() % 20));
+        record->UseCount = random() % 5;
+        record->SlotCount = 1;
+        record->Kind = random() % 10 == 0 ? kKindHidden : kKindSaved;
+        records.push_back(std::move(record));
+    }
+    OrderingTable mended;
+    for (const auto& record : records) {
+        mended.Add(*record);
+    }
+    std::vector<std::size_t> dropped;
+    std::vector<std::size_t> changed;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (i % 7 == 3) {
+            dropped.push_back(i);
+        } else if (i % 11 == 5) {
+            records[i]->UseCount += 9;
+            records[i]->InConflict = true;
+            changed.push_back(i);
+        }
+    }
+    mended.Mend(dropped, changed);
+    AccountList list;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (i % 7 != 3) {
+            list.Add(std::move(records[i]));
+        }
+    }
+    OrderingTable fresh(list);
+    for (OrderingTable* table : {&mended, &fresh}) {
+        table->SortByName();
+        table->SortByFrequency();
+    }
+    ASSERT_EQ(mended.size(), fresh.size());
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        EXPECT_EQ(mended.RecordAt(i), fresh.RecordAt(i)) << i;
+        EXPECT_EQ(mended.IsInConflictAt(i), fresh.IsInConflictAt(i)) << i;
+    }
+}
+
 } // namespace
 } // namespace lk
