@@ -128,6 +128,21 @@ describe('a scrambled store', {timeout: 120000}, () => {
         assert.equal(fields.user, 'carol');
         assert.equal(fields.password, 'old-Pa55');
     });
+
+    // The step after the password: the shortcut fills the account's current code.
+    for (const [path, what] of [['/code', 'the box the page marks for it'],
+                                ['/step-two', 'the one short box for digits']]) {
+        test(`a two-factor code goes into ${what}`, async () => {
+            keeper.setTwoFactorSecret('Bank', 'JBSWY3DPEHPK3PXP');
+            keeper.setTwoFactorSecret('Bank Old', 'JBSWY3DPEHPK3PXP');
+            await chromium.load(`${pages.here}${path}`, {expectAsk: false});
+            const code = () => chromium.page.evaluate(() => document.getElementById('code').value);
+            assert.equal(await code(), '', 'nothing without the shortcut');
+            await chromium.pressShortcut();
+            await chromium.waitFor(async () => /^\d{6}$/.test(await code()), 'the code to be filled');
+            assert.equal(await chromium.page.evaluate(() => document.getElementById('search')?.value ?? ''), '');
+        });
+    }
 });
 
 describe('a protected store without its window', {timeout: 120000}, () => {

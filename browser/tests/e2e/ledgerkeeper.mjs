@@ -31,6 +31,10 @@ export class LedgerKeeper {
         this.cli(['add', '--name', name, '--url', url, '--user', user, '--password-stdin', '--yes'], `${password}\n`);
     }
 
+    setTwoFactorSecret(name, secret) {
+        this.cli(['edit', name, '--totp-stdin'], `${secret}\n`);
+    }
+
     // A protected store's Login asks for the master password first.
     login(name, master = null) {
         if (master === null) {

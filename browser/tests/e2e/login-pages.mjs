@@ -42,6 +42,12 @@ setTimeout(() => document.getElementById('box').classList.add('shown'), 100);
         '/framed': page('Framed here', '<iframe id="frame" src="/login" width="500" height="300"></iframe>'),
         '/cross-framed': page('Framed elsewhere', `<iframe id="frame" src="${other}/login" width="500" height="300"></iframe>`),
         '/trap': page('Unseen form', `<form style="opacity:0"><input id="user"><input id="password" type="password"></form>`),
+        // The step after the password: a box the page marks for the code, and
+        // one it does not mark, beside a search box.
+        '/code': page('Enter the code', `<form><label>Code <input id="code" autocomplete="one-time-code"></label>
+<button>Go</button></form>`),
+        '/step-two': page('Two-step', `<form><input id="search" type="search"></form>
+<form><label>Code <input id="code" inputmode="numeric" maxlength="6"></label><button>Go</button></form>`),
     };
 }
 
