@@ -1,5 +1,7 @@
 #include "core/otp/PercentEncoding.h"
 
+#include "core/platform/WipeMemory.h"
+
 namespace lk {
 
 namespace {
@@ -88,6 +90,15 @@ std::optional<QueryPairs> SplitQuery(std::string_view query)
         pairs.emplace_back(std::string(key), std::move(*decoded));
     }
     return pairs;
+}
+
+WipedQuery::~WipedQuery()
+{
+    if (pairs_) {
+        for (auto& [key, value] : *pairs_) {
+            WipeMemory(value.data(), value.size());
+        }
+    }
 }
 
 } // namespace lk

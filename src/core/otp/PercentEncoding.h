@@ -23,4 +23,20 @@ std::optional<std::string> PercentDecode(std::string_view text, bool plusIsBlank
 using QueryPairs = std::vector<std::pair<std::string, std::string>>;
 std::optional<QueryPairs> SplitQuery(std::string_view query);
 
+// The pairs of a query that may hold a secret, their values wiped when they go.
+class WipedQuery
+{
+public:
+    explicit WipedQuery(std::optional<QueryPairs> pairs) : pairs_(std::move(pairs)) {}
+    ~WipedQuery();
+    WipedQuery(const WipedQuery&) = delete;
+    WipedQuery& operator=(const WipedQuery&) = delete;
+
+    explicit operator bool() const { return pairs_.has_value(); }
+    const QueryPairs& operator*() const { return *pairs_; }
+
+private:
+    std::optional<QueryPairs> pairs_;
+};
+
 } // namespace lk

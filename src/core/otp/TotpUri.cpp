@@ -2,6 +2,7 @@
 
 #include "core/otp/Base32Secret.h"
 #include "core/otp/PercentEncoding.h"
+#include "core/platform/WipeMemory.h"
 
 #include <algorithm>
 #include <cctype>
@@ -143,7 +144,8 @@ TotpReading ReadAddress(std::string_view address)
     rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
     const std::size_t question = rest.find('?');
     const auto label = PercentDecode(rest.substr(0, question));
-    const auto pairs = SplitQuery(question == std::string_view::npos ? std::string_view() : rest.substr(question + 1));
+    const WipedQuery pairs(
+        SplitQuery(question == std::string_view::npos ? std::string_view() : rest.substr(question + 1)));
     if (!label || !pairs) {
         return TotpReading::Refused("The address has a \"%\" that is not followed by two hexadecimal digits.");
     }
@@ -154,7 +156,7 @@ TotpReading ReadAddress(std::string_view address)
     }
     TotpReading reading{TotpSetup(), {}};
     Base32Reading normalized = NormalizeBase32Secret(*secret);
-    std::fill(secret->begin(), secret->end(), '\0');
+    WipeMemory(secret->data(), secret->size());
     if (!normalized.Secret) {
         return TotpReading::Refused(normalized.Refusal);
     }
