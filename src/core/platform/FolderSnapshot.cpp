@@ -112,17 +112,25 @@ FolderSnapshot FolderSnapshot::Take(const std::filesystem::path& folder)
 
 bool FolderSnapshot::Matches(const std::filesystem::path& folder) const
 {
-    const std::vector<Entry> now = ReadEntries(folder);
-    if (now.size() != m_entries.size()) {
+    FolderSnapshot now;
+    now.m_entries = ReadEntries(folder);
+    return Matches(now, folder);
+}
+
+bool FolderSnapshot::Matches(const FolderSnapshot& later, const std::filesystem::path& folder) const
+{
+    if (later.m_entries.size() != m_entries.size()) {
         return false;
     }
     const OpenFolder open(folder);
-    for (std::size_t i = 0; i < now.size(); ++i) {
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
         const Entry& then = m_entries[i];
-        if (!then.SameFileAs(now[i])) {
+        const Entry& now = later.m_entries[i];
+        if (!then.SameFileAs(now)) {
             return false;
         }
-        if (then.digest && DigestOf(open, then.name) != then.digest) {
+        // The same times may hide a second write: the bytes tell.
+        if (then.digest && (now.digest ? now.digest : DigestOf(open, then.name)) != then.digest) {
             return false;
         }
     }

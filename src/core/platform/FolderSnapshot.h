@@ -35,6 +35,10 @@ public:
     // Whether the folder's account files are still those of the snapshot, each
     // unchanged.
     [[nodiscard]] bool Matches(const std::filesystem::path& folder) const;
+    // The same, told by `later`, a snapshot of the folder taken since: a window
+    // that finds the folder changed then reads it with that one as its new
+    // snapshot rather than taking another.
+    [[nodiscard]] bool Matches(const FolderSnapshot& later, const std::filesystem::path& folder) const;
 
     // The names of the account files, in the listing order.
     std::vector<std::string> Names() const;

@@ -12,6 +12,7 @@
 #include <QThread>
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lk {
@@ -63,14 +64,23 @@ void FolderFollower::OnQuiet()
         return;
     }
     ++m_looks;
-    if (m_seen.Matches(m_folder)) {
+    FolderSnapshot now = FolderSnapshot::Take(m_folder);
+    if (m_seen.Matches(now, m_folder)) {
         return;
     }
+    // Taken before the refresh reads, it stands for what the refresh sees.
+    m_seen = std::move(now);
+    WatchFiles();
+    m_refreshing = true;
     RefreshWindows();
+    m_refreshing = false;
 }
 
 void FolderFollower::NoteFolder()
 {
+    if (m_refreshing) {
+        return;
+    }
     m_seen = FolderSnapshot::Take(m_folder);
     WatchFiles();
 }

@@ -64,6 +64,9 @@ private:
     QTimer m_quiet;
     QElapsedTimer m_firstNotice;
     FolderSnapshot m_seen;
+    // While this follower refreshes the windows itself: the snapshot its look
+    // took stands for every read of that refresh.
+    bool m_refreshing = false;
     int m_looks = 0;
     int m_refreshes = 0;
 };

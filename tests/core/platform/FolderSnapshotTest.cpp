@@ -46,6 +46,7 @@ TEST_P(FolderSnapshotChange, IsSeenWhenAnAccountFileDiffers)
     const FolderSnapshot snapshot = FolderSnapshot::Take(folder);
     GetParam().change(folder);
     EXPECT_EQ(snapshot.Matches(folder), GetParam().stillMatches) << GetParam().what;
+    EXPECT_EQ(snapshot.Matches(FolderSnapshot::Take(folder), folder), GetParam().stillMatches) << GetParam().what;
 }
 
 const FolderChange kChanges[] = {
@@ -108,8 +109,10 @@ TEST(FolderSnapshot, AFileWrittenJustBeforeStillMatchesUntilItsBytesChange)
     test::WriteBytes(temp.path() / "a.dat", {'a', 'b'});
     const FolderSnapshot snapshot = FolderSnapshot::Take(temp.path());
     EXPECT_TRUE(snapshot.Matches(temp.path()));
+    EXPECT_TRUE(snapshot.Matches(FolderSnapshot::Take(temp.path()), temp.path()));
     RewriteInPlace(temp.path() / "a.dat", "ba");
     EXPECT_FALSE(snapshot.Matches(temp.path()));
+    EXPECT_FALSE(snapshot.Matches(FolderSnapshot::Take(temp.path()), temp.path()));
 }
 
 } // namespace
