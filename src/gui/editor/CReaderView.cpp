@@ -484,7 +484,11 @@ void CReaderView::OnLogin()
 {
     // Every outcome leaves the form as it is but for the masked password; a
     // failed save has been shown.
-    static_cast<void>(LoginAccount(m_document, ShownRecordInList(), ReadBoxes()));
+    const FormBoxes boxes = ReadBoxes();
+    if (LoginAccount(m_document, ShownRecordInList(), boxes) == LoginOutcome::Launched) {
+        // What the boxes hold is saved: a change on disk may show its new version.
+        m_shownBoxes = boxes;
+    }
     MaskPassword();
     widget()->repaint();
 }
