@@ -16,6 +16,7 @@
 #include "core/store/AccountCopies.h"
 #include "core/store/AccountFile.h"
 #include "core/store/AccountLine.h"
+#include "core/store/ConflictCopyName.h"
 #include "core/store/FileStem.h"
 #include "core/store/OrderingTable.h"
 
@@ -122,6 +123,18 @@ template <class Buffer> void WipeWhole(Buffer& buffer)
     WipeMemory(buffer.data(), buffer.size() * sizeof(buffer[0]));
 }
 
+// Whether the record read from `fileName` may be a copy of the account of
+// `stem`. A line without a stem takes it from its file's name, up to the first
+// full stop: "my.bank.dat" gives "my", which says nothing of "my.dat", so such a
+// record is a copy only under a folder-sync tool's conflict copy name of the stem.
+bool MayBeCopy(std::string_view fileName, std::string_view stem, bool stemFromName)
+{
+    if (IsAccountFileOf(fileName, stem)) {
+        return false;
+    }
+    return !stemFromName || IsConflictCopyName(NameWithoutDatExtension(fileName), stem);
+}
+
 void LoadStretch(const AccountReading& reading, std::span<const std::string> names, LoadedStretch& stretch)
 {
     // One buffer for the bytes and one for the text, from file to file.
@@ -156,7 +169,8 @@ void LoadStretch(const AccountReading& reading, std::span<const std::string> nam
         if (!ParseAccountLine(content.text, *record)) {
             continue;
         }
-        if (record->FileStem.empty()) {
+        const bool stemFromName = record->FileStem.empty();
+        if (stemFromName) {
             const std::string stem = StemFromFileName(name);
             if (stem.empty()) {
                 continue;
@@ -164,7 +178,8 @@ void LoadStretch(const AccountReading& reading, std::span<const std::string> nam
             record->FileStem = stem;
         }
         record->NotProtected = reading.key != nullptr && !content.protectedFormat;
-        if (!IsAccountFileOf(name, record->FileStem.view())) {
+        record->LoadedFrom = name;
+        if (MayBeCopy(name, record->FileStem.view(), stemFromName)) {
             stretch.strays.push_back(StrayRecord{stretch.records.size(), name});
         }
         stretch.records.push_back(std::move(record));
@@ -580,6 +595,7 @@ std::optional<AccountRecord> CReaderDoc::ReadAccountFileNamed(std::string_view f
         stored.FileStem = StemFromFileName(fileName);
     }
     stored.NotProtected = GetStoreKey() != nullptr && !content.protectedFormat;
+    stored.LoadedFrom = fileName;
     return stored;
 }
 
@@ -634,8 +650,10 @@ bool CReaderDoc::DeleteAccount(AccountRecord* record)
     {
         const FolderLock lock = LockStore();
         m_filesLeftByDelete = RemoveCopiesOf(stem);
-        if (!RemoveRegularFile(AccountFilePath(m_context.folders.data, stem))) {
-            m_filesLeftByDelete.push_back(AccountFileName(stem));
+        for (const std::string& file : OwnFilesOf(*record)) {
+            if (!RemoveRegularFile(m_context.folders.data / file)) {
+                m_filesLeftByDelete.push_back(file);
+            }
         }
         if (CheckProtection() == WriteRefusal::None) {
             SettleSameCopies();
@@ -649,6 +667,23 @@ bool CReaderDoc::DeleteAccount(AccountRecord* record)
         m_accountList.RemoveAt(index);
     }
     return true;
+}
+
+std::vector<std::string> CReaderDoc::OwnFilesOf(const AccountRecord& record)
+{
+    const std::string accountFile = AccountFileName(record.FileStem.view());
+    std::vector<std::string> files;
+    if (!record.LoadedFrom.empty()) {
+        files.push_back(record.LoadedFrom);
+    }
+    // The stem's account file is the account's too (a save writes there), unless
+    // the stem was only taken from the name of the file the record was read
+    // from: "my.bank.dat" without a stem of its own says nothing of "my.dat".
+    const bool stemFromOwnName = StemFromFileName(record.LoadedFrom) == record.FileStem.view();
+    if (record.LoadedFrom.empty() || (record.LoadedFrom != accountFile && !stemFromOwnName)) {
+        files.push_back(accountFile);
+    }
+    return files;
 }
 
 void CReaderDoc::MergeSameCopies()

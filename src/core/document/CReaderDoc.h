@@ -227,6 +227,10 @@ private:
     // Removes the copies of the account of `stem`; the names of those that stay.
     // Call with the store locked.
     std::vector<std::string> RemoveCopiesOf(std::string_view stem);
+    // The files that a delete of the account removes besides its copies: the
+    // one it was read from and, when that is not the stem's own, the stem's
+    // account file.
+    static std::vector<std::string> OwnFilesOf(const AccountRecord& record);
     // Whether the last load found a copy of the account of `stem` that differs from it.
     bool HasConflict(std::string_view stem) const;
     // After a conflict was settled: the account is shown in conflict no more.

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace lk {
 
@@ -59,6 +60,11 @@ public:
     // count (a folder-sync tool's conflict copy, a hand-made copy). Both stay on
     // disk until the user chooses; the account is shown as in conflict meanwhile.
     bool InConflict = false;
+    // Not part of the line: the name of the data folder's file that the record
+    // was read from, empty for one never read. It is not always the stem's
+    // account file (a copy under another name, a name in other letters), and a
+    // delete must remove the file the account really lies in.
+    std::string LoadedFrom;
 
     // Copies the fields an edit carries: everything but Aux32, Aux4 and
     // SortIndex, and only the source's slots in use; the destination's slots
