@@ -6,56 +6,63 @@
 #include "cli/PasswordInput.h"
 #include "cli/Store.h"
 #include "core/document/AccountSave.h"
+#include "core/document/TwoFactorSave.h"
 #include "core/editor/AccountEdit.h"
-#include "core/editor/EditorTexts.h"
-#include "core/otp/TotpSlot.h"
 #include "core/otp/TotpUri.h"
 #include "core/platform/TextConversion.h"
-#include "core/ports/Captions.h"
 
 #include <ostream>
 
 namespace lk::cli {
 namespace {
 
-enum class SecretChange
+// What --totp-stdin or --no-totp asks of the account's two-factor secret.
+struct SecretRequest
 {
-    None,
-    Changed,
-    Refused,
+    bool given = false;             // one of the two options is there
+    bool failed = false;            // the secret could not be read or is no secret; said on `err`
+    std::optional<TotpSetup> setup; // nothing: take the secret out
 };
 
-// The two-factor secret of --totp-stdin or --no-totp into `record`; a refusal
-// has been said on `err`.
-SecretChange ChangeSecret(const Arguments& arguments, int inputFd, AccountRecord& record, std::ostream& err)
+SecretRequest ReadSecretRequest(const Arguments& arguments, int inputFd, std::ostream& err)
 {
     if (arguments.Flag("--no-totp")) {
-        if (!RemoveTotpSecret(record)) {
-            err << "ledgerkeeper-cli: the account has no two-factor secret\n";
-            return SecretChange::None;
-        }
-        return SecretChange::Changed;
+        return {true, false, std::nullopt};
     }
     if (!arguments.Flag("--totp-stdin")) {
-        return SecretChange::None;
+        return {};
     }
     // Read as a password is: unbuffered, into guarded memory, never from argv.
     const std::optional<SecretBuffer> line = ReadPasswordLine(inputFd);
     if (!line) {
         err << "ledgerkeeper-cli: no two-factor secret could be read; nothing saved\n";
-        return SecretChange::Refused;
+        return {true, true, std::nullopt};
     }
     const auto bytes = line->bytes();
-    const TotpReading reading = ReadTotpText({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    TotpReading reading = ReadTotpText({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
     if (!reading) {
         err << "ledgerkeeper-cli: " << reading.Refusal << " Nothing saved.\n";
-        return SecretChange::Refused;
+        return {true, true, std::nullopt};
     }
-    if (const auto refusal = StoreTotpSecret(record, *reading.Setup)) {
-        err << "ledgerkeeper-cli: " << *refusal << " Nothing saved.\n";
-        return SecretChange::Refused;
+    return {true, false, std::move(reading.Setup)};
+}
+
+// Says why a change of the secret was not made; true when it was.
+bool ReportSecretChange(const TwoFactorSave& change, std::ostream& err)
+{
+    switch (change.outcome) {
+    case TwoFactorSave::Outcome::Saved:
+        return true;
+    case TwoFactorSave::Outcome::Unchanged:
+        err << "ledgerkeeper-cli: the account has no two-factor secret; nothing saved\n";
+        return false;
+    case TwoFactorSave::Outcome::Refused:
+        err << "ledgerkeeper-cli: " << change.refusal << " Nothing saved.\n";
+        return false;
+    case TwoFactorSave::Outcome::WriteFailed: // shown on the desktop already
+        return false;
     }
-    return SecretChange::Changed;
+    return false;
 }
 
 AccountEdit TypedEdit(const Arguments& arguments, const ChosenPassword& chosen)
@@ -78,17 +85,9 @@ AccountEdit TypedEdit(const Arguments& arguments, const ChosenPassword& chosen)
     return edit;
 }
 
-// A change of the secret alone asks nothing: the command says what to do. The
-// account's file is written whole, with Logins elsewhere kept.
-int WriteSecretOnly(Store& store, AccountRecord& record, AccountRecord& updated, std::ostream&)
+int SaveSecretOnly(Store& store, AccountRecord& record, const std::optional<TotpSetup>& setup, std::ostream& err)
 {
-    const StoreWrite written = store.document.SaveAccountKeepingUses(updated, 0);
-    if (!written) {
-        store.desktop.ShowFailure(kSaveFailedMessage, written.cause, kErrorCaption, DesktopPort::Owner::Form);
-        return kRefused;
-    }
-    record = updated;
-    return kDone;
+    return ReportSecretChange(SaveTwoFactorSecret(store.document, record, setup), err) ? kDone : kRefused;
 }
 
 class EditCommand final : public Command
@@ -123,17 +122,23 @@ public:
             err << "ledgerkeeper-cli: no password could be read; nothing saved\n";
             return kRefused;
         }
-        // The secret is changed in a copy that the save then writes whole, so
-        // that a refused or declined edit leaves the account as it was.
-        AccountRecord updated = *record;
-        const SecretChange change = ChangeSecret(arguments, store.input, updated, err);
-        if (change == SecretChange::Refused) {
+        const SecretRequest secret = ReadSecretRequest(arguments, store.input, err);
+        if (secret.failed) {
             return kRefused;
         }
+        // A change of the secret alone asks nothing: the command says what to
+        // do. It goes into the account as its file holds it when written.
         const AccountEdit edit = TypedEdit(arguments, chosen);
         if (!edit.account && !edit.url && !edit.userName && !edit.accountId && !edit.comment && !edit.password &&
-            change == SecretChange::Changed) {
-            return WriteSecretOnly(store, *record, updated, err);
+            secret.given) {
+            return SaveSecretOnly(store, *record, secret.setup, err);
+        }
+        // With other changes, the secret is changed in a copy that the save
+        // then writes whole, so that a refused or declined edit leaves the
+        // account as it was.
+        AccountRecord updated = *record;
+        if (secret.given && !ReportSecretChange(ChangeTwoFactorSecret(updated, secret.setup), err)) {
+            return kRefused;
         }
 
         store.desktop.answerYes = arguments.Flag("--yes");
@@ -144,8 +149,8 @@ public:
             TellCutValues(boxes, err);
             return kDone;
         case SaveOutcome::Unchanged:
-            if (change == SecretChange::Changed) {
-                return WriteSecretOnly(store, *record, updated, err);
+            if (secret.given) {
+                return SaveSecretOnly(store, *record, secret.setup, err);
             }
             err << "ledgerkeeper-cli: nothing changed\n";
             return kDone;

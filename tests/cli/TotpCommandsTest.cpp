@@ -104,6 +104,19 @@ TEST_F(TotpCommandsTest, RemovingTheSecretGivesBackTheFileAsItWas)
     EXPECT_EQ(code.out, "");
 }
 
+TEST_F(TotpCommandsTest, RemovingASecretThatIsNotThereFailsWithTheReason)
+{
+    AddMail();
+    const auto before = AccountFiles();
+    for (const std::vector<std::string>& words : {std::vector<std::string>{"edit", "Mail", "--no-totp"},
+                                                  {"edit", "Mail", "--no-totp", "--user", "carl", "--yes"}}) {
+        const test::CliRun remove = Cli(words);
+        EXPECT_EQ(remove.status, 1) << words.size();
+        EXPECT_EQ(remove.err, "ledgerkeeper-cli: the account has no two-factor secret; nothing saved\n");
+        EXPECT_EQ(AccountFiles(), before);
+    }
+}
+
 TEST_F(TotpCommandsTest, ARefusedSecretSaysWhyAndSavesNothing)
 {
     AddMail();

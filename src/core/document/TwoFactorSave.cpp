@@ -6,17 +6,36 @@
 
 namespace lk {
 
+TwoFactorSave ChangeTwoFactorSecret(AccountRecord& account, const std::optional<TotpSetup>& setup)
+{
+    if (!setup) {
+        return {RemoveTotpSecret(account) ? TwoFactorSave::Outcome::Saved : TwoFactorSave::Outcome::Unchanged, {}};
+    }
+    if (std::optional<std::string> refusal = StoreTotpSecret(account, *setup)) {
+        return {TwoFactorSave::Outcome::Refused, std::move(*refusal)};
+    }
+    return {TwoFactorSave::Outcome::Saved, {}};
+}
+
 TwoFactorSave SaveTwoFactorSecret(CReaderDoc& document, AccountRecord& account, const std::optional<TotpSetup>& setup)
 {
+    // The account in memory may be older than its file: a dialog stays open
+    // while the secret is fetched, long enough for a sync to bring a change
+    // made elsewhere. Writing the old fields back would undo that change on
+    // every machine, so the secret goes into the file's version, read under
+    // the lock that the write holds too.
+    const FolderLock lock = document.LockStore();
     // A working copy, so that a refusal or a failed write leaves the account as
-    // its file still holds it.
+    // it was.
     AccountRecord copy = account;
-    if (setup) {
-        if (std::optional<std::string> refusal = StoreTotpSecret(copy, *setup)) {
-            return {TwoFactorSave::Outcome::Refused, std::move(*refusal)};
-        }
-    } else if (!RemoveTotpSecret(copy)) {
-        return {TwoFactorSave::Outcome::Unchanged, {}};
+    AccountRecord stored = account;
+    // A file now only scrambled where the account was protected (or the other
+    // way round) is not taken in on a secret's account: the user's version is.
+    if (document.ReloadAccount(stored) && stored.NotProtected == account.NotProtected) {
+        copy = stored;
+    }
+    if (TwoFactorSave changed = ChangeTwoFactorSecret(copy, setup); changed.outcome != TwoFactorSave::Outcome::Saved) {
+        return changed;
     }
     const StoreWrite written = document.SaveAccountKeepingUses(copy, 0);
     if (!written) {

@@ -24,11 +24,17 @@ struct TwoFactorSave
     std::string refusal;
 };
 
-// Keeps `setup` as the account's two-factor secret (or, without one, takes the
-// secret out) and writes the account's file as a Save of the form does: under
-// the store's checks of its protection, keeping the uses counted elsewhere
-// meanwhile. `account` changes only when its file was written; a failed write
-// is shown on the desktop with the form as owner.
+// Keeps `setup` in `account` as its two-factor secret (or, without one, takes
+// the secret out), in memory only. Saved here means changed, not yet written;
+// Unchanged and Refused leave `account` as it was.
+[[nodiscard]] TwoFactorSave ChangeTwoFactorSecret(AccountRecord& account, const std::optional<TotpSetup>& setup);
+
+// ChangeTwoFactorSecret, then writes the account's file. The change is made,
+// under the store lock, to the account as its file holds it now: whatever
+// another process or a folder-sync tool wrote meanwhile (a new password, uses
+// counted elsewhere) stays, and only the secret is new. `account` becomes what
+// was written when the file was written, and stays as it was otherwise; a
+// failed write is shown on the desktop with the form as owner.
 [[nodiscard]] TwoFactorSave SaveTwoFactorSecret(CReaderDoc& document, AccountRecord& account,
                                                 const std::optional<TotpSetup>& setup);
 

@@ -48,6 +48,26 @@ TEST_F(TwoFactorSaveTest, TheSecretIsWrittenWithTheAccountAndKeepsItsUses)
     EXPECT_TRUE(HasTotpSecret(shown)) << "the shown account is the one written";
 }
 
+TEST_F(TwoFactorSaveTest, AChangeMadeElsewhereWhileTheSecretWasEnteredStays)
+{
+    // A sync brought a new password and comment while the dialog was open.
+    AccountRecord elsewhere = shown;
+    elsewhere.Slots[kPasswordSlot].Value = "new-pw";
+    elsewhere.Comment = u"changed on the laptop";
+    ASSERT_TRUE(document->SaveAccount(elsewhere));
+
+    for (const std::optional<TotpSetup>& setup :
+         {std::optional(SetupOf("JBSWY3DPEHPK3PXP")), std::optional<TotpSetup>()}) {
+        SCOPED_TRACE(setup ? "kept" : "removed");
+        ASSERT_EQ(SaveTwoFactorSecret(*document, shown, setup).outcome, Outcome::Saved);
+        const AccountRecord reloaded = Reloaded();
+        EXPECT_EQ(HasTotpSecret(reloaded), setup.has_value());
+        EXPECT_EQ(reloaded.Slots[kPasswordSlot].Value.view(), "new-pw");
+        EXPECT_EQ(reloaded.Comment.view(), u"changed on the laptop");
+        EXPECT_EQ(shown.Slots[kPasswordSlot].Value.view(), "new-pw") << "the account in memory is what was written";
+    }
+}
+
 TEST_F(TwoFactorSaveTest, RemovingWritesTheAccountBackWithoutIt)
 {
     ASSERT_EQ(SaveTwoFactorSecret(*document, shown, SetupOf("JBSWY3DPEHPK3PXP")).outcome, Outcome::Saved);
