@@ -17,15 +17,19 @@ static_assert(SecretField::kMostBytes == kTotpMostSecretCharacters,
 // account falls back to when the one it had is not known.
 constexpr std::uint32_t kFormSlotCount = 3;
 
-bool IsEmpty(const FieldSlot& slot)
+bool HoldsText(const FieldSlot& slot)
 {
-    return slot.Flag == 0 && slot.Name.empty() && slot.Label.empty() && slot.Value.empty();
+    return !slot.Name.empty() || !slot.Label.empty() || !slot.Value.empty();
 }
 
+// Whatever the count says: every line carries the fourth slot and a Save of
+// the form keeps it beyond the count, so text there is the user's even when
+// the account does not count it. A flag alone counts only in a slot in use.
 bool HoldsOtherData(const AccountRecord& record)
 {
-    return record.SlotsInUse() > kTotpSlot && !IsEmpty(record.Slots[kTotpSlot]) &&
-           record.Slots[kTotpSlot].Label.view() != kTotpSlotLabel;
+    const FieldSlot& slot = record.Slots[kTotpSlot];
+    const bool holdsData = HoldsText(slot) || (record.SlotsInUse() > kTotpSlot && slot.Flag != 0);
+    return holdsData && slot.Label.view() != kTotpSlotLabel;
 }
 
 } // namespace

@@ -128,13 +128,30 @@ TEST(TotpSlot, ARefusalChangesNothing)
     }
 }
 
-TEST(TotpSlot, DataBeyondTheCountIsNotInUseAndMayBeReplaced)
+TEST(TotpSlot, DataInTheFourthSlotIsKeptWhateverTheCount)
 {
-    // A Save of the form drops slots beyond the count anyway.
+    // Every file and line carries the fourth slot, and a Save of the form
+    // keeps it beyond the count: an account from an older program may hold
+    // something there that it does not count.
+    for (const std::uint32_t count : {0u, 1u, 2u, 3u, 4u}) {
+        AccountRecord record = FormAccount(count);
+        record.Slots[3].Label = "PIN";
+        record.Slots[3].Value = "1234";
+        const auto refusal = StoreTotpSecret(record, ExampleSetup());
+        ASSERT_TRUE(refusal.has_value()) << count;
+        EXPECT_NE(refusal->find("already holds other data"), std::string::npos) << *refusal;
+        EXPECT_EQ(record.Slots[3].Value.view(), "1234") << count;
+        EXPECT_EQ(record.SlotCount, count);
+    }
+}
+
+TEST(TotpSlot, AnOldSecretBeyondTheCountMayBeReplaced)
+{
     AccountRecord record = FormAccount(3);
-    record.Slots[3].Label = "stale";
-    EXPECT_EQ(StoreTotpSecret(record, ExampleSetup()), std::nullopt);
-    EXPECT_EQ(record.Slots[3].Label.view(), "TOTP");
+    ASSERT_EQ(StoreTotpSecret(record, ExampleSetup()), std::nullopt);
+    record.SlotCount = 3;
+    EXPECT_EQ(StoreTotpSecret(record, ExampleSetup("Other")), std::nullopt);
+    EXPECT_TRUE(HasTotpSecret(record));
 }
 
 TEST(TotpSlot, OnlyASecretInASlotInUseCounts)
