@@ -1,12 +1,10 @@
 #include "core/otp/Base32Secret.h"
 
-#include "core/otp/OathLibrary.h"
 #include "core/platform/WipeMemory.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <liboath/oath.h>
-#include <memory>
+#include <cstdint>
+#include <span>
 
 namespace lk {
 
@@ -35,15 +33,11 @@ bool IsWholeEncoding(std::size_t length)
     return tail != 1 && tail != 3 && tail != 6;
 }
 
-struct WipingFree
+// The five bits a base32 letter stands for.
+std::uint32_t Base32Value(char c)
 {
-    std::size_t Size = 0;
-    void operator()(char* bytes) const
-    {
-        WipeMemory(bytes, Size);
-        std::free(bytes); // NOLINT(cppcoreguidelines-no-malloc): the library allocates with malloc
-    }
-};
+    return c >= 'A' ? static_cast<std::uint32_t>(c - 'A') : static_cast<std::uint32_t>(c - '2' + 26);
+}
 
 } // namespace
 
@@ -83,16 +77,30 @@ Base32Reading NormalizeBase32Secret(std::string_view text)
 
 std::optional<SecretBuffer> DecodeBase32Secret(std::string_view secret)
 {
-    if (!EnsureOathLibrary()) {
+    if (secret.empty() || !std::all_of(secret.begin(), secret.end(), IsBase32Letter) ||
+        !IsWholeEncoding(secret.size())) {
         return std::nullopt;
     }
-    char* decoded = nullptr;
-    std::size_t length = 0;
-    if (oath_base32_decode(secret.data(), secret.size(), &decoded, &length) != OATH_OK || decoded == nullptr) {
+    // Decoded here rather than by the one-time password library, whose decoder
+    // copies the text into memory it frees unwiped, every time a code is made.
+    std::optional<SecretBuffer> key = SecretBuffer::Allocate(secret.size() * 5 / 8);
+    if (!key) {
         return std::nullopt;
     }
-    const std::unique_ptr<char, WipingFree> owned(decoded, WipingFree{length});
-    return SecretBuffer::CopyOf(std::string_view(decoded, length));
+    const std::span<std::uint8_t> bytes = key->bytes();
+    std::uint32_t pending = 0; // the bits read and not yet written, at most 12
+    int pendingBits = 0;
+    std::size_t written = 0;
+    for (const char c : secret) {
+        pending = ((pending << 5) | Base32Value(c)) & 0xFFFu;
+        pendingBits += 5;
+        if (pendingBits >= 8) {
+            pendingBits -= 8;
+            bytes[written++] = static_cast<std::uint8_t>(pending >> pendingBits);
+        }
+    }
+    WipeMemory(&pending, sizeof pending);
+    return key;
 }
 
 } // namespace lk
