@@ -22,6 +22,9 @@ std::optional<TotpAlgorithm> TotpAlgorithmNamed(std::string_view name);
 
 inline constexpr unsigned kTotpDefaultDigits = 6;
 inline constexpr unsigned kTotpDefaultPeriod = 30;
+// A code that stays valid for more than a day is no one-time code: such a
+// period is a mistake or an attempt to make the clipboard keep a code.
+inline constexpr unsigned kTotpLongestPeriod = 86400;
 inline constexpr unsigned kTotpFewestDigits = 6;
 inline constexpr unsigned kTotpMostDigits = 8;
 

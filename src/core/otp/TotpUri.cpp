@@ -72,8 +72,9 @@ std::string ApplyParameters(const QueryPairs& pairs, TotpSetup& setup)
             setup.Digits = *digits;
         } else if (key == "period") {
             const auto period = WholeNumber(value);
-            if (!period || *period == 0) {
-                return "The period must be a whole number of seconds, at least 1, not \"" + value + "\".";
+            if (!period || *period == 0 || *period > kTotpLongestPeriod) {
+                return "The period must be a whole number of seconds from 1 to " + std::to_string(kTotpLongestPeriod) +
+                       " (a day), not \"" + value + "\".";
             }
             setup.Period = *period;
         } else if (key == "algorithm") {

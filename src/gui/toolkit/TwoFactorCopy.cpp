@@ -6,12 +6,14 @@
 #include "gui/toolkit/SecretClipboard.h"
 
 #include <QString>
+#include <algorithm>
 
 namespace lk {
 
 bool HasTwoFactorCode(const AccountRecord& account)
 {
-    return HasTotpSecret(account);
+    // A damaged secret makes no code: offering Copy for it would copy nothing.
+    return static_cast<bool>(ReadTotpSecret(account));
 }
 
 bool CopyTwoFactorCode(SecretClipboard& clipboard, const AccountRecord& account)
@@ -24,7 +26,8 @@ bool CopyTwoFactorCode(SecretClipboard& clipboard, const AccountRecord& account)
     if (!code) {
         return false;
     }
-    clipboard.CopyCode(QString::fromStdString(code->Digits), static_cast<int>(reading.Setup->Period));
+    const unsigned period = std::min(reading.Setup->Period, kTotpLongestPeriod);
+    clipboard.CopyCode(QString::fromStdString(code->Digits), static_cast<int>(period));
     WipeMemory(code->Digits.data(), code->Digits.size());
     return true;
 }
