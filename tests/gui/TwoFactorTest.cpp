@@ -15,6 +15,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -371,12 +373,35 @@ TEST_F(TwoFactorTest, TheCodeIsClearedAfterItsPeriodWhenThatIsSooner)
 
 TEST_F(TwoFactorTest, CopyIsOfferedOnlyForAnAccountWithASecret)
 {
+    // A secret damaged in its file (by hand, by another program) makes no code.
+    CReaderDoc writer(DocumentContext{folders, CurrentUserName(), &desktop, nullptr});
+    AccountRecord damaged = MakeRecord(Named(u"Damaged"));
+    ASSERT_FALSE(StoreTotpSecret(damaged, *ReadTotpText(kSecretUri).Setup));
+    damaged.Slots[kTotpSlot].Value = "JBSW1Y3DP";
+    ASSERT_TRUE(writer.SaveAccount(damaged));
+
     StartApp();
     EXPECT_FALSE(Frame().Handles(cmd::kCopyTwoFactorCode)) << "no account";
     SelectInTab(1, u"Mail");
     EXPECT_FALSE(Frame().Handles(cmd::kCopyTwoFactorCode)) << "no secret";
+    SelectInTab(1, u"Damaged");
+    EXPECT_FALSE(Frame().Handles(cmd::kCopyTwoFactorCode)) << "a damaged secret";
     SelectInTab(1, u"Bank");
     EXPECT_TRUE(Frame().Handles(cmd::kCopyTwoFactorCode));
+}
+
+TEST_F(TwoFactorTest, TextFromElsewhereIsShownAsWrittenNeverAsMarkup)
+{
+    WriteAccountWithSecret(Named(u"<b>Bold</b>"), "otpauth://totp/x?secret=JBSWY3DPEHPK3PXP&issuer=%3Ci%3EI%3C%2Fi%3E");
+    StartShowing(u"<b>Bold</b>");
+    const auto dialog = OpenDialog();
+    Find<QLineEdit>(*dialog, "SecretEntry")->setText("otpauth://totp/x?secret=<img src=x>");
+    for (const char* name : {"TwoFactorAccount", "CodeDetails", "TwoFactorState", "Problem"}) {
+        const auto* label = Find<QLabel>(*dialog, name);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << name;
+    }
+    EXPECT_EQ(Find<QLabel>(*dialog, "TwoFactorAccount")->text(), "<b>Bold</b>");
 }
 
 TEST_F(TwoFactorTest, TheTreesContextMenuCopiesTheCodeOfTheItemUnderIt)

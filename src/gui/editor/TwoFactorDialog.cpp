@@ -97,6 +97,9 @@ void TwoFactorDialog::BuildControls()
 
     m_accountName = new QLabel(this);
     m_accountName->setObjectName("TwoFactorAccount");
+    // Account names, QR codes and the reasons quoting them come from others:
+    // never read as markup.
+    m_accountName->setTextFormat(Qt::PlainText);
     QFont bold = m_accountName->font();
     bold.setBold(true);
     m_accountName->setFont(bold);
@@ -118,6 +121,7 @@ void TwoFactorDialog::BuildControls()
     m_secondsLeft->setObjectName("SecondsLeft");
     m_details = new QLabel(current);
     m_details->setObjectName("CodeDetails");
+    m_details->setTextFormat(Qt::PlainText);
     m_details->setWordWrap(true);
     currentLayout->addWidget(m_code);
     currentLayout->addWidget(m_secondsLeft);
@@ -126,6 +130,7 @@ void TwoFactorDialog::BuildControls()
 
     m_state = new QLabel(this);
     m_state->setObjectName("TwoFactorState");
+    m_state->setTextFormat(Qt::PlainText);
     m_state->setWordWrap(true);
     layout->addWidget(m_state);
 
@@ -147,6 +152,7 @@ void TwoFactorDialog::BuildControls()
 
     m_problem = new QLabel(this);
     m_problem->setObjectName("Problem");
+    m_problem->setTextFormat(Qt::PlainText);
     m_problem->setWordWrap(true);
     m_problem->setStyleSheet("color: #b00020;");
     m_problem->hide();
