@@ -61,6 +61,8 @@ std::optional<std::string> PercentDecode(std::string_view text, bool plusIsBlank
             const int high = complete ? HexValue(text[i + 1]) : -1;
             const int low = complete ? HexValue(text[i + 2]) : -1;
             if (high < 0 || low < 0) {
+                // What was decoded so far may be part of a secret.
+                WipeMemory(decoded.data(), decoded.size());
                 return std::nullopt;
             }
             decoded += static_cast<char>(high * 16 + low);

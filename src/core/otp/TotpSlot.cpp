@@ -2,6 +2,7 @@
 
 #include "core/otp/Base32Secret.h"
 #include "core/otp/TotpUri.h"
+#include "core/platform/WipeMemory.h"
 
 namespace lk {
 
@@ -51,6 +52,7 @@ TotpReading ReadTotpSecret(const AccountRecord& record)
         return TotpReading::Refused("The account's two-factor secret is damaged: " + secret.Refusal);
     }
     TotpReading reading = ReadTotpParameters(*secret.Secret, slot.Name.view());
+    WipeMemory(secret.Secret->data(), secret.Secret->size());
     if (!reading) {
         return TotpReading::Refused("The account's two-factor settings are damaged: " + reading.Refusal);
     }

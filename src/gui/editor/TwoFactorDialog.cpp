@@ -5,6 +5,7 @@
 #include "core/otp/TotpCode.h"
 #include "core/otp/TotpSlot.h"
 #include "core/otp/TotpUri.h"
+#include "core/platform/WipeMemory.h"
 #include "core/store/AccountRecord.h"
 #include "gui/toolkit/QrCodeImages.h"
 #include "gui/toolkit/QtText.h"
@@ -227,7 +228,10 @@ void TwoFactorDialog::OnEntryChanged()
     m_entered.reset();
     ShowProblem({});
     if (!text.isEmpty()) {
-        TotpReading reading = ReadTotpText(text.toStdString());
+        // Read from bytes wiped at once: the entry changes at every keystroke.
+        QByteArray typed = text.toUtf8();
+        TotpReading reading = ReadTotpText(std::string_view(typed.constData(), static_cast<std::size_t>(typed.size())));
+        WipeMemory(typed.data(), static_cast<std::size_t>(typed.size()));
         if (reading) {
             m_entered = std::move(reading.Setup);
         } else {
@@ -317,12 +321,14 @@ void TwoFactorDialog::ReadQrCodeFromImage()
     }
     QImageReader reader(QString::fromStdString(file->string()));
     reader.setAutoTransform(true);
-    const QImage picture = reader.read();
+    QImage picture = reader.read();
     if (picture.isNull()) {
         ShowProblem("The image could not be read: " + reader.errorString());
         return;
     }
     const QrCodeTexts texts = ReadQrCodes(picture);
+    // The picture shows the secret as plainly as its text.
+    picture.fill(0);
     UseQrCodeTexts(texts.Texts(), "No QR code was found in the image.");
 }
 
@@ -344,7 +350,7 @@ void TwoFactorDialog::ReadQrCodeFromScreen()
 
 void TwoFactorDialog::GrabScreensNow(const QList<QPointer<QWidget>>& hidden)
 {
-    const QList<QImage> screens = m_grabScreens();
+    QList<QImage> screens = m_grabScreens();
     for (const QPointer<QWidget>& window : hidden) {
         if (window != nullptr) {
             window->show();
@@ -360,6 +366,10 @@ void TwoFactorDialog::GrabScreensNow(const QList<QPointer<QWidget>>& hidden)
         return;
     }
     const QrCodeTexts texts = ReadQrCodesOnScreens(screens);
+    // The grabs show the secret as plainly as its text.
+    for (QImage& screen : screens) {
+        screen.fill(0);
+    }
     UseQrCodeTexts(texts.Texts(), "No QR code was found on the screen.");
 }
 
