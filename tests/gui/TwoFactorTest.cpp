@@ -226,6 +226,32 @@ TEST_F(TwoFactorTest, RemoveTakesTheSecretOutOnSave)
     EXPECT_EQ(desktop.statuses.back(), u"The account's two-factor secret was removed.");
 }
 
+TEST_F(TwoFactorTest, ASaveKeepsAChangeThatArrivedWhileTheDialogWasOpen)
+{
+    StartShowing(u"Mail");
+    QTimer::singleShot(0, [this] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<TwoFactorDialog*>(window);
+            if (dialog == nullptr || !dialog->isVisible()) {
+                continue;
+            }
+            // A sync brings a new password from another machine.
+            AccountRecord elsewhere = Stored(u"Mail");
+            elsewhere.Slots[kPasswordSlot].Value = "changed";
+            CReaderDoc writer(DocumentContext{folders, CurrentUserName(), &desktop, nullptr});
+            EXPECT_TRUE(writer.SaveAccount(elsewhere));
+            dialog->findChild<QLineEdit*>("SecretEntry")->setText(kSecretUri);
+            dialog->findChild<QPushButton*>("SaveSecret")->click();
+        }
+    });
+    EXPECT_TRUE(Command(cmd::kTwoFactorCode));
+
+    const AccountRecord stored = Stored(u"Mail");
+    EXPECT_EQ(stored.Slots[kPasswordSlot].Value.str(), "changed");
+    EXPECT_EQ(StoredSecret(stored), "JBSWY3DPEHPK3PXP");
+    EXPECT_EQ(Form().ReadBoxes().password, u"changed") << "the form shows what was written";
+}
+
 TEST_F(TwoFactorTest, CancelKeepsTheAccountAsItWas)
 {
     StartShowing(u"Bank");

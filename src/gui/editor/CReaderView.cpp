@@ -272,9 +272,18 @@ void CReaderView::OnTwoFactorCode()
     if (ShownRecordInList() == nullptr) {
         return;
     }
+    const bool edited = IsEdited();
     TwoFactorDialog dialog(
         m_document, [this] { return ShownRecordInList(); }, this);
-    dialog.Run();
+    if (dialog.Run() != QDialog::Accepted || edited) {
+        return;
+    }
+    // The secret went into the account as its file held it then, which a sync
+    // may have changed while the dialog was open: the form shows what was
+    // written, unless the user has typed in it.
+    if (AccountRecord* shown = ShownRecordInList()) {
+        ShowAccount(shown);
+    }
 }
 
 void CReaderView::UsePassword(const QString& password)
