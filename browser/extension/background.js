@@ -3,6 +3,7 @@
 // frame that asks, never by anything the page says, and the host decides
 // which account, if any, that address may have.
 
+import {listedAccount} from './account-entry.js';
 import {HostConnection} from './host-connection.js';
 import {describeAnswer, describeFailure, describeNoAccounts} from './host-state.js';
 import {Purpose, UserRequests} from './user-request.js';
@@ -46,7 +47,7 @@ async function listFor(url) {
         return {accounts: [], notice};
     }
     const accounts = Array.isArray(answer.accounts) ? answer.accounts : [];
-    return {accounts: accounts.map(({key, name, user}) => ({key, name, user})),
+    return {accounts: accounts.map(listedAccount),
             notice: accounts.length ? notice : describeNoAccounts()};
 }
 

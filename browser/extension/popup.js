@@ -2,6 +2,8 @@
 // site, most used first, each by its name and user name (a password is never
 // shown here); a click fills that account into the page.
 
+import {accountLabel} from './account-entry.js';
+
 const api = globalThis.browser || globalThis.chrome;
 
 function element(id) {
@@ -26,15 +28,24 @@ async function currentTabId() {
 }
 
 function accountButton(account, onChoose) {
+    const label = accountLabel(account);
     const button = document.createElement('button');
     button.type = 'button';
     button.dataset.key = account.key;
     const name = document.createElement('span');
     name.className = 'name';
-    name.textContent = account.name;
+    name.textContent = label.name;
+    if (label.mark) {
+        button.classList.add('not-protected');
+        button.title = label.hint;
+        const mark = document.createElement('span');
+        mark.className = 'mark';
+        mark.textContent = ` ${label.mark}`;
+        name.append(mark);
+    }
     const user = document.createElement('span');
     user.className = 'user';
-    user.textContent = account.user || '(no user name)';
+    user.textContent = label.user;
     button.append(name, user);
     button.addEventListener('click', () => onChoose(account));
     const item = document.createElement('li');

@@ -87,10 +87,11 @@ json AnswerThroughWindow(const json& request, const BrowserHostSettings& setting
         return ErrorAnswer(request, "The request names no page address.");
     }
     // The window alone knows each launched account's site: it is asked for the
-    // fill, and the launch is used up only by a fill it gives.
+    // fill, and the launch is used up only by a fill it gives. It is told the
+    // fill is a launch's, which it refuses for an account that is not protected.
     std::optional<json> filled;
     const auto windowFills = [&](std::string_view stem) {
-        filled = window->Ask({{"type", "fill"}, {"url", *page}, {"key", stem}}, kWindowPatience);
+        filled = window->Ask({{"type", "fill"}, {"url", *page}, {"key", stem}, {"launch", true}}, kWindowPatience);
         return filled && filled->contains("fill") && (*filled)["fill"].is_object();
     };
     if (!launches || !launches->Take(settings.folders.data, LaunchRecords::Clock::now(), windowFills)) {

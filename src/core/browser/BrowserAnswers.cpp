@@ -10,6 +10,8 @@
 #include "core/store/AccountList.h"
 #include "core/store/AccountRecord.h"
 
+#include <algorithm>
+
 namespace lk {
 namespace {
 
@@ -17,11 +19,50 @@ namespace {
 // enough that no request makes matching costly.
 constexpr std::size_t kMaxPageAddressBytes = 8 * 1024;
 
+constexpr std::string_view kOnlyNotProtected =
+    "The accounts for this site are not protected: choose one in LedgerKeeper's list to fill it.";
+constexpr std::string_view kNotProtectedNotLaunched =
+    "The account is not protected: choose it in LedgerKeeper's list to fill it.";
+
 nlohmann::json AccountSummary(const AccountRecord& record)
 {
     return {{"key", std::string(record.FileStem.view())},
             {"name", ToEightBit(record.AccountName.view())},
             {"user", std::string(record.Slots[kUserNameSlot].Value.view())}};
+}
+
+// In the list the user picks from, an account whose file anyone who can write
+// the data folder may have planted says so, so that the choice is an informed one.
+nlohmann::json ListedSummary(const AccountRecord& record)
+{
+    nlohmann::json summary = AccountSummary(record);
+    if (record.NotProtected) {
+        summary["notProtected"] = true;
+    }
+    return summary;
+}
+
+// A fill that no click on this very account asked for: the one a Login's launch
+// authorizes. Only a click may fill an account that is not protected.
+bool IsLaunchFill(const nlohmann::json& request)
+{
+    if (RequestType(request) == "launched") {
+        return true;
+    }
+    if (!request.is_object()) {
+        return false;
+    }
+    const auto launch = request.find("launch");
+    return launch != request.end() && launch->is_boolean() && launch->get<bool>();
+}
+
+// The shortcut's choice: the first account the page may have whose file is
+// protected. A planted file with a huge use count must not win it.
+const AccountRecord* BestProtectedAccount(const std::vector<const AccountRecord*>& matches)
+{
+    const auto best =
+        std::find_if(matches.begin(), matches.end(), [](const AccountRecord* record) { return !record->NotProtected; });
+    return best != matches.end() ? *best : nullptr;
 }
 
 // The account's two-factor code as it is now. The secret never leaves: a page
@@ -76,7 +117,7 @@ nlohmann::json MatchAnswer(const nlohmann::json& request, const AccountList& acc
     nlohmann::json answer = StateAnswer(request, "ready");
     answer["accounts"] = nlohmann::json::array();
     for (const AccountRecord* record : AccountsForPage(accounts, page)) {
-        answer["accounts"].push_back(AccountSummary(*record));
+        answer["accounts"].push_back(ListedSummary(*record));
     }
     return answer;
 }
@@ -87,8 +128,12 @@ nlohmann::json BestAnswer(const nlohmann::json& request, const AccountList& acco
     if (matches.empty()) {
         return NoFill(request, "No account for this site");
     }
+    const AccountRecord* best = BestProtectedAccount(matches);
+    if (best == nullptr) {
+        return NoFill(request, kOnlyNotProtected);
+    }
     nlohmann::json answer = StateAnswer(request, "ready");
-    answer["fill"] = FillOf(*matches.front());
+    answer["fill"] = FillOf(*best);
     return answer;
 }
 
@@ -148,7 +193,7 @@ nlohmann::json ErrorAnswer(const nlohmann::json& request, std::string_view text)
 bool AccountOfStemAdmitsPage(const AccountList& accounts, std::string_view stem, std::string_view pageAddress)
 {
     const AccountRecord* record = AccountOfStem(accounts, stem);
-    return record != nullptr && AccountUrlAdmitsPage(record->Url.view(), pageAddress);
+    return record != nullptr && !record->NotProtected && AccountUrlAdmitsPage(record->Url.view(), pageAddress);
 }
 
 nlohmann::json FillAnswer(const nlohmann::json& request, const AccountList& accounts, std::string_view stem)
@@ -163,6 +208,9 @@ nlohmann::json FillAnswer(const nlohmann::json& request, const AccountList& acco
     }
     if (!AccountUrlAdmitsPage(record->Url.view(), *page)) {
         return NoFill(request, "The account's URL does not admit this page.");
+    }
+    if (record->NotProtected && IsLaunchFill(request)) {
+        return NoFill(request, kNotProtectedNotLaunched);
     }
     nlohmann::json answer = StateAnswer(request, "ready");
     answer["fill"] = FillOf(*record);

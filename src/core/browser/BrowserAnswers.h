@@ -26,11 +26,14 @@ std::optional<std::string> RequestedPage(const nlohmann::json& request);
 // answer gets an "error".
 nlohmann::json AnswerFromAccounts(const nlohmann::json& request, const AccountList& accounts);
 
-// The "fill" answer for the account of `stem`, if the page may have it.
+// The "fill" answer for the account of `stem`, if the page may have it. An
+// account that is not protected is filled only on a click on it: never for a
+// "launched" request nor a "fill" that says "launch":true.
 nlohmann::json FillAnswer(const nlohmann::json& request, const AccountList& accounts, std::string_view stem);
 
 // Whether the listed account of `stem` may be filled into the page: the
-// question a launch record asks before it is used up.
+// question a launch record asks before it is used up. An account that is not
+// protected never takes a launch.
 bool AccountOfStemAdmitsPage(const AccountList& accounts, std::string_view stem, std::string_view pageAddress);
 
 // {"id":..,"error":text}

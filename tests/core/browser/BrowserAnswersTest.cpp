@@ -71,6 +71,90 @@ INSTANTIATE_TEST_SUITE_P(
         FillCase{"BestWithoutAMatch", {{"type", "best"}, {"url", "https://evil.test/?LedgerAt=Business"}}, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A protected store into which someone dropped scrambled files: one for the
+// bank's site with a use count that outranks every real account, and one for a
+// site that has no other account.
+class BrowserPlantedAccountTest : public ::testing::Test
+{
+protected:
+    BrowserPlantedAccountTest()
+    {
+        test::AddAccounts(accounts_, {{u"Savings", "https://bank.example", 2, "savings"},
+                                      {u"Planted", "https://bank.example", 100000, "planted", 3, kKindSaved, true},
+                                      {u"Shop", "https://shop.example", 5, "shop", 3, kKindSaved, true}});
+    }
+
+    AccountList accounts_;
+};
+
+TEST_F(BrowserPlantedAccountTest, TheListMarksAnAccountThatIsNotProtected)
+{
+    const json answer = AnswerFromAccounts({{"type", "match"}, {"url", "https://bank.example/"}}, accounts_);
+
+    ASSERT_EQ(answer["accounts"].size(), 2u);
+    EXPECT_EQ(answer["accounts"][0],
+              (json{{"key", "planted"}, {"name", "Planted"}, {"user", "user-planted"}, {"notProtected", true}}));
+    EXPECT_EQ(answer["accounts"][1], (json{{"key", "savings"}, {"name", "Savings"}, {"user", "user-savings"}}));
+}
+
+struct PlantedFillCase
+{
+    const char* name;
+    json request;
+    std::string launchedStem; // the launch a record names; empty: the request is answered as it comes
+    const char* filledKey;    // nullptr: nothing filled
+};
+
+class BrowserPlantedFillTest : public BrowserPlantedAccountTest, public ::testing::WithParamInterface<PlantedFillCase>
+{
+protected:
+    json Answer() const
+    {
+        const PlantedFillCase& row = GetParam();
+        return row.launchedStem.empty() ? AnswerFromAccounts(row.request, accounts_)
+                                        : FillAnswer(row.request, accounts_, row.launchedStem);
+    }
+};
+
+TEST_P(BrowserPlantedFillTest, FillsAnAccountThatIsNotProtectedOnlyWhenClicked)
+{
+    const json answer = Answer();
+    ASSERT_EQ(answer["state"], "ready");
+    if (GetParam().filledKey == nullptr) {
+        EXPECT_TRUE(answer["fill"].is_null());
+        EXPECT_FALSE(answer["reason"].get<std::string>().empty());
+    } else {
+        ASSERT_TRUE(answer["fill"].is_object());
+        EXPECT_EQ(answer["fill"]["key"], GetParam().filledKey);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, BrowserPlantedFillTest,
+    ::testing::Values(
+        PlantedFillCase{"BestPassesOverIt", {{"type", "best"}, {"url", "https://bank.example/"}}, "", "savings"},
+        PlantedFillCase{
+            "BestFillsNothingWhenItIsAllThereIs", {{"type", "best"}, {"url", "https://shop.example/"}}, "", nullptr},
+        PlantedFillCase{
+            "ClickedFillsIt", {{"type", "fill"}, {"url", "https://bank.example/"}, {"key", "planted"}}, "", "planted"},
+        PlantedFillCase{
+            "LaunchedDoesNotFillIt", {{"type", "launched"}, {"url", "https://bank.example/"}}, "planted", nullptr},
+        PlantedFillCase{"LaunchedFillsAProtectedAccount",
+                        {{"type", "launched"}, {"url", "https://bank.example/"}},
+                        "savings",
+                        "savings"},
+        PlantedFillCase{"LaunchFillAskedOfTheWindowDoesNotFillIt",
+                        {{"type", "fill"}, {"url", "https://bank.example/"}, {"key", "planted"}, {"launch", true}},
+                        "",
+                        nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BrowserPlantedAccountTest, ALaunchOfItIsNotTaken)
+{
+    EXPECT_FALSE(AccountOfStemAdmitsPage(accounts_, "planted", "https://bank.example/"));
+    EXPECT_TRUE(AccountOfStemAdmitsPage(accounts_, "savings", "https://bank.example/"));
+}
+
 struct ErrorCase
 {
     const char* name;

@@ -17,6 +17,7 @@ struct TestAccount
     std::string stem;
     std::uint32_t slotCount = 3;
     std::int32_t kind = kKindSaved;
+    bool notProtected = false;
 };
 
 inline std::unique_ptr<AccountRecord> MakeAccount(const TestAccount& account)
@@ -28,6 +29,7 @@ inline std::unique_ptr<AccountRecord> MakeAccount(const TestAccount& account)
     record->FileStem = account.stem;
     record->SlotCount = account.slotCount;
     record->Kind = account.kind;
+    record->NotProtected = account.notProtected;
     record->Slots[kUserNameSlot].Value = "user-" + account.stem;
     record->Slots[kPasswordSlot].Value = "secret-" + account.stem;
     record->Slots[kPasswordSlot].Flag = 1;
