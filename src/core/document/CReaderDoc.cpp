@@ -487,6 +487,18 @@ StoreWrite CReaderDoc::SaveUnderNewStem(AccountRecord& record)
 
 std::vector<bool> CReaderDoc::SaveAccounts(std::span<AccountRecord* const> records)
 {
+    return SaveBatch(records, [](std::string_view) { return true; });
+}
+
+std::vector<bool> CReaderDoc::SaveAccounts(std::span<AccountRecord* const> records,
+                                           const std::set<std::string, std::less<>>& replaceable)
+{
+    return SaveBatch(records, [&replaceable](std::string_view stem) { return replaceable.contains(stem); });
+}
+
+std::vector<bool> CReaderDoc::SaveBatch(std::span<AccountRecord* const> records,
+                                        const std::function<bool(std::string_view stem)>& mayReplace)
+{
     std::vector<bool> saved(records.size(), false);
     const FolderLock lock = LockStore();
     // As SaveAccount, once for the whole batch; it runs within an operation
@@ -502,10 +514,11 @@ std::vector<bool> CReaderDoc::SaveAccounts(std::span<AccountRecord* const> recor
     batched.reserve(records.size());
     for (std::size_t i = 0; i < records.size(); ++i) {
         AccountRecord& record = *records[i];
-        const bool replace = IsUsableStem(record.FileStem.view());
-        if (!replace) {
+        const bool usable = IsUsableStem(record.FileStem.view());
+        if (!usable) {
             record.FileStem = NewFileStem(m_context.folders.data);
         }
+        const bool replace = usable && mayReplace(record.FileStem.view());
         auto bytes = WriteStoredAccountFile(record, m_context.userName, GetStoreKey(), record.FileStem.view());
         if (!bytes) {
             continue;
@@ -521,7 +534,8 @@ std::vector<bool> CReaderDoc::SaveAccounts(std::span<AccountRecord* const> recor
             saved[batched[i]] = true;
             break;
         case CreateOutcome::NameTaken:
-            // Another process took the new stem meanwhile: this one alone tries the next.
+            // The name is taken (by another process meanwhile, or by a file
+            // that may not be written over): this one alone tries the next.
             saved[batched[i]] = static_cast<bool>(SaveUnderNewStem(*records[batched[i]]));
             break;
         case CreateOutcome::Failed:

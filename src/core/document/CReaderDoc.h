@@ -14,8 +14,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lk {
@@ -77,6 +79,13 @@ public:
     // whole, old or new, and each new one whole or not written. Returns, in the
     // order of `records`, whether each was saved.
     [[nodiscard]] std::vector<bool> SaveAccounts(std::span<AccountRecord* const> records);
+    // SaveAccounts for accounts whose stems came from outside the store (an
+    // import): only the files named in `replaceable` are written over. Any
+    // other file a stem names may be the only copy of an account the list does
+    // not show (it did not open, or came in meanwhile): it is left as it is, and
+    // the account is saved under a new stem.
+    [[nodiscard]] std::vector<bool> SaveAccounts(std::span<AccountRecord* const> records,
+                                                 const std::set<std::string, std::less<>>& replaceable);
     // SaveAccount for an account that another process may have used meanwhile:
     // under the store lock, its use count becomes the count in its file plus
     // `usesAdded` when that is more than the record holds, so that no use
@@ -203,6 +212,9 @@ private:
     // Gives the record a new stem and creates its file, trying the next stem
     // while another process holds the name. Call with the store locked.
     StoreWrite SaveUnderNewStem(AccountRecord& record);
+    // SaveAccounts, writing over the file of a stem only when `mayReplace` says so.
+    std::vector<bool> SaveBatch(std::span<AccountRecord* const> records,
+                                const std::function<bool(std::string_view stem)>& mayReplace);
     // SaveAccount in the given form.
     StoreWrite SaveAccountAs(AccountRecord& record, StoredForm form);
     // Runs `write` under the store lock once the key file is found as the

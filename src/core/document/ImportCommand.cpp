@@ -11,6 +11,8 @@
 #include "core/transfer/TransferText.h"
 
 #include <optional>
+#include <set>
+#include <string>
 
 namespace lk {
 namespace {
@@ -30,6 +32,17 @@ static_assert(kMostImportedAccounts == 100'000 && CsvReader::kMostFields == 1'00
 std::u16string_view BoundMessage(ImportBound bound)
 {
     return bound == ImportBound::RowTooWide ? kRowTooWideMessage : kTooManyAccountsMessage;
+}
+
+std::set<std::string, std::less<>> StemsOf(const AccountList& list)
+{
+    std::set<std::string, std::less<>> stems;
+    for (const auto& record : list) {
+        if (!record->FileStem.empty()) {
+            stems.insert(record->FileStem.str());
+        }
+    }
+    return stems;
 }
 
 std::string_view AsText(std::span<const std::uint8_t> bytes)
@@ -118,8 +131,11 @@ TransferOutcome ImportAccountsWith(CReaderDoc& document, const DesktopPort::File
         } else {
             // A failed save leaves the account out of the store: the refresh
             // below reloads the list from the account files.
-            accountLines = MergeAccountLines(lines, list, [&document](std::span<AccountRecord* const> added) {
-                return document.SaveAccounts(added);
+            // A line may write over the file of a listed account only: the
+            // summary names what it replaced.
+            const std::set<std::string, std::less<>> listed = StemsOf(list);
+            accountLines = MergeAccountLines(lines, list, [&document, &listed](std::span<AccountRecord* const> added) {
+                return document.SaveAccounts(added, listed);
             });
         }
     }

@@ -36,10 +36,10 @@ struct AccountLineCounts
 //
 // A line keeps the stem it carries: when that is a stored account's stem (one
 // of the list as it was before the walk), that account's file is replaced, and
-// the summary names it. A stem that an earlier line of the same text was saved
-// under is given up, and the store names a new file: two different lines never
-// become one account. Each value is cut to what the form's box reads of it
-// (KeepToReadLimits), and counted.
+// the summary names it. The saver is to write over no other file: a line that
+// carries the stem of a file the list does not hold gets a new one. A stem that an earlier line of the same text was
+// saved under is given up, and the store names a new file: two different lines never become one account. Each value is
+// cut to what the form's box reads of it (KeepToReadLimits), and counted.
 AccountLineCounts MergeAccountLines(std::u16string_view text, AccountList& list, const SaveAddedAccounts& saveAll);
 
 // The summary of an import of account lines, for example "Imported 12

@@ -405,6 +405,26 @@ TEST_F(ImportCommandTest, TwoLinesOfOneStemBecomeTwoAccountFiles)
     EXPECT_EQ(names, (std::vector<std::u16string>{u"Bank", u"Shop"}));
 }
 
+// A file of the data folder that no loaded account came from (it did not
+// open, or came in after the load) may be the only copy of an account: a line
+// carrying its stem gets a file of its own beside it.
+TEST_F(ImportCommandTest, LineCarryingTheStemOfAFileThatDidNotLoadLeavesThatFile)
+{
+    const std::vector<std::uint8_t> unread{'n', 'o', 't', ' ', 'l', 'o', 'a', 'd', 'e', 'd'};
+    test::WriteBytes(DataFolder() / "abc.dat", unread);
+    AccountRecord bank = MakeAccount({u"Bank", "bank.example", "me", "", "pw"});
+    bank.FileStem = "abc";
+    WriteSource(Line(bank));
+    EXPECT_EQ(Import(source), TransferOutcome::Done);
+
+    EXPECT_EQ(test::ReadBytes(DataFolder() / "abc.dat"), unread);
+    EXPECT_EQ(DataFiles().size(), 2U);
+    EXPECT_EQ(document->Accounts().GetCount(), 1);
+    EXPECT_NE(document->Accounts().GetAt(0)->FileStem.view(), "abc");
+    EXPECT_EQ(desktop.messages,
+              (std::vector<Shown>{{u"Imported 1 account.", u"LedgerKeeper - Import", DesktopPort::Owner::None}}));
+}
+
 // A file that holds more accounts than one import takes in is refused whole,
 // with a message that says why, before anything is added.
 struct BoundFileCase
