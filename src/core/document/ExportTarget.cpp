@@ -42,6 +42,11 @@ std::filesystem::path ResolvedFolder(const std::filesystem::path& folder)
 
 } // namespace
 
+bool IsDataFolder(const std::filesystem::path& chosen, const std::filesystem::path& dataFolder)
+{
+    return EqualsIgnoringAsciiCase(Comparable(chosen), Comparable(dataFolder));
+}
+
 std::filesystem::path ResolveExportTarget(const std::filesystem::path& chosen)
 {
     std::error_code error;

@@ -17,4 +17,9 @@ std::filesystem::path ResolveExportTarget(const std::filesystem::path& chosen);
 // differs in case only is refused too rather than let through.
 bool IsInDataFolder(const std::filesystem::path& chosen, const std::filesystem::path& dataFolder);
 
+// Whether the chosen path is the data folder itself, as written (normalised,
+// without a trailing separator), compared without regard to letter case as
+// IsInDataFolder compares.
+bool IsDataFolder(const std::filesystem::path& chosen, const std::filesystem::path& dataFolder);
+
 } // namespace lk

@@ -2,6 +2,7 @@
 
 #include "core/document/CReaderDoc.h"
 #include "core/document/CsvImportCommand.h"
+#include "core/document/ExportTarget.h"
 #include "core/platform/PrivateFile.h"
 #include "core/ports/Captions.h"
 #include "core/transfer/AccountImport.h"

@@ -38,16 +38,6 @@ std::u16string ExportedStatus(std::size_t accounts, const std::filesystem::path&
     return text;
 }
 
-// The path as a comparable text: normalised, without a trailing separator.
-std::string Comparable(const std::filesystem::path& path)
-{
-    std::string text = path.lexically_normal().generic_string();
-    while (text.size() > 1 && text.back() == '/') {
-        text.pop_back();
-    }
-    return text;
-}
-
 // An import reads a file that is there: the chooser takes no other.
 DesktopPort::FileDialog ForOpening(DesktopPort::FileDialog dialog)
 {
@@ -78,11 +68,6 @@ DesktopPort::FileDialog CsvImportFileDialog()
 DesktopPort::FileDialog CsvExportFileDialog()
 {
     return CsvFileDialog();
-}
-
-bool IsDataFolder(const std::filesystem::path& chosen, const std::filesystem::path& dataFolder)
-{
-    return EqualsIgnoringAsciiCase(Comparable(chosen), Comparable(dataFolder));
 }
 
 void RefreshAndResetForm(CReaderDoc& document)

@@ -34,10 +34,6 @@ DesktopPort::FileDialog ExportFileDialog();
 DesktopPort::FileDialog CsvImportFileDialog();
 DesktopPort::FileDialog CsvExportFileDialog();
 
-// Whether the chosen path is the data folder itself, compared without regard to
-// letter case, as the file systems the program came from compare names.
-bool IsDataFolder(const std::filesystem::path& chosen, const std::filesystem::path& dataFolder);
-
 // Replaces the export file as a whole: the new text goes to a temporary file
 // beside it and is renamed over it, so a crash or a full disk leaves the
 // previous export (often the user's only backup) as it was. The file written
