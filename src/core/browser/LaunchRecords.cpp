@@ -36,10 +36,16 @@ std::string FolderKey(const std::filesystem::path& folder)
     return (error ? folder : canonical).lexically_normal().string();
 }
 
+// A record's time is whatever its file says, any number a damaged or planted
+// line holds: the times are compared, and the age taken only of a time not
+// after now, where it cannot overflow.
 bool IsFresh(const LaunchRecord& record, std::int64_t nowMs)
 {
-    const std::int64_t age = nowMs - record.timeMs;
-    return age >= 0 && age < kLaunchLifetime.count();
+    if (record.timeMs > nowMs) {
+        return false; // dated after now: a clock set back
+    }
+    const std::uint64_t age = static_cast<std::uint64_t>(nowMs) - static_cast<std::uint64_t>(record.timeMs);
+    return age < static_cast<std::uint64_t>(kLaunchLifetime.count());
 }
 
 // The records' file, open and locked for this process alone; closing it

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <limits>
 #include <sys/stat.h>
 
 namespace lk {
@@ -148,6 +149,30 @@ TEST(LaunchRecordsTest, ALinkInPlaceOfTheFileIsNotFollowed)
     EXPECT_FALSE(
         launches.Record(temp.path(), *test::MakeAccount({u"Bank", "https://bank.example", 1, "b"}), kLaunchTime));
     EXPECT_EQ(std::filesystem::file_size(target), 0u);
+}
+
+// A damaged or planted line may date a launch anywhere a 64-bit number
+// reaches: no such time is a fresh launch, and the store's own launch is still
+// found beside them.
+TEST(LaunchRecordsTest, ATimeAtEitherEndOfTheRangeIsNoLaunch)
+{
+    test::TempFolder temp;
+    const LaunchRecords launches(temp.path() / "launches");
+    AccountList accounts;
+    test::AddAccounts(accounts, {{u"Bank", "https://bank.example", 1, "b"}, {u"Shop", "https://shop.example", 1, "s"}});
+    ASSERT_TRUE(launches.Record(temp.path(), *accounts.GetAt(1), kLaunchTime));
+    {
+        std::ofstream file(launches.File(), std::ios::app);
+        for (const std::int64_t time :
+             {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::min() + 1, std::int64_t{-1},
+              std::numeric_limits<std::int64_t>::max()}) {
+            file << R"({"folder":")" << std::filesystem::weakly_canonical(temp.path()).lexically_normal().string()
+                 << R"(","stem":"b","time":)" << time << "}\n";
+        }
+    }
+
+    EXPECT_EQ(TakeFor(launches, accounts, temp.path(), "https://bank.example/", kLaunchTime + 1s), std::nullopt);
+    EXPECT_EQ(TakeFor(launches, accounts, temp.path(), "https://shop.example/", kLaunchTime + 1s), "s");
 }
 
 } // namespace
