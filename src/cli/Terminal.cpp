@@ -1,5 +1,7 @@
 #include "cli/Terminal.h"
 
+#include "core/platform/WriteAll.h"
+
 #include <cctype>
 #include <cerrno>
 #include <string>
@@ -23,16 +25,8 @@ Terminal::~Terminal()
 
 void Terminal::Write(std::string_view text) const
 {
-    while (!text.empty()) {
-        const ssize_t written = ::write(m_fd, text.data(), text.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return;
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
+    // What the terminal does not take is lost; the answer read next still decides.
+    static_cast<void>(WriteAll(m_fd, text));
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "core/browser/OriginRule.h"
 #include "core/platform/FileDescriptor.h"
 #include "core/platform/RuntimeFolder.h"
+#include "core/platform/WriteAll.h"
 #include "core/store/AccountRecord.h"
 
 #include <algorithm>
@@ -106,22 +107,7 @@ public:
             text += item.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
             text += '\n';
         }
-        if (::ftruncate(fd_.get(), 0) != 0) {
-            return false;
-        }
-        std::size_t written = 0;
-        while (written < text.size()) {
-            const ssize_t put =
-                ::pwrite(fd_.get(), text.data() + written, text.size() - written, static_cast<off_t>(written));
-            if (put < 0 && errno == EINTR) {
-                continue;
-            }
-            if (put <= 0) {
-                return false;
-            }
-            written += static_cast<std::size_t>(put);
-        }
-        return true;
+        return ::ftruncate(fd_.get(), 0) == 0 && ::lseek(fd_.get(), 0, SEEK_SET) == 0 && WriteAll(fd_.get(), text);
     }
 
 private:

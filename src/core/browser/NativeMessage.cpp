@@ -1,6 +1,7 @@
 #include "core/browser/NativeMessage.h"
 
 #include "core/platform/WipeMemory.h"
+#include "core/platform/WriteAll.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -25,22 +26,6 @@ std::size_t ReadFully(int fd, char* into, std::size_t size)
         done += static_cast<std::size_t>(got);
     }
     return done;
-}
-
-bool WriteFully(int fd, const char* from, std::size_t size)
-{
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t put = ::write(fd, from + done, size - done);
-        if (put < 0 && errno == EINTR) {
-            continue;
-        }
-        if (put <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(put);
-    }
-    return true;
 }
 
 } // namespace
@@ -80,7 +65,7 @@ bool WriteNativeMessage(int fd, std::string_view text)
     const auto length = static_cast<std::uint32_t>(text.size());
     char header[sizeof length];
     std::memcpy(header, &length, sizeof length);
-    return WriteFully(fd, header, sizeof header) && WriteFully(fd, text.data(), text.size());
+    return WriteAll(fd, std::string_view(header, sizeof header)) && WriteAll(fd, text);
 }
 
 SecretText::~SecretText()

@@ -2,6 +2,7 @@
 
 #include "core/platform/BoundedRead.h"
 #include "core/platform/FileDescriptor.h"
+#include "core/platform/WriteAll.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -64,22 +65,6 @@ private:
 std::error_code LastSystemError()
 {
     return {errno != 0 ? errno : EIO, std::generic_category()};
-}
-
-bool WriteAll(int fd, std::span<const std::uint8_t> bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        done += static_cast<std::size_t>(written);
-    }
-    return true;
 }
 
 // Whether a temporary file is flushed to the disk on its own, or with the
