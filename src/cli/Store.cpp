@@ -62,7 +62,7 @@ std::optional<std::filesystem::path> TerminalDesktop::ChooseFileToSave(const Fil
 bool TerminalDesktop::OpenWebAddress(std::string_view address)
 {
     if (!openAddresses) {
-        return true;
+        return false;
     }
 #ifndef _WIN32
     // The address goes to the opener as one argument, never through a shell.

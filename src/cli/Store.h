@@ -42,6 +42,7 @@ public:
     std::optional<std::filesystem::path> ChooseFileToOpen(const FileDialog& dialog) override;
     std::optional<std::filesystem::path> ChooseFileToSave(const FileDialog& dialog) override;
     bool OpenWebAddress(std::string_view address) override;
+    bool OpensWebAddresses() const override { return openAddresses; }
     bool ShowListing(const std::filesystem::path& listingFile) override;
     bool ShowListingText(std::string_view listing) override;
     bool OpenLocalFile(const std::filesystem::path&) override { return false; }

@@ -61,7 +61,7 @@ with tempfile.TemporaryDirectory() as temp:
     # runtime folder of their own, which the host does not see.
     setup = dict(env, XDG_RUNTIME_DIR=os.path.join(temp, "setup-run"))
     os.makedirs(setup["XDG_RUNTIME_DIR"], mode=0o700)
-    for _ in range(2):
+    for _ in range(4):
         cli(setup, "login", "Bank Business", "--no-open")
 
     # Callers that are not our extension get nothing at all, not even an answer.
@@ -109,6 +109,19 @@ with tempfile.TemporaryDirectory() as temp:
     status, answers, _ = host(env, [{"id": 10, "type": "launched", "url": "https://bank.example/"}])
     check("no launch before a Login", answers[0]["fill"], None)
     cli(env, "login", "Bank", "--no-open")
+    status, answers, _ = host(env, [{"id": 10, "type": "launched", "url": "https://bank.example/"}])
+    check("no launch from a Login that opened nothing", answers[0]["fill"], None)
+    # A desktop whose opener fails opens nothing either; one that succeeds does.
+    opener = os.path.join(temp, "opener")
+    os.makedirs(opener)
+    with open(os.path.join(opener, "xdg-open"), "w") as script:
+        script.write("#!/bin/sh\nexit \"$OPENER_STATUS\"\n")
+    os.chmod(os.path.join(opener, "xdg-open"), 0o755)
+    opening = dict(env, PATH=opener + os.pathsep + env.get("PATH", ""))
+    cli(dict(opening, OPENER_STATUS="1"), "login", "Bank")
+    status, answers, _ = host(env, [{"id": 10, "type": "launched", "url": "https://bank.example/"}])
+    check("no launch from a Login whose page did not open", answers[0]["fill"], None)
+    cli(dict(opening, OPENER_STATUS="0"), "login", "Bank")
     status, answers, _ = host(env, [
         {"id": 11, "type": "launched", "url": "https://evil.example/?LedgerAt=Bank"},
         {"id": 12, "type": "launched", "url": "https://bank.example/"},

@@ -46,7 +46,7 @@ std::optional<std::filesystem::path> ScriptedDesktop::ChooseFileToSave(const Fil
 bool ScriptedDesktop::OpenWebAddress(std::string_view address)
 {
     openedAddresses.emplace_back(address);
-    return true;
+    return addressOpens;
 }
 
 bool ScriptedDesktop::ShowListing(const std::filesystem::path& listingFile)

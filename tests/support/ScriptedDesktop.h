@@ -30,7 +30,9 @@ public:
     std::vector<Shown> messages;
     std::vector<FileDialog> openDialogs;
     std::vector<FileDialog> saveDialogs;
-    std::vector<std::string> openedAddresses;
+    std::vector<std::string> openedAddresses;        // every address handed on, opened or not
+    bool opensAddresses = true;                      // what OpensWebAddresses says
+    bool addressOpens = true;                        // what OpenWebAddress says
     std::vector<std::string> listings;               // the listing file's bytes at the time it was shown
     std::vector<std::filesystem::path> listingPaths; // empty for a listing shown from memory
     std::vector<std::filesystem::path> openedFiles;
@@ -41,6 +43,7 @@ public:
     std::optional<std::filesystem::path> ChooseFileToOpen(const FileDialog& dialog) override;
     std::optional<std::filesystem::path> ChooseFileToSave(const FileDialog& dialog) override;
     bool OpenWebAddress(std::string_view address) override;
+    bool OpensWebAddresses() const override { return opensAddresses; }
     bool ShowListing(const std::filesystem::path& listingFile) override;
     bool ShowListingText(std::string_view listing) override;
     bool OpenLocalFile(const std::filesystem::path& file) override;

@@ -73,15 +73,30 @@ bool MayLogIn(CReaderDoc& document, const AccountRecord& record)
            document.Desktop().AskYesNo(kNotProtectedLoginQuestion, kWarningCaption, DesktopPort::Owner::Form);
 }
 
-void RecordLaunchForBrowser(const CReaderDoc& document, const AccountRecord& record)
+namespace {
+
+// The browser extension fills a page without a click only for a Login that
+// opened it: this account, on a page of its site, within half a minute. The
+// launch is recorded before the address is handed on, so that the page cannot
+// load first, and taken back when the desktop did not open it: a page of the
+// site that the user opens by other means is no Login's. A launch that cannot
+// be recorded costs the user a click in the browser, nothing more.
+void OpenLoginAddress(CReaderDoc& document, const AccountRecord& record, std::string_view address)
 {
-    // The browser extension fills a page without a click only for a Login: this
-    // account, on a page of its site, within half a minute. A launch that cannot
-    // be recorded costs the user a click in the browser, nothing more.
-    if (const std::optional<LaunchRecords> launches = LaunchRecords::ForThisUser()) {
-        static_cast<void>(launches->Record(document.GetFolders().data, record, LaunchRecords::Clock::now()));
+    DesktopPort& desktop = document.Desktop();
+    if (!desktop.OpensWebAddresses()) {
+        return;
+    }
+    const std::filesystem::path& folder = document.GetFolders().data;
+    const std::optional<LaunchRecords> launches = LaunchRecords::ForThisUser();
+    const bool recorded = launches && launches->Record(folder, record, LaunchRecords::Clock::now());
+    if (!desktop.OpenWebAddress(address) && recorded) {
+        static_cast<void>(launches->Take(folder, LaunchRecords::Clock::now(),
+                                         [&record](std::string_view stem) { return stem == record.FileStem.view(); }));
     }
 }
+
+} // namespace
 
 bool SaveAndLaunch(CReaderDoc& document, AccountRecord& record)
 {
@@ -94,9 +109,8 @@ bool SaveAndLaunch(CReaderDoc& document, AccountRecord& record)
     if (!saved) {
         document.Desktop().ShowFailure(kSaveFailedMessage, saved.cause, kErrorCaption, DesktopPort::Owner::Form);
     }
-    RecordLaunchForBrowser(document, record);
     if (const std::optional<std::string> address = WebAddressToOpen(LoginAddressToOpen(record))) {
-        document.Desktop().OpenWebAddress(*address);
+        OpenLoginAddress(document, record, *address);
     }
     return saved;
 }

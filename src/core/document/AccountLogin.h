@@ -34,12 +34,11 @@ enum class LoginOutcome
 [[nodiscard]] bool MayLogIn(CReaderDoc& document, const AccountRecord& record);
 
 // What LaunchLogin does: saves the account (showing the error when that fails),
-// then opens its login address when it is a web address. False when the save failed.
+// then opens its login address when it is a web address. Only a login address
+// that the desktop opens lets the browser extension fill the account once,
+// without a click, into the first page of its site that loads soon. False when
+// the save failed.
 [[nodiscard]] bool SaveAndLaunch(CReaderDoc& document, AccountRecord& record);
-
-// Records that the account was launched, so that the browser extension may fill
-// it once, without a click, into the first page of its site that loads soon.
-void RecordLaunchForBrowser(const CReaderDoc& document, const AccountRecord& record);
 
 // The login address: the URL, "?LedgerAt=" and the account name, as they stand,
 // nothing escaped; a URL that has a query already still gets the name appended.

@@ -50,6 +50,7 @@ public:
     std::optional<std::filesystem::path> ChooseFileToOpen(const FileDialog&) override { return std::nullopt; }
     std::optional<std::filesystem::path> ChooseFileToSave(const FileDialog&) override { return std::nullopt; }
     bool OpenWebAddress(std::string_view) override { return false; }
+    bool OpensWebAddresses() const override { return false; }
     bool ShowListing(const std::filesystem::path&) override { return false; }
     bool ShowListingText(std::string_view) override { return false; }
     bool OpenLocalFile(const std::filesystem::path&) override { return false; }

@@ -52,7 +52,11 @@ public:
     virtual std::optional<std::filesystem::path> ChooseFileToOpen(const FileDialog& dialog) = 0;
     virtual std::optional<std::filesystem::path> ChooseFileToSave(const FileDialog& dialog) = 0;
     // Hands a web address (always http or https) to the desktop's browser.
+    // False when it was not handed on.
     virtual bool OpenWebAddress(std::string_view address) = 0;
+    // Whether OpenWebAddress hands addresses on at all; a desktop asked only to
+    // count a Login (a tool's --no-open) says no.
+    virtual bool OpensWebAddresses() const { return true; }
     // Shows the listing file to read or print, and returns once the user has
     // closed it; false when it could not be shown.
     virtual bool ShowListing(const std::filesystem::path& listingFile) = 0;

@@ -1,8 +1,10 @@
 #include "core/document/AccountLogin.h"
 
+#include "core/browser/LaunchRecords.h"
 #include "core/document/DocumentFixture.h"
 #include "core/editor/EditorTexts.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace lk {
@@ -136,6 +138,73 @@ TEST_F(AccountLoginTest, FailedSaveIsShownAndTheSiteStillOpens)
     EXPECT_EQ(desktop.openedAddresses, std::vector<std::string>{"http://mail.example?LedgerAt=Mail"});
     EXPECT_EQ(shown.UseCount, 5U) << "the count stays in memory";
 }
+
+// A Login lets the browser extension fill its account once without a click,
+// into a page of its site: only when its page was really opened.
+struct LaunchCase
+{
+    const char* name;
+    const char* url;
+    bool opensAddresses;
+    bool addressOpens;
+    bool launched;
+};
+
+const LaunchCase kLaunchCases[] = {
+    {"PageOpened", "https://mail.example", true, true, true},
+    {"PageTheDesktopFailedToOpen", "https://mail.example", true, false, false},
+    {"OnlyCounted", "https://mail.example", false, true, false},
+    {"NoWebAddress", "mailto:me@mail.example", true, true, false},
+};
+
+class LoginLaunchTest : public AccountLoginTest, public ::testing::WithParamInterface<LaunchCase>
+{
+protected:
+    void SetUp() override
+    {
+        AccountLoginTest::SetUp();
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        savedRuntime = runtime != nullptr ? std::optional<std::string>(runtime) : std::nullopt;
+        std::filesystem::create_directories(temp.path() / "run");
+        ::setenv("XDG_RUNTIME_DIR", (temp.path() / "run").c_str(), 1);
+        desktop.opensAddresses = GetParam().opensAddresses;
+        desktop.addressOpens = GetParam().addressOpens;
+        shown.Url = GetParam().url;
+    }
+
+    void TearDown() override
+    {
+        if (savedRuntime) {
+            ::setenv("XDG_RUNTIME_DIR", savedRuntime->c_str(), 1);
+        } else {
+            ::unsetenv("XDG_RUNTIME_DIR");
+        }
+    }
+
+    // The launch a page of the account's site would be given now, used up.
+    std::optional<std::string> TakenLaunch() const
+    {
+        const std::optional<LaunchRecords> launches = LaunchRecords::ForThisUser();
+        EXPECT_TRUE(launches.has_value());
+        return launches->Take(DataFolder(), LaunchRecords::Clock::now(), [](std::string_view) { return true; });
+    }
+
+    std::optional<std::string> savedRuntime;
+};
+
+TEST_P(LoginLaunchTest, OnlyAnOpenedPageLetsTheBrowserFillWithoutAClick)
+{
+    const std::optional<std::string> expected = GetParam().launched ? std::optional(stem) : std::nullopt;
+    EXPECT_EQ(LoginAccount(*document, &shown, ShownBoxes(shown)), LoginOutcome::Launched);
+    EXPECT_EQ(TakenLaunch(), expected) << "the form's Login";
+    EXPECT_TRUE(document->LaunchLogin(&shown));
+    EXPECT_EQ(TakenLaunch(), expected) << "the document's";
+    EXPECT_EQ(Reloaded().UseCount, 6U) << "counted all the same";
+    EXPECT_EQ(desktop.openedAddresses.empty(), !GetParam().opensAddresses || shown.Url.view().starts_with("mailto"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LoginLaunchTest, ::testing::ValuesIn(kLaunchCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace lk
