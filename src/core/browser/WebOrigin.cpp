@@ -158,13 +158,4 @@ std::optional<WebOrigin> OriginOfAccountUrl(std::string_view url)
     return address ? OriginOfPage(*address) : std::nullopt;
 }
 
-std::string OriginText(const WebOrigin& origin)
-{
-    std::string text = origin.scheme + "://" + origin.host;
-    if (origin.port) {
-        text += ':' + std::to_string(*origin.port);
-    }
-    return text;
-}
-
 } // namespace lk

@@ -30,8 +30,4 @@ std::optional<WebOrigin> OriginOfPage(std::string_view address);
 // Login would open no web page for it.
 std::optional<WebOrigin> OriginOfAccountUrl(std::string_view url);
 
-// "scheme://host" or "scheme://host:port": the form launch records keep, which
-// OriginOfPage reads back to the same origin.
-std::string OriginText(const WebOrigin& origin);
-
 } // namespace lk

@@ -6,11 +6,6 @@
 #include <QProgressDialog>
 
 namespace lk {
-namespace {
-
-QProgressDialog* g_current = nullptr;
-
-} // namespace
 
 KeyDerivationNotice::KeyDerivationNotice(QWidget* over, const QString& text)
     : m_window(std::make_unique<QProgressDialog>(text, QString(), 0, 0, over))
@@ -24,7 +19,6 @@ KeyDerivationNotice::KeyDerivationNotice(QWidget* over, const QString& text)
     KeepTitleWhole(*m_window);
     m_window->setValue(0);
     m_window->show();
-    g_current = m_window.get();
     // The work that follows holds the event loop: the notice is drawn first.
     for (int round = 0; round < 3; ++round) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -33,15 +27,7 @@ KeyDerivationNotice::KeyDerivationNotice(QWidget* over, const QString& text)
 
 KeyDerivationNotice::~KeyDerivationNotice()
 {
-    if (g_current == m_window.get()) {
-        g_current = nullptr;
-    }
     m_window->hide();
-}
-
-QProgressDialog* KeyDerivationNotice::Current()
-{
-    return g_current;
 }
 
 } // namespace lk

@@ -27,8 +27,6 @@ public:
 
     // The notice on show (tests read it).
     QProgressDialog* Window() const { return m_window.get(); }
-    // The notice on show now, anywhere in the program, or null.
-    static QProgressDialog* Current();
 
 private:
     WaitCursor m_wait;

@@ -76,15 +76,5 @@ INSTANTIATE_TEST_SUITE_P(
         AdmitCase{"NoHost", "https://", "https:///", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(OriginTextTest, ReadsBackToTheSameOrigin)
-{
-    for (const char* url : {"https://bank.example", "http://bank.example:8080", "http://[::1]:9000", "https://a.b.c"}) {
-        const std::optional<WebOrigin> origin = OriginOfPage(url);
-        ASSERT_TRUE(origin) << url;
-        EXPECT_EQ(OriginText(*origin), url);
-        EXPECT_EQ(OriginOfPage(OriginText(*origin)), origin) << url;
-    }
-}
-
 } // namespace
 } // namespace lk
