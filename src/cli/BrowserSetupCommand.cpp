@@ -23,7 +23,7 @@ std::vector<Browser> ChosenBrowsers(const std::optional<std::string>& choice)
     throw UsageError{"--browser takes chromium, chrome, firefox or all"};
 }
 
-class BrowserSetupCommand final : public Command
+class BrowserSetupCommand final : public StorelessCommand
 {
 public:
     std::string_view Name() const override { return "browser-setup"; }
@@ -35,7 +35,7 @@ public:
                "    Chromium user-data folder DIR, and names each file written";
     }
 
-    int Execute(Store&, const std::vector<std::string>& args, std::ostream& out, std::ostream& err) override
+    int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) override
     {
         const Arguments arguments(args, {"--browser", "--profile"}, {});
         if (!arguments.Positional().empty()) {

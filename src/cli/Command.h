@@ -43,6 +43,20 @@ public:
     virtual int Execute(Store& store, const std::vector<std::string>& args, std::ostream& out, std::ostream& err) = 0;
 };
 
+// A command that works outside the store (browser-setup): the tool opens no
+// store for it, so that it neither makes nor converts a data folder, nor stops
+// at one that it could not use.
+class StorelessCommand : public Command
+{
+public:
+    // Runs with the arguments after the command's name.
+    virtual int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) = 0;
+    int Execute(Store&, const std::vector<std::string>& args, std::ostream& out, std::ostream& err) final
+    {
+        return Run(args, out, err);
+    }
+};
+
 // Thrown by a command whose arguments are wrong; the tool then prints the usage text.
 struct UsageError
 {

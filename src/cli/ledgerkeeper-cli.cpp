@@ -3,6 +3,7 @@
 #include "cli/Arguments.h"
 #include "cli/Command.h"
 #include "cli/Commands.h"
+#include "cli/DescriptorOutput.h"
 #include "cli/MasterPassword.h"
 #include "cli/Store.h"
 #include "core/platform/Folders.h"
@@ -10,6 +11,7 @@
 
 #include <iostream>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -70,6 +72,12 @@ int Run(const Commands& commands, const std::vector<std::string>& args)
     // Standard input is read unbuffered (file descriptor 0), never through
     // std::cin: a stream's buffer would keep the passwords it read.
     const MasterPasswordSource master{general.Flag("--master-stdin"), 0};
+    // What the commands print goes to standard output as written: a listing or
+    // a password stays in no buffer of the C library's.
+    DescriptorOutput out(STDOUT_FILENO);
+    if (auto* storeless = dynamic_cast<StorelessCommand*>(&command)) {
+        return storeless->Run(commandArgs, out, std::cerr);
+    }
     Unlocking unlocking;
     if (NeedsUnlockedStore(command.Name())) {
         unlocking = UnlockForCommand(folders, master, std::cerr);
@@ -83,7 +91,7 @@ int Run(const Commands& commands, const std::vector<std::string>& args)
     if (RefuseWhenKeyFileMissing(store, std::cerr)) {
         return kRefused;
     }
-    const int status = command.Execute(store, commandArgs, std::cout, std::cerr);
+    const int status = command.Execute(store, commandArgs, out, std::cerr);
     return StatusAfterWriteRefusal(store, status, std::cerr);
 }
 

@@ -201,6 +201,11 @@ with tempfile.TemporaryDirectory() as temp:
     check("Firefox manifest", firefox.get("allowed_extensions"), [GECKO_ID])
     done = subprocess.run([CLI, "browser-setup", "--browser", "opera"], capture_output=True, env=env, timeout=30)
     check("unknown browser", done.returncode, 2)
+    # It works outside any store: it makes no data folder, nor stops at a store it could not open.
+    untouched = dict(env, LEDGERKEEPER_HOME=os.path.join(temp, "untouched"))
+    done = subprocess.run([CLI, "browser-setup", "--profile", os.path.join(temp, "profile2")], capture_output=True,
+                          env=untouched, timeout=30)
+    check("browser-setup opens no store", (done.returncode, os.path.exists(untouched["LEDGERKEEPER_HOME"])), (0, False))
 
     # The launch records live outside the data folder, owner-only.
     launches = os.path.join(env["XDG_RUNTIME_DIR"], "ledgerkeeper", "launches")
