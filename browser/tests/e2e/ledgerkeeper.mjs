@@ -35,13 +35,18 @@ export class LedgerKeeper {
         this.cli(['edit', name, '--totp-stdin'], `${secret}\n`);
     }
 
-    // A protected store's Login asks for the master password first.
+    // A protected store's Login asks for the master password first. Only a
+    // Login whose page the desktop opened lets the page be filled without a
+    // click: the opener here takes the address and the test loads the page.
     login(name, master = null) {
-        if (master === null) {
-            this.cli(['login', name, '--no-open']);
-        } else {
-            this.cli(['--master-stdin', 'login', name, '--no-open'], `${master}\n`);
+        const opener = path.join(this.root, 'opener');
+        if (!fs.existsSync(opener)) {
+            fs.mkdirSync(opener);
+            fs.writeFileSync(path.join(opener, 'xdg-open'), '#!/bin/sh\nexit 0\n', {mode: 0o755});
         }
+        const env = {...this.env, PATH: `${opener}${path.delimiter}${this.env.PATH ?? ''}`};
+        const args = master === null ? ['login', name] : ['--master-stdin', 'login', name];
+        execFileSync(cliPath, args, {env, input: master === null ? '' : `${master}\n`, encoding: 'utf8', timeout: 30000});
     }
 
     protect(master) {
