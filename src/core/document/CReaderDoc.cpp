@@ -814,6 +814,12 @@ ConflictResolution CReaderDoc::KeepVersion(std::string_view stem, std::string_vi
         return result;
     }
     result.write = WriteUnderCurrentKey([&]() -> StoreWrite {
+        // The version kept must still be there: the other versions go, and
+        // keeping a file another machine has removed meanwhile would keep nothing.
+        if (keepsAccountFile && !ReadStoredAccount(stem)) {
+            result.outcome = ResolveOutcome::Unreadable;
+            return {};
+        }
         if (!keepsAccountFile) {
             std::optional<AccountRecord> kept = ReadAccountFileNamed(fileName);
             if (!kept) {

@@ -301,6 +301,13 @@ TEST_F(ConflictTest, AVersionGoneSinceTheLoadIsNotKept)
     EXPECT_EQ(OnDisk("111.dat").Slots[kPasswordSlot].Value.str(), "pw");
 }
 
+TEST_F(ConflictTest, KeepingAnOwnFileGoneSinceTheLoadRemovesNoCopy)
+{
+    std::filesystem::remove(DataFile("111.dat"));
+    EXPECT_EQ(document->KeepVersion("111", "111.dat").outcome, ResolveOutcome::Unreadable);
+    EXPECT_TRUE(std::filesystem::exists(DataFile(std::string(kSyncthingCopy))));
+}
+
 TEST_F(ConflictTest, ASaveOfTheAccountLeavesTheConflictInPlace)
 {
     AccountRecord* bank = document->Accounts().GetAt(0);
