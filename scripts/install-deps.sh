@@ -25,8 +25,6 @@ packages=(
     # The browser extension's tests: node's test runner, and headless Chromium
     # and Firefox ESR driven by puppeteer-core from npm.
     nodejs chromium firefox-esr
-    # The command line's option parser.
-    libcli11-dev
     # Two-factor codes (TOTP) and reading their QR codes from images.
     liboath-dev libzbar-dev
     # Two real folder-sync peers on 127.0.0.1 for the store's sync tests.
