@@ -21,7 +21,7 @@ namespace {
 // A handful of launches is all a user makes in half a minute; the cap keeps a
 // damaged or planted file from costing anything to read.
 constexpr std::size_t kMaxRecords = 64;
-constexpr std::size_t kMaxFileBytes = 64 * 1024;
+constexpr std::size_t kMaxFileBytes = std::size_t{64} * 1024;
 
 std::int64_t Milliseconds(LaunchRecords::Clock::time_point time)
 {

@@ -13,9 +13,9 @@ namespace lk {
 
 // Requests are small; a longer length is not read at all, so a caller cannot
 // make the host hold an arbitrary amount of memory.
-inline constexpr std::size_t kMaxRequestBytes = 64 * 1024;
+inline constexpr std::size_t kMaxRequestBytes = std::size_t{64} * 1024;
 // What a browser accepts from a host in one message.
-inline constexpr std::size_t kMaxAnswerBytes = 1024 * 1024;
+inline constexpr std::size_t kMaxAnswerBytes = std::size_t{1024} * 1024;
 
 enum class MessageRead
 {

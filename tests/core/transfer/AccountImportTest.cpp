@@ -102,7 +102,7 @@ AccountLineCounts Merge(std::u16string_view text, AccountList& list, std::vector
 {
     const std::ptrdiff_t before = list.GetCount();
     int saves = 0;
-    const AccountLineCounts counts = MergeAccountLines(text, list, [&](std::span<AccountRecord* const> added) {
+    AccountLineCounts counts = MergeAccountLines(text, list, [&](std::span<AccountRecord* const> added) {
         ++saves;
         EXPECT_EQ(before + static_cast<std::ptrdiff_t>(added.size()), list.GetCount()) << "saved once all are in";
         if (saved != nullptr) {
