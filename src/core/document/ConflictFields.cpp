@@ -1,6 +1,7 @@
 #include "core/document/ConflictFields.h"
 
 #include "core/editor/FormBoxes.h"
+#include "core/store/AccountCopies.h"
 
 #include <algorithm>
 
@@ -41,7 +42,7 @@ std::vector<AccountField> DifferingFields(const AccountConflict& conflict)
             for (const std::size_t slot : {kPasswordSlot, kUserNameSlot, kAccountIdSlot}) {
                 withFirstBoxes.Slots[slot].Value = first.Slots[slot].Value;
             }
-            return !IsSameAccount(withFirstBoxes, first);
+            return !HoldsTheSameFields(withFirstBoxes, first);
         });
     if (differsElsewhere) {
         fields.push_back(AccountField::Other);

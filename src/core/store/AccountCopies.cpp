@@ -11,9 +11,24 @@ bool IsAccountFileOf(std::string_view fileName, std::string_view stem)
            fileName.ends_with(kExtension);
 }
 
+bool HoldsTheSameFields(const AccountRecord& a, const AccountRecord& b)
+{
+    if (!IsSameAccount(a, b) || a.Aux32 != b.Aux32 || a.Aux4 != b.Aux4) {
+        return false;
+    }
+    for (std::size_t i = 0; i < kSlotCount; ++i) {
+        const FieldSlot& x = a.Slots[i];
+        const FieldSlot& y = b.Slots[i];
+        if (x.Flag != y.Flag || x.Name != y.Name || x.Label != y.Label || x.Value != y.Value) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool IsMergeableCopy(const AccountRecord& account, const AccountRecord& copy)
 {
-    return account.NotProtected == copy.NotProtected && IsSameAccount(account, copy);
+    return account.NotProtected == copy.NotProtected && HoldsTheSameFields(account, copy);
 }
 
 CopiesSetApart SetCopiesApart(std::vector<std::unique_ptr<AccountRecord>>& records,
@@ -49,7 +64,7 @@ CopiesSetApart SetCopiesApart(std::vector<std::unique_ptr<AccountRecord>>& recor
         } else if (copy->UseCount > account->UseCount) {
             account->UseCount = copy->UseCount;
         }
-        result.copies.push_back(AccountCopy{account->FileStem.str(), strays[s].fileName, same});
+        result.copies.push_back(AccountCopy{account->FileStem.str(), strays[s].fileName, same, std::move(*copy)});
         copy.reset();
     }
     std::sort(result.changedAccounts.begin(), result.changedAccounts.end());

@@ -25,11 +25,20 @@ struct AccountCopy
     // the header's user name, and was read in the same form (protected or
     // not): it can be merged into the account without asking anyone.
     bool sameAccount = false;
+    // The copy as the load read it: what a delete may remove without asking
+    // again. A copy that changed since is a version nobody has seen.
+    AccountRecord version;
 };
 
 // Whether `fileName` is the account file of `stem`, the one file the store
 // writes the account to.
 bool IsAccountFileOf(std::string_view fileName, std::string_view stem);
+
+// Whether two versions of an account hold the same line but for the use count
+// and SortIndex: every field, all four slots whatever SlotCount says, and the
+// fields only carried along (Aux32, Aux4). Unlike the import's duplicate test,
+// nothing a file carries may be lost when one of the two is removed.
+bool HoldsTheSameFields(const AccountRecord& a, const AccountRecord& b);
 
 // Whether a copy can be merged into its account without a word from the user:
 // the same account, read in the same form (protected or not), since a count is

@@ -96,5 +96,43 @@ TEST(AccountCopies, AnAccountFileWhoseLineNamesAnotherStemIsNoAccountOfTheCopy)
     EXPECT_NE(records[1], nullptr);
 }
 
+struct CarriedDifference
+{
+    std::string_view caseName;
+    void (*change)(AccountRecord&);
+    bool mergeable;
+};
+
+class CopyDifference : public testing::TestWithParam<CarriedDifference>
+{};
+
+// The account as the form saves it: three slots in use, the fourth carried along.
+TEST_P(CopyDifference, OnlyTheUseCountAndSortIndexMayDifferInAMergeableCopy)
+{
+    auto account = Record("111", u"same", 1);
+    account->SlotCount = 3;
+    account->Slots[3].Label = "TOTP";
+    account->Slots[3].Value = "JBSWY3DPEHPK3PXP";
+    account->Aux32 = "carried";
+    account->Aux4 = "c";
+    AccountRecord copy = *account;
+    GetParam().change(copy);
+    EXPECT_EQ(IsMergeableCopy(*account, copy), GetParam().mergeable);
+    EXPECT_EQ(HoldsTheSameFields(*account, copy), GetParam().mergeable);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AccountCopies, CopyDifference,
+    testing::Values(
+        CarriedDifference{"useCount", [](AccountRecord& r) { r.UseCount = 9; }, true},
+        CarriedDifference{"sortIndex", [](AccountRecord& r) { r.SortIndex = 7; }, true},
+        CarriedDifference{"slotBeyondTheCount", [](AccountRecord& r) { r.Slots[3].Value = "OTHERSECRET"; }, false},
+        CarriedDifference{"labelBeyondTheCount", [](AccountRecord& r) { r.Slots[3].Label = "Other"; }, false},
+        CarriedDifference{"flagBeyondTheCount", [](AccountRecord& r) { r.Slots[3].Flag = 1; }, false},
+        CarriedDifference{"aux32", [](AccountRecord& r) { r.Aux32 = "other"; }, false},
+        CarriedDifference{"aux4", [](AccountRecord& r) { r.Aux4 = "o"; }, false},
+        CarriedDifference{"comment", [](AccountRecord& r) { r.Comment = u"other"; }, false}),
+    [](const auto& info) { return std::string(info.param.caseName); });
+
 } // namespace
 } // namespace lk
