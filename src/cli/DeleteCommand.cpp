@@ -36,6 +36,10 @@ public:
         for (const std::string& file : store.document.FilesLeftByDelete()) {
             err << "ledgerkeeper-cli: " << file << " could not be removed; it stays in the data folder\n";
         }
+        for (const std::string& file : store.document.CopiesChangedBeforeDelete()) {
+            err << "ledgerkeeper-cli: " << file
+                << " changed since the accounts were read; it stays in the data folder as a version of its own\n";
+        }
         return kRefused;
     }
 };

@@ -42,6 +42,12 @@ int Report(const ConflictResolution& result, const AccountConflict& conflict, st
         err << "ledgerkeeper-cli: the account could not be saved (" << result.write.cause.message()
             << "); no version was removed\n";
         return kRefused;
+    case ResolveOutcome::ChangedMeanwhile:
+        for (const std::string& file : result.changed) {
+            err << "ledgerkeeper-cli: " << file
+                << " changed, came or went since the versions were read; it stays in the data folder\n";
+        }
+        return kRefused;
     case ResolveOutcome::FilesLeft:
         break;
     }
@@ -77,8 +83,8 @@ public:
             err << "ledgerkeeper-cli: no account named " << name << " is in conflict\n";
             return kRefused;
         }
-        const ConflictResolution result = *keep == kKeepEvery ? store.document.KeepEveryVersion(conflict->stem)
-                                                              : store.document.KeepVersion(conflict->stem, *keep);
+        const ConflictResolution result = *keep == kKeepEvery ? store.document.KeepEveryVersion(*conflict)
+                                                              : store.document.KeepVersion(*conflict, *keep);
         return Report(result, *conflict, *keep, err);
     }
 };

@@ -41,6 +41,9 @@ enum class ResolveOutcome
     Unreadable,     // the version to keep could not be read; nothing changed
     NotWritten,     // the version to keep could not be written; nothing was removed
     FilesLeft,      // what was kept is written, but some copies could not be removed
+    // A version's file changed, went or could no longer be read since the
+    // versions were shown, or a version came that was not shown; nothing changed.
+    ChangedMeanwhile,
 };
 
 struct ConflictResolution
@@ -48,9 +51,11 @@ struct ConflictResolution
     ResolveOutcome outcome = ResolveOutcome::NoSuchConflict;
     // With NotWritten: why.
     StoreWrite write;
-    // With FilesLeft (or Unreadable while keeping every version): the versions
-    // still on disk besides the account's file.
+    // With FilesLeft: the versions still on disk besides the account's file.
     std::vector<std::string> filesLeft;
+    // With ChangedMeanwhile: the files that no longer hold what was shown, and
+    // those of versions that were not shown.
+    std::vector<std::string> changed;
 
     bool Done() const { return outcome == ResolveOutcome::Resolved; }
 };

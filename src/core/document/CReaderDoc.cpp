@@ -664,6 +664,16 @@ bool CReaderDoc::DeleteAccount(AccountRecord* record)
     const std::string stem = record->FileStem.str();
     {
         const FolderLock lock = LockStore();
+        // A copy that changed since the load is a version the user has not
+        // seen: it stays, and becomes the account at the next load.
+        m_copiesChangedBeforeDelete.clear();
+        std::erase_if(m_copies, [&](const AccountCopy& copy) {
+            if (copy.stem != stem || IsAsLoaded(copy)) {
+                return false;
+            }
+            m_copiesChangedBeforeDelete.push_back(copy.fileName);
+            return true;
+        });
         m_filesLeftByDelete = RemoveCopiesOf(stem);
         for (const std::string& file : OwnFilesOf(*record)) {
             if (!RemoveRegularFile(m_context.folders.data / file)) {
@@ -674,7 +684,7 @@ bool CReaderDoc::DeleteAccount(AccountRecord* record)
             SettleSameCopies();
         }
     }
-    if (!m_filesLeftByDelete.empty()) {
+    if (!m_filesLeftByDelete.empty() || !m_copiesChangedBeforeDelete.empty()) {
         m_context.desktop->ShowMessage(kDeleteFailedMessage, kErrorCaption, DesktopPort::Owner::None);
         return false;
     }
@@ -757,6 +767,50 @@ std::vector<std::string> CReaderDoc::RemoveCopiesOf(std::string_view stem)
     return left;
 }
 
+bool CReaderDoc::IsAsLoaded(const AccountCopy& copy) const
+{
+    // What is gone needs no removal; what is no regular file any more is never
+    // removed, and the delete names it.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(
+            std::filesystem::symlink_status(m_context.folders.data / copy.fileName, error))) {
+        return true;
+    }
+    const std::optional<AccountRecord> now = ReadAccountFileNamed(copy.fileName);
+    return now && now->FileStem.view() == copy.stem && IsMergeableCopy(copy.version, *now);
+}
+
+std::vector<std::string> CReaderDoc::VersionsChangedSince(const AccountConflict& shown, std::uint32_t& mostUses) const
+{
+    std::vector<std::string> changed;
+    const std::string accountFile = AccountFileName(shown.stem);
+    const auto isCopyOf = [&](const std::string& fileName) {
+        return std::any_of(m_copies.begin(), m_copies.end(), [&](const AccountCopy& copy) {
+            return copy.stem == shown.stem && copy.fileName == fileName;
+        });
+    };
+    mostUses = 0;
+    for (const AccountVersion& version : shown.versions) {
+        const std::optional<AccountRecord> now = ReadAccountFileNamed(version.fileName);
+        // A count grows with every Login on any machine: it alone changes nothing
+        // the user chose between.
+        if (!now || now->FileStem.view() != shown.stem || !IsMergeableCopy(version.record, *now) ||
+            (version.fileName != accountFile && !isCopyOf(version.fileName))) {
+            changed.push_back(version.fileName);
+            continue;
+        }
+        mostUses = std::max(mostUses, now->UseCount);
+    }
+    for (const AccountCopy& copy : m_copies) {
+        if (copy.stem == shown.stem && !copy.sameAccount &&
+            std::none_of(shown.versions.begin(), shown.versions.end(),
+                         [&](const AccountVersion& version) { return version.fileName == copy.fileName; })) {
+            changed.push_back(copy.fileName);
+        }
+    }
+    return changed;
+}
+
 bool CReaderDoc::HasConflict(std::string_view stem) const
 {
     return std::any_of(m_copies.begin(), m_copies.end(),
@@ -800,36 +854,45 @@ std::vector<AccountConflict> CReaderDoc::Conflicts() const
     return conflicts;
 }
 
-ConflictResolution CReaderDoc::KeepVersion(std::string_view stem, std::string_view fileName)
+ConflictResolution CReaderDoc::KeepVersion(const AccountConflict& shown, std::string_view fileName)
 {
     ConflictResolution result;
+    const std::string_view stem = shown.stem;
     if (!HasConflict(stem)) {
         return result;
     }
     const bool keepsAccountFile = fileName == AccountFileName(stem);
-    if (!keepsAccountFile && std::none_of(m_copies.begin(), m_copies.end(), [&](const AccountCopy& copy) {
+    const bool wasShown = std::any_of(shown.versions.begin(), shown.versions.end(),
+                                      [&](const AccountVersion& version) { return version.fileName == fileName; });
+    if (!wasShown || (!keepsAccountFile && std::none_of(m_copies.begin(), m_copies.end(), [&](const AccountCopy& copy) {
             return copy.stem == stem && copy.fileName == fileName;
-        })) {
+        }))) {
         result.outcome = ResolveOutcome::NoSuchVersion;
         return result;
     }
     result.write = WriteUnderCurrentKey([&]() -> StoreWrite {
-        // The version kept must still be there: the other versions go, and
-        // keeping a file another machine has removed meanwhile would keep nothing.
-        if (keepsAccountFile && !ReadStoredAccount(stem)) {
+        std::optional<AccountRecord> kept = ReadAccountFileNamed(fileName);
+        if (!kept) {
             result.outcome = ResolveOutcome::Unreadable;
             return {};
         }
-        if (!keepsAccountFile) {
-            std::optional<AccountRecord> kept = ReadAccountFileNamed(fileName);
-            if (!kept) {
-                result.outcome = ResolveOutcome::Unreadable;
-                return {};
-            }
-            // The version takes the account's place, written as the store
-            // writes now, whatever form its copy was in.
+        std::uint32_t mostUses = 0;
+        result.changed = VersionsChangedSince(shown, mostUses);
+        if (!result.changed.empty()) {
+            result.outcome = ResolveOutcome::ChangedMeanwhile;
+            return {};
+        }
+        // No use counted on any machine is lost with the versions that go.
+        if (!keepsAccountFile || kept->UseCount < mostUses) {
+            const bool raisesCount = kept->UseCount < mostUses;
+            kept->UseCount = std::max(kept->UseCount, mostUses);
+            // A copy takes the account's place written as the store writes now,
+            // whatever form it was in; the account's own file keeps its form.
             kept->FileStem = stem;
-            if (StoreWrite written = WriteAccount(*kept, StoredForm::AsTheStoreWrites); !written) {
+            const StoredForm form = keepsAccountFile && raisesCount && kept->NotProtected
+                                        ? StoredForm::Scrambled
+                                        : StoredForm::AsTheStoreWrites;
+            if (StoreWrite written = WriteAccount(*kept, form); !written) {
                 return written;
             }
         }
@@ -844,13 +907,20 @@ ConflictResolution CReaderDoc::KeepVersion(std::string_view stem, std::string_vi
     return result;
 }
 
-ConflictResolution CReaderDoc::KeepEveryVersion(std::string_view stem)
+ConflictResolution CReaderDoc::KeepEveryVersion(const AccountConflict& shown)
 {
     ConflictResolution result;
+    const std::string_view stem = shown.stem;
     if (!HasConflict(stem)) {
         return result;
     }
     result.write = WriteUnderCurrentKey([&]() -> StoreWrite {
+        std::uint32_t mostUses = 0;
+        result.changed = VersionsChangedSince(shown, mostUses);
+        if (!result.changed.empty()) {
+            result.outcome = ResolveOutcome::ChangedMeanwhile;
+            return {};
+        }
         std::vector<std::string> versions;
         for (const AccountCopy& copy : m_copies) {
             if (copy.stem == stem) {
@@ -860,7 +930,8 @@ ConflictResolution CReaderDoc::KeepEveryVersion(std::string_view stem)
         for (const std::string& fileName : versions) {
             std::optional<AccountRecord> version = ReadAccountFileNamed(fileName);
             if (!version) {
-                result.filesLeft.push_back(fileName);
+                // Read a moment ago: gone or cut short since, by another process.
+                result.changed.push_back(fileName);
                 continue;
             }
             // Each copy is saved as a new account would be, then it goes: a
@@ -877,7 +948,9 @@ ConflictResolution CReaderDoc::KeepEveryVersion(std::string_view stem)
             return copy.stem == stem &&
                    std::find(result.filesLeft.begin(), result.filesLeft.end(), copy.fileName) == result.filesLeft.end();
         });
-        result.outcome = result.filesLeft.empty() ? ResolveOutcome::Resolved : ResolveOutcome::FilesLeft;
+        result.outcome = !result.changed.empty()    ? ResolveOutcome::ChangedMeanwhile
+                         : result.filesLeft.empty() ? ResolveOutcome::Resolved
+                                                    : ResolveOutcome::FilesLeft;
         return {};
     });
     if (!result.write) {

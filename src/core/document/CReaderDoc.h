@@ -106,6 +106,9 @@ public:
     [[nodiscard]] bool DeleteAccount(AccountRecord* record);
     // The files of the account that the last DeleteAccount could not remove.
     const std::vector<std::string>& FilesLeftByDelete() const { return m_filesLeftByDelete; }
+    // The copies that the last DeleteAccount left because they changed since
+    // the load: versions nobody has seen. The next load lists them.
+    const std::vector<std::string>& CopiesChangedBeforeDelete() const { return m_copiesChangedBeforeDelete; }
 
     // Copies of accounts under other names (folder-sync tools' conflict copies,
     // hand-made backups), as the last load found them. A copy is not listed:
@@ -122,14 +125,17 @@ public:
     // versions as their files hold them now. A version whose file cannot be
     // read any more is left out, and so is a conflict left with one version.
     std::vector<AccountConflict> Conflicts() const;
-    // Settles the conflict of the account of `stem` by keeping the version in
-    // the file `fileName`: that version is written as the account's file through
-    // the normal write path (so the store's protection applies), then every
-    // other version is removed. The list is not reloaded: refresh afterwards.
-    [[nodiscard]] ConflictResolution KeepVersion(std::string_view stem, std::string_view fileName);
+    // Settles the conflict `shown` (as Conflicts gave it to the user) by keeping
+    // the version in the file `fileName`: that version is written as the
+    // account's file through the normal write path (so the store's protection
+    // applies), with the highest use count of all versions, then every other
+    // version is removed. Nothing is done when, under the store lock, a version
+    // no longer holds what was shown (but for its use count), or the last load
+    // found a version that was not shown. The list is not reloaded: refresh afterwards.
+    [[nodiscard]] ConflictResolution KeepVersion(const AccountConflict& shown, std::string_view fileName);
     // Settles it by keeping every version: each copy becomes an account of its
-    // own under a new stem, then its file is removed.
-    [[nodiscard]] ConflictResolution KeepEveryVersion(std::string_view stem);
+    // own under a new stem, then its file is removed. The same check comes first.
+    [[nodiscard]] ConflictResolution KeepEveryVersion(const AccountConflict& shown);
     // Converts the legacy combined file into account files. True when one was
     // found and converted.
     bool MigrateCombinedFile();
@@ -239,6 +245,14 @@ private:
     // Removes the copies of the account of `stem`; the names of those that stay.
     // Call with the store locked.
     std::vector<std::string> RemoveCopiesOf(std::string_view stem);
+    // Whether the copy's file holds what the load read (but for the use count),
+    // or is gone. Call with the store locked.
+    bool IsAsLoaded(const AccountCopy& copy) const;
+    // The files of `shown` that no longer hold what was shown (but for the use
+    // count), and the copies of its account that the last load found and that
+    // were not shown; `mostUses` becomes the highest use count of the versions.
+    // Call with the store locked.
+    std::vector<std::string> VersionsChangedSince(const AccountConflict& shown, std::uint32_t& mostUses) const;
     // The files that a delete of the account removes besides its copies: the
     // one it was read from and, when that is not the stem's own, the stem's
     // account file.
@@ -265,6 +279,7 @@ private:
     AccountList m_accountList;
     std::vector<AccountCopy> m_copies;
     std::vector<std::string> m_filesLeftByDelete;
+    std::vector<std::string> m_copiesChangedBeforeDelete;
     std::u16string m_title;
 };
 

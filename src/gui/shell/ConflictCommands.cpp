@@ -75,7 +75,7 @@ void ConflictCommands::OnResolveConflicts()
 bool ConflictCommands::Settle(CReaderDoc& document, const AccountConflict& conflict, const std::string& keptFile)
 {
     const ConflictResolution resolution =
-        keptFile.empty() ? document.KeepEveryVersion(conflict.stem) : document.KeepVersion(conflict.stem, keptFile);
+        keptFile.empty() ? document.KeepEveryVersion(conflict) : document.KeepVersion(conflict, keptFile);
     CMainFrame* frame = m_app.MainFrame();
     // Whatever happened, the windows show the folder as it is now.
     RefreshKeepingView(*frame);
@@ -112,6 +112,16 @@ void ConflictCommands::TellFailure(const ConflictResolution& resolution) const
         desktop.ShowFailure(u"The account could not be saved; no version was removed.", resolution.write.cause,
                             kErrorCaption, DesktopPort::Owner::MainWindow);
         return;
+    case ResolveOutcome::ChangedMeanwhile: {
+        std::u16string text = u"These versions changed, came or went since they were shown, and stay in the data "
+                              u"folder; look at the versions again:";
+        for (const std::string& file : resolution.changed) {
+            text += u"\n";
+            text += ToU16(QFile::decodeName(QByteArray::fromStdString(file)));
+        }
+        desktop.ShowMessage(text, kErrorCaption, DesktopPort::Owner::MainWindow);
+        return;
+    }
     case ResolveOutcome::FilesLeft: {
         std::u16string text = u"What you kept is saved, but these files could not be removed and stay in the data "
                               u"folder:";

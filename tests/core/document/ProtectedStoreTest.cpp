@@ -359,7 +359,7 @@ TEST_F(ProtectedStoreTest, AConflictCopyIsSettledThroughTheProtectedWritePath)
     ASSERT_EQ(conflicts[0].versions.size(), 2U);
     EXPECT_EQ(conflicts[0].versions[1].record.Comment.str(), u"changed on the laptop");
 
-    ASSERT_TRUE(document->KeepEveryVersion("111").Done());
+    ASSERT_TRUE(document->KeepEveryVersion(conflicts[0]).Done());
     EXPECT_FALSE(std::filesystem::exists(DataFile(copyName)));
     document->RefreshAccounts();
     ASSERT_EQ(NamesOf(document->Accounts()), (std::vector<std::u16string>{u"Bank", u"Bank"}));

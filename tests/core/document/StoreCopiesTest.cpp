@@ -231,6 +231,17 @@ protected:
         PutAccount("222.dat", Account(u"Mail", "222"));
         document->RefreshAccounts();
     }
+
+    // The conflict of `stem` as the user is shown it, or one with no versions.
+    AccountConflict Shown(std::string_view stem)
+    {
+        for (AccountConflict& conflict : document->Conflicts()) {
+            if (conflict.stem == stem) {
+                return conflict;
+            }
+        }
+        return AccountConflict{std::string(stem), {}};
+    }
 };
 
 TEST_F(ConflictTest, TheConflictListsBothVersionsAsTheirFilesHoldThem)
@@ -248,7 +259,7 @@ TEST_F(ConflictTest, TheConflictListsBothVersionsAsTheirFilesHoldThem)
 
 TEST_F(ConflictTest, KeepingTheCopyWritesItAsTheAccount)
 {
-    const ConflictResolution result = document->KeepVersion("111", kSyncthingCopy);
+    const ConflictResolution result = document->KeepVersion(Shown("111"), kSyncthingCopy);
     EXPECT_EQ(result.outcome, ResolveOutcome::Resolved);
     EXPECT_EQ(DataFiles(), (Files{"111.dat", "222.dat"}));
     EXPECT_EQ(OnDisk("111.dat").Slots[kPasswordSlot].Value.str(), "changed-password");
@@ -258,17 +269,17 @@ TEST_F(ConflictTest, KeepingTheCopyWritesItAsTheAccount)
     EXPECT_TRUE(document->Conflicts().empty());
 }
 
-TEST_F(ConflictTest, KeepingTheAccountsOwnFileRemovesTheCopy)
+TEST_F(ConflictTest, KeepingTheAccountsOwnFileRemovesTheCopyAndKeepsItsUses)
 {
-    const auto before = test::ReadBytes(DataFile("111.dat"));
-    EXPECT_TRUE(document->KeepVersion("111", "111.dat").Done());
+    EXPECT_TRUE(document->KeepVersion(Shown("111"), "111.dat").Done());
     EXPECT_EQ(DataFiles(), (Files{"111.dat", "222.dat"}));
-    EXPECT_EQ(test::ReadBytes(DataFile("111.dat")), before);
+    EXPECT_EQ(OnDisk("111.dat").Slots[kPasswordSlot].Value.str(), "pw");
+    EXPECT_EQ(OnDisk("111.dat").UseCount, 5U);
 }
 
 TEST_F(ConflictTest, KeepingEveryVersionMakesTheCopyAnAccountOfItsOwn)
 {
-    EXPECT_TRUE(document->KeepEveryVersion("111").Done());
+    EXPECT_TRUE(document->KeepEveryVersion(Shown("111")).Done());
     EXPECT_FALSE(std::filesystem::exists(DataFile(std::string(kSyncthingCopy))));
     document->RefreshAccounts();
     ASSERT_EQ(NamesOf(document->Accounts()), (Names{u"Bank", u"Bank", u"Mail"}));
@@ -286,18 +297,19 @@ TEST_F(ConflictTest, KeepingEveryVersionMakesTheCopyAnAccountOfItsOwn)
 TEST_F(ConflictTest, WhatIsNoConflictOrNoVersionChangesNothing)
 {
     const auto before = DataFiles();
-    EXPECT_EQ(document->KeepVersion("222", "222.dat").outcome, ResolveOutcome::NoSuchConflict);
-    EXPECT_EQ(document->KeepEveryVersion("999").outcome, ResolveOutcome::NoSuchConflict);
-    EXPECT_EQ(document->KeepVersion("111", "222.dat").outcome, ResolveOutcome::NoSuchVersion);
-    EXPECT_EQ(document->KeepVersion("111", "../111.dat").outcome, ResolveOutcome::NoSuchVersion);
+    EXPECT_EQ(document->KeepVersion(Shown("222"), "222.dat").outcome, ResolveOutcome::NoSuchConflict);
+    EXPECT_EQ(document->KeepEveryVersion(Shown("999")).outcome, ResolveOutcome::NoSuchConflict);
+    EXPECT_EQ(document->KeepVersion(Shown("111"), "222.dat").outcome, ResolveOutcome::NoSuchVersion);
+    EXPECT_EQ(document->KeepVersion(Shown("111"), "../111.dat").outcome, ResolveOutcome::NoSuchVersion);
     EXPECT_EQ(DataFiles(), before);
 }
 
 TEST_F(ConflictTest, AVersionGoneSinceTheLoadIsNotKept)
 {
+    const AccountConflict shown = Shown("111");
     std::filesystem::remove(DataFile(std::string(kSyncthingCopy)));
     EXPECT_TRUE(document->Conflicts().empty());
-    EXPECT_EQ(document->KeepVersion("111", kSyncthingCopy).outcome, ResolveOutcome::Unreadable);
+    EXPECT_EQ(document->KeepVersion(shown, kSyncthingCopy).outcome, ResolveOutcome::Unreadable);
     EXPECT_EQ(OnDisk("111.dat").Slots[kPasswordSlot].Value.str(), "pw");
 }
 
@@ -315,6 +327,146 @@ TEST_F(ConflictTest, ASaveOfTheAccountLeavesTheConflictInPlace)
     ASSERT_TRUE(document->SaveAccount(*bank));
     EXPECT_TRUE(std::filesystem::exists(DataFile(std::string(kSyncthingCopy))));
     EXPECT_TRUE(Refreshed()->InConflict);
+}
+
+// What happens between showing the versions and settling: another machine's
+// change arrives by sync, or a refresh finds one more copy.
+enum class Meanwhile
+{
+    CopyChanged,
+    AccountFileChanged,
+    CopyGone,
+    CopyCame,
+    OnlyUsesCounted,
+};
+
+enum class Settling
+{
+    KeepTheCopy,
+    KeepTheAccountFile,
+    KeepEvery,
+};
+
+class SettlingAfterAChange : public ConflictTest, public testing::WithParamInterface<std::tuple<Meanwhile, Settling>>
+{};
+
+constexpr std::string_view kLaterCopy = "111.sync-conflict-20240201-080000-XYZ2345.dat";
+
+TEST_P(SettlingAfterAChange, ActsOnlyOnWhatWasShown)
+{
+    const auto [meanwhile, settling] = GetParam();
+    const AccountConflict shown = Shown("111");
+    ASSERT_EQ(shown.versions.size(), 2U);
+    AccountRecord newer = Bank(6);
+    newer.Slots[kPasswordSlot].Value = "newest-password";
+    switch (meanwhile) {
+    case Meanwhile::CopyChanged:
+        PutAccount(std::string(kSyncthingCopy), newer);
+        break;
+    case Meanwhile::AccountFileChanged:
+        PutAccount("111.dat", newer);
+        break;
+    case Meanwhile::CopyGone:
+        std::filesystem::remove(DataFile(std::string(kSyncthingCopy)));
+        break;
+    case Meanwhile::CopyCame:
+        PutAccount(std::string(kLaterCopy), newer);
+        document->RefreshAccounts();
+        break;
+    case Meanwhile::OnlyUsesCounted: {
+        AccountRecord counted = shown.versions[1].record;
+        counted.UseCount = 40;
+        PutAccount(std::string(kSyncthingCopy), counted);
+        break;
+    }
+    }
+    const auto before = DataFiles();
+    const ConflictResolution result = settling == Settling::KeepEvery     ? document->KeepEveryVersion(shown)
+                                      : settling == Settling::KeepTheCopy ? document->KeepVersion(shown, kSyncthingCopy)
+                                                                          : document->KeepVersion(shown, "111.dat");
+    if (meanwhile == Meanwhile::OnlyUsesCounted) {
+        EXPECT_EQ(result.outcome, ResolveOutcome::Resolved);
+        if (settling != Settling::KeepEvery) {
+            EXPECT_EQ(OnDisk("111.dat").UseCount, 40U);
+        }
+        return;
+    }
+    if (meanwhile == Meanwhile::CopyGone && settling == Settling::KeepTheCopy) {
+        EXPECT_EQ(result.outcome, ResolveOutcome::Unreadable);
+    } else {
+        EXPECT_EQ(result.outcome, ResolveOutcome::ChangedMeanwhile);
+        EXPECT_FALSE(result.changed.empty());
+    }
+    EXPECT_EQ(DataFiles(), before);
+    // The newest version is still there to be chosen.
+    if (meanwhile != Meanwhile::CopyGone) {
+        const bool inCopy = meanwhile != Meanwhile::AccountFileChanged;
+        const std::string file = meanwhile == Meanwhile::CopyCame ? std::string(kLaterCopy)
+                                 : inCopy                         ? std::string(kSyncthingCopy)
+                                                                  : std::string("111.dat");
+        EXPECT_EQ(OnDisk(file).Slots[kPasswordSlot].Value.str(), "newest-password");
+    }
+}
+
+std::string MeanwhileName(Meanwhile meanwhile)
+{
+    switch (meanwhile) {
+    case Meanwhile::CopyChanged:
+        return "copyChanged";
+    case Meanwhile::AccountFileChanged:
+        return "accountFileChanged";
+    case Meanwhile::CopyGone:
+        return "copyGone";
+    case Meanwhile::CopyCame:
+        return "copyCame";
+    case Meanwhile::OnlyUsesCounted:
+        break;
+    }
+    return "onlyUsesCounted";
+}
+
+std::string SettlingName(Settling settling)
+{
+    switch (settling) {
+    case Settling::KeepTheCopy:
+        return "_keepTheCopy";
+    case Settling::KeepTheAccountFile:
+        return "_keepTheAccountFile";
+    case Settling::KeepEvery:
+        break;
+    }
+    return "_keepEvery";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StoreCopies, SettlingAfterAChange,
+    testing::Combine(testing::Values(Meanwhile::CopyChanged, Meanwhile::AccountFileChanged, Meanwhile::CopyGone,
+                                     Meanwhile::CopyCame, Meanwhile::OnlyUsesCounted),
+                     testing::Values(Settling::KeepTheCopy, Settling::KeepTheAccountFile, Settling::KeepEvery)),
+    [](const auto& info) { return MeanwhileName(std::get<0>(info.param)) + SettlingName(std::get<1>(info.param)); });
+
+TEST_F(ConflictTest, DeleteLeavesACopyThatChangedSinceTheLoad)
+{
+    AccountRecord newer = Bank(6);
+    newer.Slots[kPasswordSlot].Value = "newest-password";
+    PutAccount(std::string(kSyncthingCopy), newer);
+    desktop.answers = {true};
+    EXPECT_FALSE(document->DeleteAccount(document->Accounts().GetAt(0)));
+    EXPECT_EQ(document->CopiesChangedBeforeDelete(), Files{std::string(kSyncthingCopy)});
+    EXPECT_TRUE(document->FilesLeftByDelete().empty());
+    // The version nobody saw is the account now.
+    EXPECT_EQ(DataFiles(), (Files{std::string(kSyncthingCopy), "222.dat"}));
+    EXPECT_EQ(Refreshed()->Slots[kPasswordSlot].Value.str(), "newest-password");
+}
+
+TEST_F(ConflictTest, DeleteRemovesACopyWhoseUsesAloneWereCounted)
+{
+    AccountRecord counted = Bank(9);
+    counted.Slots[kPasswordSlot].Value = "changed-password";
+    PutAccount(std::string(kSyncthingCopy), counted);
+    desktop.answers = {true};
+    EXPECT_TRUE(document->DeleteAccount(document->Accounts().GetAt(0)));
+    EXPECT_EQ(DataFiles(), Files{"222.dat"});
 }
 
 } // namespace
