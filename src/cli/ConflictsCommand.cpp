@@ -3,6 +3,7 @@
 #include "cli/Commands.h"
 #include "cli/Json.h"
 #include "cli/Store.h"
+#include "cli/VisibleText.h"
 #include "core/document/ConflictFields.h"
 #include "core/editor/FormBoxes.h"
 #include "core/platform/TextConversion.h"
@@ -66,12 +67,13 @@ void WriteConflictsText(std::ostream& out, const std::vector<AccountConflict>& c
 {
     for (const AccountConflict& conflict : conflicts) {
         const std::vector<AccountField> fields = DifferingFields(conflict);
-        out << ToEightBit(conflict.Name()) << '\n';
+        // Names and fields may come from another machine: none may steer the terminal.
+        out << VisibleText(ToEightBit(conflict.Name())) << '\n';
         for (std::size_t i = 0; i < conflict.versions.size(); ++i) {
             const AccountVersion& version = conflict.versions[i];
-            out << "  " << version.fileName << (i == 0 ? " (the account's own file)" : "") << '\n';
+            out << "  " << VisibleText(version.fileName) << (i == 0 ? " (the account's own file)" : "") << '\n';
             for (const AccountField field : fields) {
-                out << "    " << NamesOf(field).label << ": " << ShownField(version.record, field) << '\n';
+                out << "    " << NamesOf(field).label << ": " << VisibleText(ShownField(version.record, field)) << '\n';
             }
             out << "    Uses: " << version.record.UseCount << '\n';
         }

@@ -3,6 +3,7 @@
 #include "cli/Command.h"
 #include "cli/Commands.h"
 #include "cli/Store.h"
+#include "cli/VisibleText.h"
 
 #include <ostream>
 
@@ -34,10 +35,10 @@ public:
         }
         // A file left behind brings the account back at the next load.
         for (const std::string& file : store.document.FilesLeftByDelete()) {
-            err << "ledgerkeeper-cli: " << file << " could not be removed; it stays in the data folder\n";
+            err << "ledgerkeeper-cli: " << VisibleText(file) << " could not be removed; it stays in the data folder\n";
         }
         for (const std::string& file : store.document.CopiesChangedBeforeDelete()) {
-            err << "ledgerkeeper-cli: " << file
+            err << "ledgerkeeper-cli: " << VisibleText(file)
                 << " changed since the accounts were read; it stays in the data folder as a version of its own\n";
         }
         return kRefused;

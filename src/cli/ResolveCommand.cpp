@@ -2,6 +2,7 @@
 #include "cli/Command.h"
 #include "cli/Commands.h"
 #include "cli/Store.h"
+#include "cli/VisibleText.h"
 #include "core/platform/TextConversion.h"
 
 #include <algorithm>
@@ -29,14 +30,14 @@ int Report(const ConflictResolution& result, const AccountConflict& conflict, st
         err << "ledgerkeeper-cli: the account is no longer in conflict; nothing changed\n";
         return kRefused;
     case ResolveOutcome::NoSuchVersion:
-        err << "ledgerkeeper-cli: " << kept << " is not one of its versions:";
+        err << "ledgerkeeper-cli: " << VisibleText(kept) << " is not one of its versions:";
         for (const AccountVersion& version : conflict.versions) {
-            err << ' ' << version.fileName;
+            err << ' ' << VisibleText(version.fileName);
         }
         err << '\n';
         return kRefused;
     case ResolveOutcome::Unreadable:
-        err << "ledgerkeeper-cli: " << kept << " could not be read; nothing changed\n";
+        err << "ledgerkeeper-cli: " << VisibleText(kept) << " could not be read; nothing changed\n";
         return kRefused;
     case ResolveOutcome::NotWritten:
         err << "ledgerkeeper-cli: the account could not be saved (" << result.write.cause.message()
@@ -44,7 +45,7 @@ int Report(const ConflictResolution& result, const AccountConflict& conflict, st
         return kRefused;
     case ResolveOutcome::ChangedMeanwhile:
         for (const std::string& file : result.changed) {
-            err << "ledgerkeeper-cli: " << file
+            err << "ledgerkeeper-cli: " << VisibleText(file)
                 << " changed, came or went since the versions were read; it stays in the data folder\n";
         }
         return kRefused;
@@ -52,7 +53,7 @@ int Report(const ConflictResolution& result, const AccountConflict& conflict, st
         break;
     }
     for (const std::string& file : result.filesLeft) {
-        err << "ledgerkeeper-cli: " << file << " could not be removed; it stays in the data folder\n";
+        err << "ledgerkeeper-cli: " << VisibleText(file) << " could not be removed; it stays in the data folder\n";
     }
     return kRefused;
 }
