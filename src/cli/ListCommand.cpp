@@ -1,10 +1,10 @@
 #include "cli/Arguments.h"
 #include "cli/Command.h"
 #include "cli/Commands.h"
-#include "cli/ConflictMark.h"
 #include "cli/Json.h"
 #include "cli/NotProtectedMark.h"
 #include "cli/Store.h"
+#include "core/explorer/ConflictMark.h"
 #include "core/platform/TextConversion.h"
 
 #include <ostream>

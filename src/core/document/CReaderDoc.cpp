@@ -711,17 +711,6 @@ std::vector<std::string> CReaderDoc::OwnFilesOf(const AccountRecord& record)
     return files;
 }
 
-void CReaderDoc::MergeSameCopies()
-{
-    if (std::none_of(m_copies.begin(), m_copies.end(), [](const AccountCopy& copy) { return copy.sameAccount; })) {
-        return;
-    }
-    const FolderLock lock = LockStore();
-    if (CheckProtection() == WriteRefusal::None) {
-        SettleSameCopies();
-    }
-}
-
 void CReaderDoc::SettleSameCopies()
 {
     std::erase_if(m_copies, [this](const AccountCopy& copy) {

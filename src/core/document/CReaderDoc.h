@@ -115,12 +115,6 @@ public:
     // its account is, once, with the higher use count of the copies that differ
     // in nothing else, and marked InConflict when any copy differs in more.
     const std::vector<AccountCopy>& Copies() const { return m_copies; }
-    // Merges every copy that differs from its account in nothing but the use
-    // count: the account's file gets the higher count (written whole first), then
-    // the copy is removed. Every store operation that writes does it first; a
-    // caller with nothing to write may ask for it. Nothing is done while the
-    // store's protection is not the one this document's key is for.
-    void MergeSameCopies();
     // The accounts in conflict as the last load found them, each with its
     // versions as their files hold them now. A version whose file cannot be
     // read any more is left out, and so is a conflict left with one version.
@@ -240,7 +234,10 @@ private:
     // The same for any file of the data folder; the stem of a line without one
     // comes from the file's name, as a load gives it.
     std::optional<AccountRecord> ReadAccountFileNamed(std::string_view fileName) const;
-    // MergeSameCopies. Call with the store locked and checked.
+    // Merges every copy that differs from its account in nothing but the use
+    // count: the account's file gets the higher count (written whole first), then
+    // the copy is removed. Every store operation that writes does it first.
+    // Call with the store locked and checked.
     void SettleSameCopies();
     // Removes the copies of the account of `stem`; the names of those that stay.
     // Call with the store locked.

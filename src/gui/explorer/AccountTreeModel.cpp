@@ -1,5 +1,6 @@
 #include "gui/explorer/AccountTreeModel.h"
 
+#include "core/explorer/ConflictMark.h"
 #include "core/store/AccountRecord.h"
 
 #include <QApplication>
@@ -104,7 +105,7 @@ bool AccountTreeModel::IsNotProtectedRow(int row) const
 
 QString AccountTreeModel::ConflictMark()
 {
-    return QStringLiteral(" (in conflict)");
+    return QString::fromUtf8(kConflictMark.data(), static_cast<qsizetype>(kConflictMark.size()));
 }
 
 bool AccountTreeModel::IsConflictRow(int row) const

@@ -383,7 +383,8 @@ TEST_F(ProtectedStoreTest, AScrambledCopyOfAProtectedAccountIsNeverMergedUnasked
     ASSERT_EQ(document->Accounts().GetCount(), 1);
     EXPECT_TRUE(document->Accounts().GetAt(0)->InConflict);
     EXPECT_EQ(document->Accounts().GetAt(0)->UseCount, 0U);
-    document->MergeSameCopies();
+    AccountRecord mail = Secretive(u"Mail", "222");
+    ASSERT_TRUE(document->SaveAccount(mail));
     EXPECT_TRUE(std::filesystem::exists(DataFile(copyName)));
 }
 

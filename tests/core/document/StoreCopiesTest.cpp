@@ -170,7 +170,8 @@ TEST_F(StoreCopiesTest, ACopyChangedSinceTheLoadIsNotMerged)
     AccountRecord changed = Bank(8);
     changed.Comment = u"changed meanwhile";
     PutAccount(std::string(kSyncthingCopy), changed);
-    document->MergeSameCopies();
+    AccountRecord mail = Account(u"Mail", "222");
+    ASSERT_TRUE(document->SaveAccount(mail));
     EXPECT_EQ(OnDisk(std::string(kSyncthingCopy)).Comment.str(), u"changed meanwhile");
     EXPECT_EQ(OnDisk("111.dat").UseCount, 3U);
     EXPECT_TRUE(Refreshed()->InConflict);
