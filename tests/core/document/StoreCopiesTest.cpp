@@ -316,8 +316,9 @@ TEST_F(ConflictTest, AVersionGoneSinceTheLoadIsNotKept)
 
 TEST_F(ConflictTest, KeepingAnOwnFileGoneSinceTheLoadRemovesNoCopy)
 {
+    const AccountConflict shown = Shown("111");
     std::filesystem::remove(DataFile("111.dat"));
-    EXPECT_EQ(document->KeepVersion("111", "111.dat").outcome, ResolveOutcome::Unreadable);
+    EXPECT_EQ(document->KeepVersion(shown, "111.dat").outcome, ResolveOutcome::Unreadable);
     EXPECT_TRUE(std::filesystem::exists(DataFile(std::string(kSyncthingCopy))));
 }
 
