@@ -171,8 +171,10 @@ TEST_F(FolderFollowTest, KeepsWhatIsTypedTheSelectionAndTheFilterWhenTheShownAcc
     EXPECT_GE(Document().Accounts().IndexOf(Form().ShownAccount()), 0);
     EXPECT_EQ(Form().ShownAccount()->Slots[kPasswordSlot].Value.str(), "changed elsewhere");
     EXPECT_EQ(CAccountTree::RecordOf(Pane().AlphabetTree()->SelectedItem()), Form().ShownAccount());
+    // The box the user did not touch shows what changed, so a Save cannot write the old password back.
+    EXPECT_EQ(Box(ctl::kPasswordBox)->text(), "changed elsewhere");
     EXPECT_EQ(Status(), QString::fromUtf16(u"The account \u201CMail\u201D was changed on disk; your edits are kept, "
-                                           u"and Save writes them over it."));
+                                           u"and the other boxes show it as it is now."));
 }
 
 TEST_F(FolderFollowTest, ShowsTheNewVersionOfTheShownAccountWhenNothingWasTyped)

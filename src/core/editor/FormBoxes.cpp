@@ -65,4 +65,14 @@ FormBoxes ShownBoxes(const AccountRecord& record)
     return boxes;
 }
 
+FormBoxes KeepEditsOver(const FormBoxes& shown, const FormBoxes& typed, const FormBoxes& stored)
+{
+    FormBoxes boxes;
+    for (std::u16string FormBoxes::*box : {&FormBoxes::account, &FormBoxes::url, &FormBoxes::userName,
+                                           &FormBoxes::accountId, &FormBoxes::password, &FormBoxes::comment}) {
+        boxes.*box = typed.*box != shown.*box ? typed.*box : stored.*box;
+    }
+    return boxes;
+}
+
 } // namespace lk

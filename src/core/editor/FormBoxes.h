@@ -40,4 +40,10 @@ std::vector<std::string_view> CutBoxes(const FormBoxes& typed);
 // beyond the record's SlotCount is empty, whatever the slot holds.
 FormBoxes ShownBoxes(const AccountRecord& record);
 
+// The boxes once the account they showed as `shown` has changed elsewhere to
+// `stored`: a box the user edited keeps the typed text, every other box takes
+// the account's new text, so that a Save writes back nothing the user did not
+// change.
+FormBoxes KeepEditsOver(const FormBoxes& shown, const FormBoxes& typed, const FormBoxes& stored);
+
 } // namespace lk

@@ -34,7 +34,8 @@ FormRefresh FollowUpOf(const AccountRecord& before, const AccountRecord* now, bo
     }
     if (edited) {
         return {FormFollowUp::KeepEditsOnNewVersion,
-                AboutAccount(before, u" was changed on disk; your edits are kept, and Save writes them over it.")};
+                AboutAccount(before,
+                             u" was changed on disk; your edits are kept, and the other boxes show it as it is now.")};
     }
     return {FormFollowUp::ShowNewVersion,
             AboutAccount(before, u" was changed on disk; the form shows it as it is now.")};

@@ -16,8 +16,8 @@ enum class FormFollowUp
     KeepShowing,
     // It changed and nothing was edited: the form shows it as it is now.
     ShowNewVersion,
-    // It changed and the user was editing it: the typed text stays, and a Save
-    // writes it over the new version.
+    // It changed and the user was editing it: the boxes the user edited keep
+    // the typed text, the others show the new version (KeepEditsOver).
     KeepEditsOnNewVersion,
     // It is gone and nothing was edited: the form is emptied.
     Reset,

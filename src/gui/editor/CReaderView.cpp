@@ -426,6 +426,29 @@ CReaderView::ShownNote CReaderView::NoteShown() const
     return note;
 }
 
+void CReaderView::KeepEditsOverNewVersion(AccountRecord* now)
+{
+    const FormBoxes typed = ReadBoxes();
+    const FormBoxes stored = ShownBoxes(*now);
+    const FormBoxes boxes = KeepEditsOver(m_shownBoxes, typed, stored);
+    m_pAccount = now;
+    const std::pair<GuiEdit*, std::u16string FormBoxes::*> lines[] = {{m_accountBox, &FormBoxes::account},
+                                                                      {m_urlBox, &FormBoxes::url},
+                                                                      {m_userNameBox, &FormBoxes::userName},
+                                                                      {m_accountIdBox, &FormBoxes::accountId},
+                                                                      {m_passwordBox, &FormBoxes::password}};
+    // A box the user is typing in is left alone, its cursor and undo with it.
+    for (const auto& [box, field] : lines) {
+        if (boxes.*field != typed.*field) {
+            box->ShowValue(ToQString(boxes.*field));
+        }
+    }
+    if (boxes.comment != typed.comment) {
+        m_commentBox->ShowValue(ToQString(boxes.comment));
+    }
+    m_shownBoxes = ApplyReadLimits(stored);
+}
+
 QString CReaderView::FollowRefresh(const ShownNote& note)
 {
     if (!note.account) {
@@ -442,8 +465,10 @@ QString CReaderView::FollowRefresh(const ShownNote& note)
     const FormRefresh refresh = lk::FollowRefresh(*note.account, now, note.edited);
     switch (refresh.followUp) {
     case FormFollowUp::KeepShowing:
-    case FormFollowUp::KeepEditsOnNewVersion:
         m_pAccount = now;
+        break;
+    case FormFollowUp::KeepEditsOnNewVersion:
+        KeepEditsOverNewVersion(now);
         break;
     case FormFollowUp::ShowNewVersion:
         ShowAccount(now);

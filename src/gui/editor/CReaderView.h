@@ -92,6 +92,8 @@ public:
     bool IsPasswordHidden() const { return m_bPasswordHidden; }
     // The six boxes as every read of the form takes them, cut to their limits.
     FormBoxes ReadBoxes() const;
+    // After the shown account changed elsewhere while the user edited it.
+    void KeepEditsOverNewVersion(AccountRecord* now);
 
 signals:
     // The document's title changed ("Untitled" or the account's name).

@@ -117,5 +117,41 @@ TEST_P(CutBoxesTest, NamesTheBoxesASaveDoesNotKeepWhole)
 INSTANTIATE_TEST_SUITE_P(Table, CutBoxesTest, ::testing::ValuesIn(kCutCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct EditsOverCase
+{
+    const char* name;
+    FormBoxes typed;
+    FormBoxes stored;
+    FormBoxes kept;
+};
+
+FormBoxes Shown()
+{
+    return Boxes(u"Mail", u"mail.example", u"old-pw", u"old note");
+}
+
+const EditsOverCase kEditsOverCases[] = {
+    {"NothingTypedTakesTheNewVersion", Shown(), Boxes(u"Mail", u"mail.example", u"new-pw", u"old note"),
+     Boxes(u"Mail", u"mail.example", u"new-pw", u"old note")},
+    {"ACommentTypedKeepsItAndTakesTheNewPassword", Boxes(u"Mail", u"mail.example", u"old-pw", u"typed"),
+     Boxes(u"Mail", u"mail.example", u"new-pw", u"old note"), Boxes(u"Mail", u"mail.example", u"new-pw", u"typed")},
+    {"TheSameBoxChangedOnBothSidesKeepsWhatWasTyped", Boxes(u"Mail", u"mail.example", u"typed-pw", u"old note"),
+     Boxes(u"Mail", u"mail.example", u"new-pw", u"old note"),
+     Boxes(u"Mail", u"mail.example", u"typed-pw", u"old note")},
+    {"ABoxEmptiedByTheUserStaysEmpty", Boxes(u"Mail", u"", u"old-pw", u"old note"),
+     Boxes(u"Mail", u"mail.example.org", u"old-pw", u"new note"), Boxes(u"Mail", u"", u"old-pw", u"new note")},
+};
+
+class KeepEditsOverTest : public ::testing::TestWithParam<EditsOverCase>
+{};
+
+TEST_P(KeepEditsOverTest, KeepsWhatTheUserTypedAndTakesEveryOtherChange)
+{
+    EXPECT_EQ(KeepEditsOver(Shown(), GetParam().typed, GetParam().stored), GetParam().kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KeepEditsOverTest, ::testing::ValuesIn(kEditsOverCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace lk

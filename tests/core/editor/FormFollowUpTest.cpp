@@ -87,7 +87,8 @@ const RefreshCase kCases[] = {
     {"changed, nothing typed", PasswordChanged, false, FormFollowUp::ShowNewVersion,
      u"The account \u201CMail\u201D was changed on disk; the form shows it as it is now."},
     {"changed while typing", PasswordChanged, true, FormFollowUp::KeepEditsOnNewVersion,
-     u"The account \u201CMail\u201D was changed on disk; your edits are kept, and Save writes them over it."},
+     u"The account \u201CMail\u201D was changed on disk; your edits are kept, and the other boxes show it as it is "
+     u"now."},
     {"in conflict now", NowInConflict, false, FormFollowUp::KeepShowing,
      u"The account \u201CMail\u201D was changed in two places; Tools > Resolve Conflicts... shows both versions."},
     {"deleted, nothing typed", Gone, false, FormFollowUp::Reset, u"The account \u201CMail\u201D was deleted on disk."},
