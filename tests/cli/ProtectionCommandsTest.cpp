@@ -52,13 +52,7 @@ protected:
 
     std::map<std::string, std::vector<std::uint8_t>> AccountFiles() const
     {
-        std::map<std::string, std::vector<std::uint8_t>> files;
-        for (const std::string& name : test::FileNames(folders.data)) {
-            if (name.ends_with(".dat")) {
-                files[name] = test::ReadBytes(folders.data / name);
-            }
-        }
-        return files;
+        return test::AccountFileBytes(folders.data);
     }
 
     bool KeyFileExists() const { return ProtectionKeyFile::ExistsIn(folders.data); }

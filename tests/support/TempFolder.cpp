@@ -47,4 +47,15 @@ std::vector<std::string> FileNames(const std::filesystem::path& folder)
     return names;
 }
 
+std::map<std::string, std::vector<std::uint8_t>> AccountFileBytes(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    for (const std::string& name : FileNames(folder)) {
+        if (name.ends_with(".dat")) {
+            files[name] = ReadBytes(folder / name);
+        }
+    }
+    return files;
+}
+
 } // namespace lk::test

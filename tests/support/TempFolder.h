@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,5 +31,7 @@ std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& file);
 void WriteBytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
 // The names of the files in a folder, sorted.
 std::vector<std::string> FileNames(const std::filesystem::path& folder);
+// The bytes of each account file (".dat") in a folder, by name.
+std::map<std::string, std::vector<std::uint8_t>> AccountFileBytes(const std::filesystem::path& folder);
 
 } // namespace lk::test
