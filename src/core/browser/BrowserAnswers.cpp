@@ -17,7 +17,7 @@ namespace {
 
 // Longer than any address a browser keeps for a page worth filling, short
 // enough that no request makes matching costly.
-constexpr std::size_t kMaxPageAddressBytes = 8 * 1024;
+constexpr std::size_t kMaxPageAddressBytes = std::size_t{8} * 1024;
 
 constexpr std::string_view kOnlyNotProtected =
     "The accounts for this site are not protected: choose one in LedgerKeeper's list to fill it.";

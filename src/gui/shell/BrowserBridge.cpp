@@ -118,9 +118,7 @@ QByteArray BrowserBridge::Answer(const QByteArray& requestText) const
     if (RequestType(request) == "show-window") {
         m_window.show();
         answer = {{"done", true}};
-    } else if (m_window.isLocked()) {
-        answer = Locked(request);
-    } else if (const AccountList* accounts = m_window.accounts()) {
+    } else if (const AccountList* accounts = m_window.isLocked() ? nullptr : m_window.accounts()) {
         answer = AnswerFromAccounts(request, *accounts);
     } else {
         answer = Locked(request);

@@ -20,7 +20,7 @@ AccountRecord FormAccount(std::uint32_t slotCount)
     return record;
 }
 
-TotpSetup ExampleSetup(std::string issuer = "Example")
+TotpSetup ExampleSetup(const std::string& issuer = "Example")
 {
     TotpReading reading = ReadTotpText("otpauth://totp/x?secret=jbswy3dpehpk3pxp&digits=8&period=60&issuer=" + issuer);
     EXPECT_TRUE(reading) << reading.Refusal;
