@@ -1,5 +1,6 @@
 #include "core/otp/Base32Secret.h"
 
+#include "core/platform/TextConversion.h"
 #include "core/platform/WipeMemory.h"
 
 #include <algorithm>
@@ -18,11 +19,6 @@ bool IsBlank(char c)
 bool IsBase32Letter(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= '2' && c <= '7');
-}
-
-char ToUpperAscii(char c)
-{
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 // Base32 packs 5 bits a character into whole bytes: 1, 3 or 6 characters
@@ -48,7 +44,7 @@ Base32Reading NormalizeBase32Secret(std::string_view text)
     secret.reserve(text.size());
     for (const char c : text) {
         if (!IsBlank(c)) {
-            secret += ToUpperAscii(c);
+            secret += AsciiUpper(c);
         }
     }
     const std::size_t padding = secret.find('=');

@@ -1,10 +1,10 @@
 #include "core/otp/TotpSetup.h"
 
+#include "core/platform/TextConversion.h"
 #include "core/platform/WipeMemory.h"
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
 namespace lk {
 
@@ -15,7 +15,7 @@ std::string CanonicalAlgorithmName(std::string_view name)
     std::string canonical;
     for (const char c : name) {
         if (c != '-') {
-            canonical += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            canonical += AsciiUpper(c);
         }
     }
     return canonical;

@@ -2,6 +2,7 @@
 
 #include "core/otp/Base32Secret.h"
 #include "core/otp/PercentEncoding.h"
+#include "core/platform/TextConversion.h"
 #include "core/platform/WipeMemory.h"
 
 #include <algorithm>
@@ -17,16 +18,9 @@ constexpr std::string_view kScheme = "otpauth://";
 constexpr std::string_view kTimeBased = "totp";
 constexpr std::string_view kCounterBased = "hotp";
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix)
 {
-    return text.size() >= prefix.size() && EqualsIgnoringCase(text.substr(0, prefix.size()), prefix);
+    return text.size() >= prefix.size() && EqualsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
 }
 
 std::string_view Trimmed(std::string_view text)
@@ -95,7 +89,7 @@ std::optional<std::string> SecretParameter(const QueryPairs& pairs, std::string&
 {
     std::optional<std::string> secret;
     for (const auto& [key, value] : pairs) {
-        if (!EqualsIgnoringCase(key, "secret")) {
+        if (!EqualsIgnoringAsciiCase(key, "secret")) {
             continue;
         }
         if (secret) {
@@ -136,10 +130,10 @@ TotpReading ReadAddress(std::string_view address)
     rest = rest.substr(0, rest.find('#'));
     const std::size_t slash = rest.find('/');
     const std::string_view type = rest.substr(0, slash);
-    if (EqualsIgnoringCase(type, kCounterBased)) {
+    if (EqualsIgnoringAsciiCase(type, kCounterBased)) {
         return TotpReading::Refused("Counter-based (hotp) codes are not supported, only time-based (totp) ones.");
     }
-    if (!EqualsIgnoringCase(type, kTimeBased)) {
+    if (!EqualsIgnoringAsciiCase(type, kTimeBased)) {
         return TotpReading::Refused("This is not an otpauth://totp/ address.");
     }
     rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
