@@ -69,9 +69,6 @@ const AccountRecord* BestProtectedAccount(const std::vector<const AccountRecord*
 // that may have the password may have the code that goes with it, nothing more.
 std::optional<std::string> CurrentTwoFactorCode(const AccountRecord& record)
 {
-    if (!HasTotpSecret(record)) {
-        return std::nullopt;
-    }
     const TotpReading reading = ReadTotpSecret(record);
     if (!reading) {
         return std::nullopt;
