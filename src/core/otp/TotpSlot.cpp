@@ -61,7 +61,8 @@ TotpReading ReadTotpSecret(const AccountRecord& record)
 
 std::optional<std::string> StoreTotpSecret(AccountRecord& record, const TotpSetup& setup)
 {
-    TotpReading checked = ReadTotpParameters("", FormatTotpParameters(setup));
+    const std::string parameters = FormatTotpParameters(setup);
+    TotpReading checked = ReadTotpParameters("", parameters);
     if (!checked) {
         return checked.Refusal;
     }
@@ -70,7 +71,6 @@ std::optional<std::string> StoreTotpSecret(AccountRecord& record, const TotpSetu
     if (checked.Setup->Secret.empty()) {
         return secret.Refusal;
     }
-    const std::string parameters = FormatTotpParameters(setup);
     if (!ParametersField::Fits(parameters)) {
         return "The issuer's name is too long: the code's settings must fit in " +
                std::to_string(ParametersField::kMostBytes) + " characters.";
