@@ -7,8 +7,14 @@
 #include "core/transfer/CsvWriter.h"
 #include "core/transfer/TransferText.h"
 
+#include <array>
+#include <span>
+
 namespace lk {
 namespace {
+
+// The columns of the export, the two-factor address last.
+constexpr std::size_t kColumns = 6;
 
 std::string_view ShownSlot(const AccountRecord& record, std::size_t slot)
 {
@@ -48,11 +54,9 @@ std::string CsvExportText(const AccountList& list)
     // The column is there only when it holds something, so that an export of
     // a store without secrets stays what every importer already reads.
     const bool withSecrets = AnySecret(list);
-    if (withSecrets) {
-        writer.WriteRow({"name", "url", "username", "password", "note", "totp"});
-    } else {
-        writer.WriteRow({"name", "url", "username", "password", "note"});
-    }
+    const std::size_t width = withSecrets ? kColumns : kColumns - 1;
+    const std::array<std::string_view, kColumns> header = {"name", "url", "username", "password", "note", "totp"};
+    writer.WriteRow(std::span(header).first(width));
     for (std::ptrdiff_t i = 0; i < list.GetCount(); ++i) {
         const AccountRecord* record = list.GetAt(i);
         if (record == nullptr || !IsTransferred(*record)) {
@@ -60,14 +64,11 @@ std::string CsvExportText(const AccountList& list)
         }
         const std::string name = ToEightBit(record->AccountName.view());
         const std::string comment = ToEightBit(record->Comment.view());
-        if (withSecrets) {
-            const std::string secret = SecretAddress(*record);
-            writer.WriteRow({name, record->Url.view(), ShownSlot(*record, kUserNameSlot),
-                             ShownSlot(*record, kPasswordSlot), comment, secret});
-        } else {
-            writer.WriteRow({name, record->Url.view(), ShownSlot(*record, kUserNameSlot),
-                             ShownSlot(*record, kPasswordSlot), comment});
-        }
+        const std::string secret = withSecrets ? SecretAddress(*record) : std::string();
+        const std::array<std::string_view, kColumns> row = {
+            name,  record->Url.view(), ShownSlot(*record, kUserNameSlot), ShownSlot(*record, kPasswordSlot), comment,
+            secret};
+        writer.WriteRow(std::span(row).first(width));
     }
     return writer.Text();
 }
