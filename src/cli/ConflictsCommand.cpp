@@ -13,54 +13,30 @@
 namespace lk::cli {
 namespace {
 
-struct FieldNames
+std::string_view LabelOf(AccountField field)
 {
-    std::string_view label; // as the form and `show` name the field
-    std::string_view json;
-};
-
-FieldNames NamesOf(AccountField field)
-{
-    switch (field) {
-    case AccountField::Name:
-        return {"Account", "name"};
-    case AccountField::Url:
-        return {"URL", "url"};
-    case AccountField::UserName:
-        return {"User Name", "userName"};
-    case AccountField::AccountId:
-        return {"Account ID", "accountId"};
-    case AccountField::Password:
-        return {"Password", "password"};
-    case AccountField::Comment:
-        return {"Comment", "comment"};
-    case AccountField::Other:
-        break;
-    }
-    return {"Other fields", "other"};
+    const BoxField* boxField = BoxFieldOf(field);
+    return boxField != nullptr ? boxField->label : "Other fields";
 }
 
-// A differing field of one version as `show` would print it; passwords masked.
-std::string ShownField(const AccountRecord& record, AccountField field)
+std::string_view KeyOf(AccountField field)
 {
-    const FormBoxes boxes = ShownBoxes(record);
-    switch (field) {
-    case AccountField::Name:
-        return ToEightBit(boxes.account);
-    case AccountField::Url:
-        return ToEightBit(boxes.url);
-    case AccountField::UserName:
-        return ToEightBit(boxes.userName);
-    case AccountField::AccountId:
-        return ToEightBit(boxes.accountId);
-    case AccountField::Password:
-        return boxes.password.empty() ? std::string() : std::string("********");
-    case AccountField::Comment:
-        return ToEightBit(boxes.comment);
-    case AccountField::Other:
-        break;
+    const BoxField* boxField = BoxFieldOf(field);
+    return boxField != nullptr ? boxField->key : "other";
+}
+
+// A differing field of one version, shown in `boxes`, as `show` would print
+// it; passwords masked.
+std::string ShownField(const FormBoxes& boxes, AccountField field)
+{
+    const BoxField* boxField = BoxFieldOf(field);
+    if (boxField == nullptr) {
+        return "differ";
     }
-    return "differ";
+    if (field == AccountField::Password) {
+        return boxes.password.empty() ? std::string() : std::string("********");
+    }
+    return ToEightBit(boxes.*boxField->box);
 }
 
 void WriteConflictsText(std::ostream& out, const std::vector<AccountConflict>& conflicts)
@@ -72,8 +48,9 @@ void WriteConflictsText(std::ostream& out, const std::vector<AccountConflict>& c
         for (std::size_t i = 0; i < conflict.versions.size(); ++i) {
             const AccountVersion& version = conflict.versions[i];
             out << "  " << VisibleText(version.fileName) << (i == 0 ? " (the account's own file)" : "") << '\n';
+            const FormBoxes boxes = ShownBoxes(version.record);
             for (const AccountField field : fields) {
-                out << "    " << NamesOf(field).label << ": " << VisibleText(ShownField(version.record, field)) << '\n';
+                out << "    " << LabelOf(field) << ": " << VisibleText(ShownField(boxes, field)) << '\n';
             }
             out << "    Uses: " << version.record.UseCount << '\n';
         }
@@ -88,7 +65,7 @@ void WriteConflictsJson(std::ostream& out, const std::vector<AccountConflict>& c
         out << separator << "  {\"name\": " << JsonString(ToEightBit(conflict.Name())) << ", \"differs\": [";
         const std::vector<AccountField> fields = DifferingFields(conflict);
         for (std::size_t i = 0; i < fields.size(); ++i) {
-            out << (i == 0 ? "" : ", ") << JsonString(NamesOf(fields[i]).json);
+            out << (i == 0 ? "" : ", ") << JsonString(KeyOf(fields[i]));
         }
         out << "], \"versions\": [";
         for (std::size_t i = 0; i < conflict.versions.size(); ++i) {

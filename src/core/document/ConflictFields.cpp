@@ -7,6 +7,13 @@
 
 namespace lk {
 
+const BoxField* BoxFieldOf(AccountField field)
+{
+    const auto found = std::find_if(kBoxFields.begin(), kBoxFields.end(),
+                                    [&](const BoxField& boxField) { return boxField.field == field; });
+    return found == kBoxFields.end() ? nullptr : &*found;
+}
+
 std::vector<AccountField> DifferingFields(const AccountConflict& conflict)
 {
     std::vector<AccountField> fields;
@@ -14,23 +21,18 @@ std::vector<AccountField> DifferingFields(const AccountConflict& conflict)
         return fields;
     }
     const AccountRecord& first = conflict.versions.front().record;
-    const FormBoxes firstBoxes = ShownBoxes(first);
-    const auto differs = [&](auto boxOf) {
-        return std::any_of(conflict.versions.begin() + 1, conflict.versions.end(), [&](const AccountVersion& version) {
-            return boxOf(ShownBoxes(version.record)) != boxOf(firstBoxes);
-        });
-    };
-    const auto note = [&](AccountField field, auto boxOf) {
-        if (differs(boxOf)) {
-            fields.push_back(field);
+    std::vector<FormBoxes> shown;
+    shown.reserve(conflict.versions.size());
+    for (const AccountVersion& version : conflict.versions) {
+        shown.push_back(ShownBoxes(version.record));
+    }
+    for (const BoxField& boxField : kBoxFields) {
+        const std::u16string FormBoxes::*box = boxField.box;
+        if (std::any_of(shown.begin() + 1, shown.end(),
+                        [&](const FormBoxes& boxes) { return boxes.*box != shown.front().*box; })) {
+            fields.push_back(boxField.field);
         }
-    };
-    note(AccountField::Name, [](const FormBoxes& boxes) { return boxes.account; });
-    note(AccountField::Url, [](const FormBoxes& boxes) { return boxes.url; });
-    note(AccountField::UserName, [](const FormBoxes& boxes) { return boxes.userName; });
-    note(AccountField::AccountId, [](const FormBoxes& boxes) { return boxes.accountId; });
-    note(AccountField::Password, [](const FormBoxes& boxes) { return boxes.password; });
-    note(AccountField::Comment, [](const FormBoxes& boxes) { return boxes.comment; });
+    }
     // Besides what the boxes show, the line carries more that may differ: a
     // version with the boxes' fields of the first that is still another account.
     const bool differsElsewhere =

@@ -68,8 +68,7 @@ FormBoxes ShownBoxes(const AccountRecord& record)
 FormBoxes KeepEditsOver(const FormBoxes& shown, const FormBoxes& typed, const FormBoxes& stored)
 {
     FormBoxes boxes;
-    for (std::u16string FormBoxes::*box : {&FormBoxes::account, &FormBoxes::url, &FormBoxes::userName,
-                                           &FormBoxes::accountId, &FormBoxes::password, &FormBoxes::comment}) {
+    for (std::u16string FormBoxes::*box : kFormBoxOrder) {
         boxes.*box = typed.*box != shown.*box ? typed.*box : stored.*box;
     }
     return boxes;

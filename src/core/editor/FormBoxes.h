@@ -2,6 +2,7 @@
 
 #include "core/store/FieldReadLimits.h"
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -24,6 +25,12 @@ struct FormBoxes
     std::u16string comment;
 
     friend bool operator==(const FormBoxes&, const FormBoxes&) = default;
+};
+
+// The six boxes in the form's tab order.
+inline constexpr std::array<std::u16string FormBoxes::*, 6> kFormBoxOrder = {
+    &FormBoxes::account,   &FormBoxes::url,      &FormBoxes::userName,
+    &FormBoxes::accountId, &FormBoxes::password, &FormBoxes::comment,
 };
 
 // The boxes as a read of the form gives them: each text cut to its limit, never

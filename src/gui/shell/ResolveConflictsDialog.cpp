@@ -27,24 +27,17 @@
 namespace lk {
 namespace {
 
-// One line of the comparison: a field of the form, and its text in a version.
-struct FieldRow
+// How the comparison shows a field of the form beyond its text.
+struct FieldLook
 {
-    AccountField field;
-    const char* label;
-    std::u16string FormBoxes::*box;
     bool secret = false;
     bool multiLine = false;
 };
 
-constexpr FieldRow kRows[] = {
-    {AccountField::Name, "Account", &FormBoxes::account},
-    {AccountField::Url, "URL", &FormBoxes::url},
-    {AccountField::UserName, "User Name", &FormBoxes::userName},
-    {AccountField::AccountId, "Account ID", &FormBoxes::accountId},
-    {AccountField::Password, "Password", &FormBoxes::password, true},
-    {AccountField::Comment, "Comment", &FormBoxes::comment, false, true},
-};
+FieldLook LookOf(AccountField field)
+{
+    return {field == AccountField::Password, field == AccountField::Comment};
+}
 
 // 100-nanosecond units from 1601 to 1970.
 constexpr std::int64_t kUnixEpochTicks = 116444736000000000;
@@ -272,18 +265,20 @@ void ResolveConflictsDialog::ShowConflict(int index)
         AddHeader(static_cast<int>(v) + 1, conflict->versions[v], static_cast<int>(count));
     }
     int row = 1;
-    for (const FieldRow& field : kRows) {
-        auto* label = new QLabel(QString("%1:").arg(field.label), m_versions);
+    for (const BoxField& field : kBoxFields) {
+        const FieldLook look = LookOf(field.field);
+        const QString fieldLabel = EightBitToQString(field.label);
+        auto* label = new QLabel(QString("%1:").arg(fieldLabel), m_versions);
         label->setObjectName(QString("FieldLabel%1").arg(row));
         const bool marked = differs(field.field);
         if (marked) {
             MarkDiffering(*label);
         }
-        m_grid->addWidget(label, row, 0, field.multiLine ? Qt::AlignTop : Qt::Alignment());
+        m_grid->addWidget(label, row, 0, look.multiLine ? Qt::AlignTop : Qt::Alignment());
         for (std::size_t v = 0; v < count; ++v) {
             const QString text = ToQString(ShownBoxes(conflict->versions[v].record).*field.box);
             QWidget* box = nullptr;
-            if (field.multiLine) {
+            if (look.multiLine) {
                 auto* comment = new QPlainTextEdit(m_versions);
                 comment->setPlainText(text);
                 comment->setReadOnly(true);
@@ -293,13 +288,13 @@ void ResolveConflictsDialog::ShowConflict(int index)
                 auto* line = new QLineEdit(text, m_versions);
                 line->setReadOnly(true);
                 line->setCursorPosition(0);
-                if (field.secret) {
+                if (look.secret) {
                     m_secretBoxes << line;
                 }
                 box = line;
             }
-            box->setObjectName(QString("Version%1.%2").arg(v + 1).arg(field.label));
-            box->setAccessibleName(QString("%1, version %2").arg(field.label).arg(v + 1));
+            box->setObjectName(QString("Version%1.%2").arg(v + 1).arg(fieldLabel));
+            box->setAccessibleName(QString("%1, version %2").arg(fieldLabel).arg(v + 1));
             box->setMinimumWidth(minimumWidth);
             if (marked) {
                 MarkDiffering(*box);
