@@ -2,6 +2,7 @@
 #include "cli/Arguments.h"
 #include "cli/Command.h"
 #include "cli/Commands.h"
+#include "cli/FilesLeftNotice.h"
 #include "cli/Store.h"
 #include "cli/VisibleText.h"
 
@@ -34,9 +35,7 @@ public:
             return kDone;
         }
         // A file left behind brings the account back at the next load.
-        for (const std::string& file : store.document.FilesLeftByDelete()) {
-            err << "ledgerkeeper-cli: " << VisibleText(file) << " could not be removed; it stays in the data folder\n";
-        }
+        TellFilesLeft(store.document.FilesLeftByDelete(), err);
         for (const std::string& file : store.document.CopiesChangedBeforeDelete()) {
             err << "ledgerkeeper-cli: " << VisibleText(file)
                 << " changed since the accounts were read; it stays in the data folder as a version of its own\n";

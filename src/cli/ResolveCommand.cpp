@@ -1,6 +1,7 @@
 #include "cli/Arguments.h"
 #include "cli/Command.h"
 #include "cli/Commands.h"
+#include "cli/FilesLeftNotice.h"
 #include "cli/Store.h"
 #include "cli/VisibleText.h"
 #include "core/platform/TextConversion.h"
@@ -52,9 +53,7 @@ int Report(const ConflictResolution& result, const AccountConflict& conflict, st
     case ResolveOutcome::FilesLeft:
         break;
     }
-    for (const std::string& file : result.filesLeft) {
-        err << "ledgerkeeper-cli: " << VisibleText(file) << " could not be removed; it stays in the data folder\n";
-    }
+    TellFilesLeft(result.filesLeft, err);
     return kRefused;
 }
 
