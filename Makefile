@@ -7,7 +7,7 @@ BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test cli bench bench-browser install package clean test-asan fuzz lint
+.PHONY: all deps configure build run test cli bench bench-peers bench-browser install package clean test-asan fuzz lint
 
 all: build
 
@@ -34,6 +34,14 @@ bench: build
 	./$(BUILD_DIR)/bench/ledgerkeeper-bench
 	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/bench/ledgerkeeper-window-bench
 	./$(BUILD_DIR)/bench/ledgerkeeper-window-start --runs 5 $(WINDOW_START_COUNTS)
+	python3 bench/commands_vs_pass.py --build $(BUILD_DIR) --counts 10000 --rounds 3
+
+# The command line tool's commands beside pass (installed with gnupg when
+# missing) and a plain read of one file, over stores of these sizes.
+PEER_BENCH_COUNTS ?= 10000,100000
+
+bench-peers: build
+	python3 bench/commands_vs_pass.py --build $(BUILD_DIR) --with-pass --counts $(PEER_BENCH_COUNTS)
 
 # The browser extension with the real host in headless Chromium: page load to
 # filled form after a Login, and the popup's list, over stores of these sizes.

@@ -19,23 +19,8 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import time
 
-
-def run(command):
-    """Wall seconds and peak resident kilobytes of one run, its output dropped.
-
-    The peak comes from /usr/bin/time: a child's own figure from wait4 would
-    count this interpreter's memory, copied into it before the program started.
-    Both programs run under it alike."""
-    with tempfile.NamedTemporaryFile("r") as report:
-        start = time.perf_counter()
-        done = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report.name] + command,
-                              stdout=subprocess.DEVNULL)
-        seconds = time.perf_counter() - start
-        if done.returncode != 0:
-            sys.exit(f"{command[0]} ended with {done.returncode}")
-        return seconds, int(report.read().split()[-1])
+from timed_run import timed_run as run
 
 
 def main():
