@@ -15,6 +15,7 @@ struct FileTime
     std::uint32_t Low() const { return static_cast<std::uint32_t>(ticks & 0xFFFFFFFFu); }
 
     static FileTime FromSystemClock(std::chrono::system_clock::time_point time);
+    std::chrono::system_clock::time_point ToSystemClock() const;
     static FileTime Now();
     friend bool operator==(FileTime, FileTime) = default;
 };

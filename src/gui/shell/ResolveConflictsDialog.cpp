@@ -23,6 +23,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <chrono>
 
 namespace lk {
 namespace {
@@ -39,18 +40,15 @@ FieldLook LookOf(AccountField field)
     return {field == AccountField::Password, field == AccountField::Comment};
 }
 
-// 100-nanosecond units from 1601 to 1970.
-constexpr std::int64_t kUnixEpochTicks = 116444736000000000;
-constexpr std::int64_t kTicksPerMillisecond = 10000;
-
 QString ChangedAt(const std::filesystem::path& file)
 {
     const std::optional<FileInfo> info = ReadFileInfo(file);
     if (!info) {
         return {};
     }
-    const auto ticks = static_cast<std::int64_t>(info->lastWrite.ticks);
-    const QDateTime when = QDateTime::fromMSecsSinceEpoch((ticks - kUnixEpochTicks) / kTicksPerMillisecond);
+    const auto sinceUnix =
+        std::chrono::duration_cast<std::chrono::milliseconds>(info->lastWrite.ToSystemClock().time_since_epoch());
+    const QDateTime when = QDateTime::fromMSecsSinceEpoch(sinceUnix.count());
     return QString("changed %1").arg(QLocale().toString(when, QLocale::ShortFormat));
 }
 
