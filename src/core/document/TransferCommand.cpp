@@ -38,14 +38,6 @@ std::u16string ExportedStatus(std::size_t accounts, const std::filesystem::path&
     return text;
 }
 
-// An import reads a file that is there: the chooser takes no other.
-DesktopPort::FileDialog ForOpening(DesktopPort::FileDialog dialog)
-{
-    dialog.pathMustExist = true;
-    dialog.fileMustExist = true;
-    return dialog;
-}
-
 } // namespace
 
 DesktopPort::FileDialog ImportFileDialog()

@@ -71,4 +71,12 @@ public:
     virtual void ShowUnopenedFiles(const std::vector<std::string>& fileNames);
 };
 
+// A chooser of a file to read: it takes only a file that is there.
+inline DesktopPort::FileDialog ForOpening(DesktopPort::FileDialog dialog)
+{
+    dialog.pathMustExist = true;
+    dialog.fileMustExist = true;
+    return dialog;
+}
+
 } // namespace lk

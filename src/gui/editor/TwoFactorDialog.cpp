@@ -6,6 +6,7 @@
 #include "core/otp/TotpSlot.h"
 #include "core/otp/TotpUri.h"
 #include "core/platform/WipeMemory.h"
+#include "core/ports/DesktopPort.h"
 #include "core/store/AccountRecord.h"
 #include "gui/toolkit/QrCodeImages.h"
 #include "gui/toolkit/QtText.h"
@@ -313,9 +314,7 @@ void TwoFactorDialog::ReadQrCodeFromImage()
 {
     DesktopPort::FileDialog chooser;
     chooser.filter = kImageFilter;
-    chooser.pathMustExist = true;
-    chooser.fileMustExist = true;
-    const std::optional<std::filesystem::path> file = m_document.Desktop().ChooseFileToOpen(chooser);
+    const std::optional<std::filesystem::path> file = m_document.Desktop().ChooseFileToOpen(ForOpening(chooser));
     if (!file) {
         return;
     }
