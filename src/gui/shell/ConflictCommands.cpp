@@ -11,10 +11,23 @@
 #include "gui/toolkit/CommandIds.h"
 #include "gui/toolkit/QtText.h"
 
-#include <QFile>
 #include <algorithm>
 
 namespace lk {
+namespace {
+
+// An opening line, then the files it speaks of, one a line.
+std::u16string FileListMessage(std::u16string_view intro, const std::vector<std::string>& files)
+{
+    std::u16string text(intro);
+    for (const std::string& file : files) {
+        text += u"\n";
+        text += ToU16(FileNameText(file));
+    }
+    return text;
+}
+
+} // namespace
 
 std::span<const CommandEntry<ConflictCommands>> ConflictCommands::Commands()
 {
@@ -112,26 +125,18 @@ void ConflictCommands::TellFailure(const ConflictResolution& resolution) const
         desktop.ShowFailure(u"The account could not be saved; no version was removed.", resolution.write.cause,
                             kErrorCaption, DesktopPort::Owner::MainWindow);
         return;
-    case ResolveOutcome::ChangedMeanwhile: {
-        std::u16string text = u"These versions changed, came or went since they were shown, and stay in the data "
-                              u"folder; look at the versions again:";
-        for (const std::string& file : resolution.changed) {
-            text += u"\n";
-            text += ToU16(QFile::decodeName(QByteArray::fromStdString(file)));
-        }
-        desktop.ShowMessage(text, kErrorCaption, DesktopPort::Owner::MainWindow);
+    case ResolveOutcome::ChangedMeanwhile:
+        desktop.ShowMessage(FileListMessage(u"These versions changed, came or went since they were shown, and stay "
+                                            u"in the data folder; look at the versions again:",
+                                            resolution.changed),
+                            kErrorCaption, DesktopPort::Owner::MainWindow);
         return;
-    }
-    case ResolveOutcome::FilesLeft: {
-        std::u16string text = u"What you kept is saved, but these files could not be removed and stay in the data "
-                              u"folder:";
-        for (const std::string& file : resolution.filesLeft) {
-            text += u"\n";
-            text += ToU16(QFile::decodeName(QByteArray::fromStdString(file)));
-        }
-        desktop.ShowMessage(text, kErrorCaption, DesktopPort::Owner::MainWindow);
+    case ResolveOutcome::FilesLeft:
+        desktop.ShowMessage(FileListMessage(u"What you kept is saved, but these files could not be removed and stay "
+                                            u"in the data folder:",
+                                            resolution.filesLeft),
+                            kErrorCaption, DesktopPort::Owner::MainWindow);
         return;
-    }
     }
 }
 

@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -50,11 +49,6 @@ QString ChangedAt(const std::filesystem::path& file)
         std::chrono::duration_cast<std::chrono::milliseconds>(info->lastWrite.ToSystemClock().time_since_epoch());
     const QDateTime when = QDateTime::fromMSecsSinceEpoch(sinceUnix.count());
     return QString("changed %1").arg(QLocale().toString(when, QLocale::ShortFormat));
-}
-
-QString FileNameText(const std::string& fileName)
-{
-    return QFile::decodeName(QByteArray::fromStdString(fileName));
 }
 
 void MarkDiffering(QWidget& widget)

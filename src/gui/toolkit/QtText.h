@@ -2,6 +2,8 @@
 
 #include "core/platform/TextConversion.h"
 
+#include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <string>
 #include <string_view>
@@ -24,6 +26,12 @@ inline QString EightBitToQString(std::string_view text)
 inline std::u16string ToU16(const QString& text)
 {
     return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
+}
+
+// A file name as the file system spells it (bytes in the locale's encoding).
+inline QString FileNameText(const std::string& fileName)
+{
+    return QFile::decodeName(QByteArray::fromStdString(fileName));
 }
 
 } // namespace lk
