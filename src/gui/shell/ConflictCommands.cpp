@@ -78,17 +78,18 @@ void ConflictCommands::OnResolveConflicts()
     ResolveConflictsDialog dialog(
         [document] { return document->Conflicts(); },
         [this, document](const AccountConflict& conflict, const ResolveConflictsDialog::Choice& choice) {
-            return Settle(*document, conflict, choice.keptFile);
+            return Settle(*document, conflict, choice);
         },
         stem, m_app.GetFolders().data, frame);
     dialog.exec();
     frame->Router().UpdateActions();
 }
 
-bool ConflictCommands::Settle(CReaderDoc& document, const AccountConflict& conflict, const std::string& keptFile)
+bool ConflictCommands::Settle(CReaderDoc& document, const AccountConflict& conflict,
+                              const ResolveConflictsDialog::Choice& choice)
 {
     const ConflictResolution resolution =
-        keptFile.empty() ? document.KeepEveryVersion(conflict) : document.KeepVersion(conflict, keptFile);
+        choice.KeepsEvery() ? document.KeepEveryVersion(conflict) : document.KeepVersion(conflict, choice.keptFile);
     CMainFrame* frame = m_app.MainFrame();
     // Whatever happened, the windows show the folder as it is now.
     RefreshKeepingView(*frame);
@@ -97,7 +98,7 @@ bool ConflictCommands::Settle(CReaderDoc& document, const AccountConflict& confl
         return false;
     }
     const QString name = ToQString(conflict.Name());
-    frame->ShowStatus(keptFile.empty()
+    frame->ShowStatus(choice.KeepsEvery()
                           ? QString("Kept every version of \u201C%1\u201D, each as an account of its own.").arg(name)
                           : QString("Kept one version of \u201C%1\u201D; the other versions were deleted.").arg(name));
     return true;

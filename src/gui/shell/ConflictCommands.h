@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/shell/ResolveConflictsDialog.h"
 #include "gui/toolkit/CommandTable.h"
 #include "gui/toolkit/CommandTarget.h"
 
@@ -34,7 +35,7 @@ private:
     CReaderDoc* ActiveDocument() const;
     bool HasConflicts() const;
     // Settles one conflict as chosen; false when it did not end settled.
-    bool Settle(CReaderDoc& document, const AccountConflict& conflict, const std::string& keptFile);
+    bool Settle(CReaderDoc& document, const AccountConflict& conflict, const ResolveConflictsDialog::Choice& choice);
     void TellFailure(const ConflictResolution& resolution) const;
 
     CReaderApp& m_app;
