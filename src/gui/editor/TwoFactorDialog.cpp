@@ -266,6 +266,8 @@ void TwoFactorDialog::UpdateState()
     m_state->setVisible(!state.isEmpty());
     m_remove->setEnabled((m_hadSecret && !m_removing) || !m_entry->text().isEmpty());
     m_save->setEnabled(HasChanges() && !EntryRefused());
+    const std::optional<TotpSetup>& chosen = Chosen();
+    m_details->setText(chosen ? DetailsOf(*chosen) : QString());
     ShowCurrentCode();
 }
 
@@ -273,7 +275,6 @@ void TwoFactorDialog::ShowCurrentCode()
 {
     const std::optional<TotpSetup>& chosen = Chosen();
     std::optional<TotpCode> code = chosen ? ComputeTotpCodeNow(*chosen) : std::nullopt;
-    m_details->setText(chosen ? DetailsOf(*chosen) : QString());
     if (!code) {
         m_code->setText("No code");
         m_code->setForegroundRole(QPalette::PlaceholderText);
