@@ -177,6 +177,23 @@ TEST_F(FolderFollowTest, KeepsWhatIsTypedTheSelectionAndTheFilterWhenTheShownAcc
                                            u"and the other boxes show it as it is now."));
 }
 
+TEST_F(FolderFollowTest, AnEditTakenBackAfterTheShownAccountChangedLeavesTheFormUntouched)
+{
+    StartWithMailAndBank();
+    ShowMail();
+    const QString url = Box(ctl::kUrlBox)->text();
+    Box(ctl::kUrlBox)->setText("https://typed.example");
+
+    AccountFixture changed = Named(u"Mail");
+    changed.comment = u"first line\nsecond line";
+    WriteWith(folders, changed, StemOf(u"Mail"));
+    ASSERT_TRUE(WaitFor([&] { return CommentBox()->toPlainText() == "first line\nsecond line"; }));
+    EXPECT_TRUE(Form().IsEdited());
+
+    Box(ctl::kUrlBox)->setText(url);
+    EXPECT_FALSE(Form().IsEdited());
+}
+
 TEST_F(FolderFollowTest, ShowsTheNewVersionOfTheShownAccountWhenNothingWasTyped)
 {
     StartWithMailAndBank();

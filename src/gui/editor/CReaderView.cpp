@@ -75,6 +75,17 @@ QString CommentBoxText(const GuiTextEdit& box)
     return text;
 }
 
+// The comment as the comment box reads it back once it shows `comment`: the
+// box keeps paragraphs, not the line-break characters it was given, so a
+// comment from disk with bare line feeds reads back with CR LF. (The line boxes
+// give back what they show.)
+std::u16string CommentAsRead(const std::u16string& comment)
+{
+    GuiTextEdit box;
+    box.ShowValue(ToQString(comment));
+    return ToU16(CommentBoxText(box));
+}
+
 // A label as the slot gives it: without leading blanks, trailing blanks kept.
 QString SlotLabelText(std::string_view slotLabel)
 {
@@ -446,7 +457,11 @@ void CReaderView::KeepEditsOverNewVersion(AccountRecord* now)
     if (boxes.comment != typed.comment) {
         m_commentBox->ShowValue(ToQString(boxes.comment));
     }
-    m_shownBoxes = ApplyReadLimits(stored);
+    // The new version as a read of the boxes would give it, the boxes the user
+    // edited included: an edit taken back is then no edit.
+    FormBoxes shown = stored;
+    shown.comment = CommentAsRead(stored.comment);
+    m_shownBoxes = ApplyReadLimits(std::move(shown));
 }
 
 QString CReaderView::FollowRefresh(const ShownNote& note)
