@@ -138,6 +138,18 @@ INSTANTIATE_TEST_SUITE_P(
                                   {u"Bank", u"Post"}}),
     [](const testing::TestParamInfo<OutsideChange>& info) { return info.param.name; });
 
+TEST_F(FolderFollowTest, FollowsADataFolderThatTheWindowMadeItself)
+{
+    ASSERT_FALSE(fs::exists(DataFolder()));
+    StartApp();
+    ASSERT_TRUE(fs::is_directory(DataFolder()));
+    ASSERT_TRUE(Alphabet().empty());
+
+    WriteAccount(Named(u"Shop"));
+    ASSERT_TRUE(WaitFor([&] { return Alphabet() == std::vector<std::u16string>{u"Shop"}; }));
+    EXPECT_EQ(Follower().Refreshes(), 1);
+}
+
 TEST_F(FolderFollowTest, ABurstOfFiftyChangesGivesOneRefresh)
 {
     StartWithMailAndBank();

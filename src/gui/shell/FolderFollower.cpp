@@ -23,7 +23,7 @@ FolderFollower::FolderFollower(CReaderApp& app) : m_app(app), m_folder(app.GetFo
     connect(&m_quiet, &QTimer::timeout, this, &FolderFollower::OnQuiet);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &FolderFollower::OnNotice);
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &FolderFollower::OnNotice);
-    m_watcher.addPath(QFile::decodeName(m_folder.native().c_str()));
+    WatchFolder();
     if (CMainFrame* frame = m_app.MainFrame(); frame != nullptr && frame->ExplorerBar() != nullptr) {
         connect(frame->ExplorerBar(), &CExplorerBar::ReadingAccounts, this, &FolderFollower::NoteFolder);
     }
@@ -85,8 +85,21 @@ void FolderFollower::NoteFolder()
     WatchFiles();
 }
 
+void FolderFollower::WatchFolder()
+{
+    // A folder that is not there cannot be watched: a new user's data folder is
+    // made by the window's document, after this follower began, and a folder
+    // removed and made again drops out of the watch. It is watched again before
+    // the next read of its files.
+    const QString folder = QFile::decodeName(m_folder.native().c_str());
+    if (!m_watcher.directories().contains(folder)) {
+        static_cast<void>(m_watcher.addPath(folder));
+    }
+}
+
 void FolderFollower::WatchFiles()
 {
+    WatchFolder();
     std::vector<std::string> names = m_seen.Names();
     names.resize(std::min<std::size_t>(names.size(), kMostWatchedFiles));
     QSet<QString> wanted;

@@ -53,6 +53,7 @@ private:
     void OnQuiet();
     // Notes the folder as a refresh is about to read it, and watches its files.
     void NoteFolder();
+    void WatchFolder();
     void WatchFiles();
     void RefreshWindows();
     [[nodiscard]] bool IsLocked() const;
