@@ -94,8 +94,7 @@ TransferOutcome ImportAccountsWith(CReaderDoc& document, const DesktopPort::File
     // the list is emptied, so the message below never shows while the form and
     // the trees still refer to records of an emptied list.
     // Anything but a regular file (a FIFO, a device) is refused without waiting.
-    const std::optional<std::vector<std::uint8_t>> bytes =
-        ReadRegularFile(*chosen, kMaxImportFileBytes, LinkRule::Follow);
+    std::optional<std::vector<std::uint8_t>> bytes = ReadRegularFile(*chosen, kMaxImportFileBytes, LinkRule::Follow);
     if (!bytes) {
         desktop.ShowMessage(u"The import file could not be read.", kErrorCaption, DesktopPort::Owner::None);
         listAgain();
@@ -107,7 +106,13 @@ TransferOutcome ImportAccountsWith(CReaderDoc& document, const DesktopPort::File
         listAgain();
         return TransferOutcome::Failed;
     }
-    const std::u16string lines = format == ImportFormat::AccountLines ? DecodeUtf16Le(*bytes) : std::u16string();
+    // Account lines are read from their text alone: the file's bytes go before
+    // any account is added, so that the import holds the file only once.
+    std::u16string lines;
+    if (format == ImportFormat::AccountLines) {
+        lines = DecodeUtf16Le(*bytes);
+        bytes.reset();
+    }
     // Before anything is added: a file too large for one import changes nothing.
     const ImportBound bound =
         format == ImportFormat::Csv ? CheckCsvBounds(AsText(*bytes)) : CheckAccountLineBounds(lines);
@@ -140,6 +145,9 @@ TransferOutcome ImportAccountsWith(CReaderDoc& document, const DesktopPort::File
             });
         }
     }
+    // The file is let go before the list is read again.
+    bytes.reset();
+    std::u16string().swap(lines);
     // Told once the store is free again, since the user may take their time,
     // and once the trees and the form hold the refreshed list, so that the
     // window behind the summary shows what was imported and refers to no

@@ -59,7 +59,8 @@ std::optional<std::u16string> ClaimStem(AccountRecord& record, std::set<std::str
 
 } // namespace
 
-AccountLineCounts MergeAccountLines(std::u16string_view text, AccountList& list, const SaveAddedAccounts& saveAll)
+AccountLineCounts MergeAccountLines(std::u16string_view text, AccountList& list, const SaveAddedAccounts& saveAll,
+                                    std::size_t batchSize)
 {
     AccountLineCounts counts;
     AccountNameIndex names(list);
@@ -109,10 +110,9 @@ AccountLineCounts MergeAccountLines(std::u16string_view text, AccountList& list,
     if (added.empty()) {
         return counts;
     }
-    const std::vector<bool> saved = saveAll(added);
+    const std::vector<bool> saved = SaveInBatches(saveAll, added, batchSize);
     for (std::size_t i = 0; i < added.size(); ++i) {
-        // A saver that answers for fewer accounts than it was given saved none of the rest.
-        if (i >= saved.size() || !saved[i]) {
+        if (!saved[i]) {
             ++counts.notSaved;
             continue;
         }

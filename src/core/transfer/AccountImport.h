@@ -28,8 +28,9 @@ struct AccountLineCounts
 
 // Walks the lines of an import text (each up to and including its line feed;
 // text after the last line feed is not read) and appends to `list` every account
-// it does not hold yet; once every line is read, `saveAll` is called once with
-// the accounts added, in the order of their lines. Skipped: lines that do not
+// it does not hold yet; once every line is read, the accounts added are saved
+// with `saveAll` in the order of their lines, `batchSize` at a time
+// (SaveInBatches). Skipped: lines that do not
 // parse, hidden accounts and accounts without a name. Already there: accounts
 // that are the same as the first account of the list with that name, an
 // account added by an earlier line included.
@@ -40,7 +41,8 @@ struct AccountLineCounts
 // carries the stem of a file the list does not hold gets a new one. A stem that an earlier line of the same text was
 // saved under is given up, and the store names a new file: two different lines never become one account. Each value is
 // cut to what the form's box reads of it (KeepToReadLimits), and counted.
-AccountLineCounts MergeAccountLines(std::u16string_view text, AccountList& list, const SaveAddedAccounts& saveAll);
+AccountLineCounts MergeAccountLines(std::u16string_view text, AccountList& list, const SaveAddedAccounts& saveAll,
+                                    std::size_t batchSize = kAccountsSavedTogether);
 
 // The summary of an import of account lines, for example "Imported 12
 // accounts; replaced 2 stored accounts (Bank, Mail); 3 were already there; 1

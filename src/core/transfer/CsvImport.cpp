@@ -132,7 +132,8 @@ CsvRowAccount AccountFromCsvRow(const CsvColumns& columns, const std::vector<std
     return account;
 }
 
-CsvImportCounts MergeCsvAccounts(std::string_view text, AccountList& list, const SaveAddedAccounts& saveAll)
+CsvImportCounts MergeCsvAccounts(std::string_view text, AccountList& list, const SaveAddedAccounts& saveAll,
+                                 std::size_t batchSize)
 {
     CsvImportCounts counts;
     CsvReader reader(text);
@@ -172,10 +173,9 @@ CsvImportCounts MergeCsvAccounts(std::string_view text, AccountList& list, const
     if (added.empty()) {
         return counts;
     }
-    const std::vector<bool> saved = saveAll(added);
+    const std::vector<bool> saved = SaveInBatches(saveAll, added, batchSize);
     for (std::size_t i = 0; i < added.size(); ++i) {
-        // A saver that answers for fewer accounts than it was given saved none of the rest.
-        if (i < saved.size() && saved[i]) {
+        if (saved[i]) {
             ++counts.imported;
             counts.cut += cut[i];
             counts.secretsLeftOut += secretLeftOut[i] ? 1 : 0;

@@ -56,12 +56,13 @@ std::string_view UrlHost(std::string_view url);
 // list, one that an earlier row added included. Any account of that name
 // counts, not only the first, so that importing the same file again adds
 // nothing even where other accounts share its names. Once every row is read,
-// `saveAll` is called once with the accounts added, in the order of their rows,
-// and says for each whether its file was written, so that the disk is waited
-// for once rather than once for each account. Rows whose fields are all empty
+// the accounts added are saved with `saveAll` in the order of their rows,
+// `batchSize` at a time (SaveInBatches), so that the disk is waited for once a
+// batch rather than once for each account. Rows whose fields are all empty
 // are not rows of an account and count nowhere. A text whose header names
 // neither a password nor a URL column adds nothing.
-CsvImportCounts MergeCsvAccounts(std::string_view text, AccountList& list, const SaveAddedAccounts& saveAll);
+CsvImportCounts MergeCsvAccounts(std::string_view text, AccountList& list, const SaveAddedAccounts& saveAll,
+                                 std::size_t batchSize = kAccountsSavedTogether);
 
 // The summary of an import, for example "Imported 12 accounts; 3 were already
 // there; 1 row was skipped; 2 values were cut to fit; 1 two-factor secret was
