@@ -17,9 +17,12 @@ GnuPG home and a key without passphrase: `pass ls`, `pass show`, `pass find`,
 Each command has one untimed run first; the figures are the median wall time
 and the highest peak resident memory of the timed runs. Then the import of a
 CSV export of each size into an empty store, with the ratio of the largest
-size's time and peak to the smallest's.
+size's time and peak to the smallest's (--import-rounds imports of each size:
+removing the imported stores between them can take longer than the imports,
+on a disk that discards freed blocks at once).
 
-    python3 bench/commands_vs_pass.py [--build build] [--counts 10000,100000] [--rounds 7] [--with-pass]
+    python3 bench/commands_vs_pass.py [--build build] [--counts 10000,100000] [--rounds 7]
+                                      [--import-rounds 3] [--with-pass]
 
 With --with-pass, pass and gnupg are installed with apt-get when missing (as
 root). Everything lives in one temporary folder, removed at the end; the
@@ -330,13 +333,14 @@ def main():
     parser.add_argument("--build", default="build", help="the build folder (default: build)")
     parser.add_argument("--counts", default="10000,100000", help="store sizes, comma separated")
     parser.add_argument("--rounds", type=int, default=7, help="timed runs of each command per size")
+    parser.add_argument("--import-rounds", type=int, default=3, help="timed imports per size (default: 3)")
     parser.add_argument("--with-pass", action="store_true", help="measure pass beside the tool")
     parser.add_argument("--tmp", default=None, help="where the temporary folder goes (default: the system's)")
     args = parser.parse_args()
 
     counts = [int(c) for c in args.counts.split(",")]
-    if min(counts) < SMALLEST_COUNT or args.rounds < 1:
-        sys.exit(f"each count must be at least {SMALLEST_COUNT}, and --rounds at least 1")
+    if min(counts) < SMALLEST_COUNT or min(args.rounds, args.import_rounds) < 1:
+        sys.exit(f"each count must be at least {SMALLEST_COUNT}, and the rounds at least 1")
     cli = os.path.abspath(os.path.join(args.build, "ledgerkeeper-cli"))
     maker = os.path.abspath(os.path.join(args.build, "bench", "ledgerkeeper-make-bench-store"))
     for program in (cli, maker):
@@ -358,7 +362,7 @@ def main():
               + (f"   {'pass':<15} {'median ms':>9} {'peak MB':>8}" if args.with_pass else ""), flush=True)
         for count in counts:
             measure_commands(cli, maker, count, root, environment, fingerprint, args.rounds)
-        imports = [measure_import(cli, maker, count, root, environment, args.rounds) for count in counts]
+        imports = [measure_import(cli, maker, count, root, environment, args.import_rounds) for count in counts]
         if len(counts) > 1:
             first, last = imports[0], imports[-1]
             print(f"import {counts[-1]:,} / {counts[0]:,}: time x{last.median_ms() / first.median_ms():.2f}, "
