@@ -6,10 +6,10 @@
 #include "core/platform/PrivateFile.h"
 #include "core/ports/Captions.h"
 #include "core/transfer/AccountImport.h"
+#include "core/transfer/AccountLineText.h"
 #include "core/transfer/CsvReader.h"
 #include "core/transfer/ImportBounds.h"
 #include "core/transfer/ImportFormat.h"
-#include "core/transfer/TransferText.h"
 
 #include <optional>
 #include <set>
@@ -106,11 +106,11 @@ TransferOutcome ImportAccountsWith(CReaderDoc& document, const DesktopPort::File
         listAgain();
         return TransferOutcome::Failed;
     }
-    // Account lines are read from their text alone: the file's bytes go before
+    // Account lines are read from their lines alone: the file's bytes go before
     // any account is added, so that the import holds the file only once.
-    std::u16string lines;
+    AccountLineText lines;
     if (format == ImportFormat::AccountLines) {
-        lines = DecodeUtf16Le(*bytes);
+        lines = AccountLineText::FromFileBytes(*bytes);
         bytes.reset();
     }
     // Before anything is added: a file too large for one import changes nothing.
@@ -147,7 +147,7 @@ TransferOutcome ImportAccountsWith(CReaderDoc& document, const DesktopPort::File
     }
     // The file is let go before the list is read again.
     bytes.reset();
-    std::u16string().swap(lines);
+    lines = AccountLineText();
     // Told once the store is free again, since the user may take their time,
     // and once the trees and the form hold the refreshed list, so that the
     // window behind the summary shows what was imported and refers to no

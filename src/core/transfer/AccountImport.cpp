@@ -11,8 +11,9 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
-#include <set>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 namespace lk {
 namespace {
@@ -26,26 +27,29 @@ std::string Counted(std::size_t n, std::string_view one, std::string_view many)
 }
 
 // The names of the stored accounts, by the stem of their file; the first
-// account of a stem is the one its file gave.
-std::unordered_map<std::string, std::u16string> StoredNamesByStem(const AccountList& list)
+// account of a stem is the one its file gave. Both are the list's own texts,
+// which stay as they are while the lines are read.
+using StoredNames = std::unordered_map<std::string_view, std::u16string_view>;
+StoredNames StoredNamesByStem(const AccountList& list)
 {
-    std::unordered_map<std::string, std::u16string> names;
+    StoredNames names;
     for (const auto& record : list) {
         if (!record->FileStem.empty()) {
-            names.emplace(record->FileStem.str(), record->AccountName.str());
+            names.emplace(record->FileStem.view(), record->AccountName.view());
         }
     }
     return names;
 }
 
-// Decides the file a line's account goes to. It keeps the stem its line carries
-// unless an earlier line of the text was given that stem: then it gives it up,
-// and the store names a new file. Returns the name of the stored account whose
-// file it replaces, if it does.
-std::optional<std::u16string> ClaimStem(AccountRecord& record, std::set<std::string, std::less<>>& stemsTaken,
-                                        const std::unordered_map<std::string, std::u16string>& storedNames)
+// Decides the file the account of a line goes to, once it is in the list. It
+// keeps the stem its line carries unless an earlier line of the text was given
+// that stem: then it gives it up, and the store names a new file. The stems
+// taken are those of accounts in the list, which keep them while the lines are
+// read. Returns the name of the stored account whose file it replaces, if it does.
+std::optional<std::u16string> ClaimStem(AccountRecord& record, std::unordered_set<std::string_view>& stemsTaken,
+                                        const StoredNames& storedNames)
 {
-    const std::string stem = record.FileStem.str();
+    const std::string_view stem = record.FileStem.view();
     if (!IsUsableStem(stem)) {
         return std::nullopt;
     }
@@ -62,23 +66,25 @@ std::optional<std::u16string> ClaimStem(AccountRecord& record, std::set<std::str
 AccountLineCounts MergeAccountLines(std::u16string_view text, AccountList& list, const SaveAddedAccounts& saveAll,
                                     std::size_t batchSize)
 {
+    return MergeAccountLines(AccountLineText(text), list, saveAll, batchSize);
+}
+
+AccountLineCounts MergeAccountLines(const AccountLineText& lines, AccountList& list, const SaveAddedAccounts& saveAll,
+                                    std::size_t batchSize)
+{
     AccountLineCounts counts;
     AccountNameIndex names(list);
-    const std::unordered_map<std::string, std::u16string> storedNames = StoredNamesByStem(list);
-    std::set<std::string, std::less<>> stemsTaken; // by earlier lines of this text
+    const StoredNames storedNames = StoredNamesByStem(list);
+    std::unordered_set<std::string_view> stemsTaken; // by earlier lines of this text
     std::vector<AccountRecord*> added;
-    // Of each added account: the name of the stored account its file replaces,
-    // if it does, and how many of its values were cut.
-    std::vector<std::optional<std::u16string>> replacing;
+    // Of each added account, how many of its values were cut; of those whose
+    // file replaces a stored account's, few if any, their place in `added` and
+    // the stored account's name.
     std::vector<std::size_t> cut;
-    for (std::size_t position = 0;;) {
-        const std::size_t feed = text.find(u'\n', position);
-        if (feed == std::u16string_view::npos) {
-            break;
-        }
-        const std::u16string_view line = text.substr(position, feed + 1 - position);
-        position = feed + 1;
-
+    std::vector<std::pair<std::size_t, std::u16string>> replacing;
+    std::u16string room;
+    for (std::size_t i = 0; i < lines.Count(); ++i) {
+        const std::u16string_view line = lines.Line(i, room);
         auto record = std::make_unique<AccountRecord>();
         if (!ParseAccountLine(line, *record) || !IsTransferred(*record)) {
             ++counts.skipped;
@@ -95,7 +101,6 @@ AccountLineCounts MergeAccountLines(std::u16string_view text, AccountList& list,
             ++counts.alreadyThere;
             continue;
         }
-        std::optional<std::u16string> replacedName = ClaimStem(*record, stemsTaken, storedNames);
         AccountRecord& kept = *record;
         const std::ptrdiff_t index = list.GetCount();
         if (!list.Add(std::move(record))) {
@@ -103,23 +108,28 @@ AccountLineCounts MergeAccountLines(std::u16string_view text, AccountList& list,
             continue;
         }
         names.Appended(kept, index);
+        if (std::optional<std::u16string> replacedName = ClaimStem(kept, stemsTaken, storedNames)) {
+            replacing.emplace_back(added.size(), std::move(*replacedName));
+        }
         added.push_back(&kept);
-        replacing.push_back(std::move(replacedName));
         cut.push_back(valuesCut);
     }
     if (added.empty()) {
         return counts;
     }
     const std::vector<bool> saved = SaveInBatches(saveAll, added, batchSize);
+    auto replaced = replacing.begin();
     for (std::size_t i = 0; i < added.size(); ++i) {
+        const bool replaces = replaced != replacing.end() && replaced->first == i;
+        std::u16string* replacedName = replaces ? &(replaced++)->second : nullptr;
         if (!saved[i]) {
             ++counts.notSaved;
             continue;
         }
         counts.cut += cut[i];
-        if (replacing[i]) {
+        if (replacedName != nullptr) {
             ++counts.replaced;
-            counts.replacedNames.push_back(std::move(*replacing[i]));
+            counts.replacedNames.push_back(std::move(*replacedName));
         } else {
             ++counts.imported;
         }

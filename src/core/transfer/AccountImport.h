@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/transfer/AccountLineText.h"
 #include "core/transfer/SaveAddedAccounts.h"
 
 #include <cstddef>
@@ -41,6 +42,8 @@ struct AccountLineCounts
 // carries the stem of a file the list does not hold gets a new one. A stem that an earlier line of the same text was
 // saved under is given up, and the store names a new file: two different lines never become one account. Each value is
 // cut to what the form's box reads of it (KeepToReadLimits), and counted.
+AccountLineCounts MergeAccountLines(const AccountLineText& lines, AccountList& list, const SaveAddedAccounts& saveAll,
+                                    std::size_t batchSize = kAccountsSavedTogether);
 AccountLineCounts MergeAccountLines(std::u16string_view text, AccountList& list, const SaveAddedAccounts& saveAll,
                                     std::size_t batchSize = kAccountsSavedTogether);
 

@@ -17,13 +17,18 @@ AccountNameIndex::AccountNameIndex(const AccountList& list)
 
 std::ptrdiff_t AccountNameIndex::Find(std::u16string_view name) const
 {
-    const auto it = index_.find(std::u16string(name));
-    return it == index_.end() ? -1 : it->second.front();
+    const auto it = index_.find(name);
+    return it == index_.end() ? -1 : it->second.first;
 }
 
 void AccountNameIndex::Appended(const AccountRecord& record, std::ptrdiff_t index)
 {
-    index_[record.AccountName.str()].push_back(index);
+    const auto [it, added] = index_.try_emplace(record.AccountName.view());
+    if (added) {
+        it->second.first = index;
+    } else {
+        it->second.later.push_back(index);
+    }
 }
 
 bool AccountNameIndex::IsHeld(const AccountList& list, const AccountRecord& record) const
@@ -34,14 +39,15 @@ bool AccountNameIndex::IsHeld(const AccountList& list, const AccountRecord& reco
 
 bool AccountNameIndex::IsHeldByAny(const AccountList& list, const AccountRecord& record) const
 {
-    const auto it = index_.find(record.AccountName.str());
+    const auto it = index_.find(record.AccountName.view());
     if (it == index_.end()) {
         return false;
     }
-    return std::any_of(it->second.begin(), it->second.end(), [&](std::ptrdiff_t index) {
+    const auto holds = [&](std::ptrdiff_t index) {
         const AccountRecord* held = list.GetAt(index);
         return held != nullptr && IsSameAccount(*held, record);
-    });
+    };
+    return holds(it->second.first) || std::any_of(it->second.later.begin(), it->second.later.end(), holds);
 }
 
 } // namespace lk

@@ -13,7 +13,9 @@ class AccountRecord;
 
 // The index of the first account of each name in a list, kept up to date as
 // an import appends accounts, so that a large import does not search the whole
-// list once for every account it reads.
+// list once for every account it reads. The names are not copied: the list's
+// accounts must keep their names, and stay in the list, while the index is
+// used.
 class AccountNameIndex
 {
 public:
@@ -35,8 +37,15 @@ public:
     bool IsHeldByAny(const AccountList& list, const AccountRecord& record) const;
 
 private:
-    // The indexes of each name's accounts, the first first.
-    std::unordered_map<std::u16string, std::vector<std::ptrdiff_t>> index_;
+    // The indexes of one name's accounts. Most names have one account: it
+    // takes no room of its own.
+    struct Indexes
+    {
+        std::ptrdiff_t first = -1;
+        std::vector<std::ptrdiff_t> later;
+    };
+    // Each name, as the first account of it in the list holds it.
+    std::unordered_map<std::u16string_view, Indexes> index_;
 };
 
 } // namespace lk

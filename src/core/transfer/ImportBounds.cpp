@@ -2,6 +2,7 @@
 
 #include "core/store/AccountLine.h"
 #include "core/store/AccountRecord.h"
+#include "core/transfer/AccountLineText.h"
 #include "core/transfer/CsvReader.h"
 #include "core/transfer/TransferText.h"
 
@@ -34,26 +35,30 @@ ImportBound CheckCsvBounds(std::string_view text)
     return ImportBound::Within;
 }
 
-ImportBound CheckAccountLineBounds(std::u16string_view text)
+ImportBound CheckAccountLineBounds(const AccountLineText& lines)
 {
     // Nearly every file has fewer lines than the bound: then no line needs parsing.
-    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\n'));
-    if (lines <= kMostImportedAccounts) {
+    if (lines.Count() <= kMostImportedAccounts) {
         return ImportBound::Within;
     }
     // A comment that held a line break splits its account over several lines,
     // which never parse; only lines that bring an account count.
     AccountRecord record;
+    std::u16string room;
     std::size_t accounts = 0;
-    for (std::size_t position = 0, feed; (feed = text.find(u'\n', position)) != std::u16string_view::npos;
-         position = feed + 1) {
+    for (std::size_t i = 0; i < lines.Count(); ++i) {
         record = AccountRecord();
-        if (ParseAccountLine(text.substr(position, feed + 1 - position), record) && IsTransferred(record) &&
+        if (ParseAccountLine(lines.Line(i, room), record) && IsTransferred(record) &&
             ++accounts > kMostImportedAccounts) {
             return ImportBound::TooManyAccounts;
         }
     }
     return ImportBound::Within;
+}
+
+ImportBound CheckAccountLineBounds(std::u16string_view text)
+{
+    return CheckAccountLineBounds(AccountLineText(text));
 }
 
 } // namespace lk

@@ -5,6 +5,8 @@
 
 namespace lk {
 
+class AccountLineText;
+
 // The most accounts one import takes in. Every account it adds is held in
 // memory until all of them are saved, and the store has to list them all
 // afterwards; a file that holds more is refused whole, before anything is
@@ -27,6 +29,7 @@ ImportBound CheckCsvBounds(std::string_view text);
 // Counts the lines of an account-line text that would each bring an account
 // (they parse, and are neither hidden nor nameless); text after the last line
 // feed is not read, as the import does not read it.
+ImportBound CheckAccountLineBounds(const AccountLineText& lines);
 ImportBound CheckAccountLineBounds(std::u16string_view text);
 
 } // namespace lk
