@@ -1,4 +1,4 @@
-// An import saves its new accounts as one batch, flushed to the disk once;
+// An import saves its new accounts in batches, each flushed to the disk once;
 // that must keep what saving them one by one guaranteed, for a file of account
 // lines and for a CSV file alike. A child process imports a file of new
 // accounts and is killed with SIGKILL at a random moment; after every kill each
