@@ -86,6 +86,11 @@ constexpr std::chrono::minutes kStaleTemporaryAge(10);
 constexpr std::size_t kFilesPerThread = 1024;
 constexpr std::size_t kMostThreads = 4;
 
+// A load that read no more files than this again (or than one in this many)
+// leaves the stored cache as it was.
+constexpr std::size_t kFewFilesRead = 64;
+constexpr std::size_t kFewFilesReadPerFile = 64;
+
 // What every thread of a refresh reads with.
 struct AccountReading
 {
@@ -94,6 +99,11 @@ struct AccountReading
     const StoreKey* key = nullptr;
     // Whether each stretch also makes the ordering table of its records.
     bool withTable = false;
+    // What the last load read: a file whose stamp is the settled one it was
+    // read under is taken from here (each stretch takes its own files' bytes).
+    LoadCache& cache;
+    // A file whose times are this recent or later is not settled.
+    std::int64_t recentFrom = 0;
 };
 
 // The accounts of one stretch of the listing, in listing order, and the
@@ -110,6 +120,10 @@ struct LoadedStretch
     // copy's account is found by its file's name, without a look at the others.
     std::vector<std::uint32_t> recordNames;
     OrderingTable table;
+    // Every file of the stretch that was read or taken from the cache, for the next load.
+    std::vector<CachedFile> files;
+    // How many of them were read from the folder.
+    std::size_t filesRead = 0;
     bool noShortFile = true;
     // A protected account file was met that no key read.
     bool protectedUnread = false;
@@ -136,19 +150,49 @@ bool MayBeCopy(std::string_view fileName, std::string_view stem, bool stemFromNa
     return !stemFromName || IsConflictCopyName(NameWithoutDatExtension(fileName), stem);
 }
 
+// The bytes of the file `name` as they are now: the cache's when the file's
+// stamp proves them unchanged, else read from the folder. Nothing when there is
+// no small regular file of that very name.
+std::optional<CachedFile> CurrentBytes(const AccountReading& reading, const std::string& name, LoadedStretch& stretch)
+{
+#ifndef _WIN32
+    // A file the cache does not know is read at once: its stamp comes with the read.
+    if (reading.cache.Find(name) != nullptr) {
+        const std::optional<FileStamp> stamp = reading.folder.StampOf(name);
+        if (!stamp) {
+            return std::nullopt;
+        }
+        // Only the bytes are taken: the other threads look names up meanwhile.
+        if (CachedFile* cached = reading.cache.Unchanged(name, *stamp)) {
+            return CachedFile{name, cached->stamp, cached->settled, std::move(cached->bytes)};
+        }
+    }
+#endif
+    CachedFile file{name, {}, false, {}};
+    if (!reading.folder.ReadRegularFile(name, kMaxAccountFileBytes, file.bytes, &file.stamp)) {
+        return std::nullopt;
+    }
+    file.settled = file.stamp.SettledBefore(reading.recentFrom);
+    ++stretch.filesRead;
+    return file;
+}
+
 void LoadStretch(const AccountReading& reading, std::span<const std::string> names, LoadedStretch& stretch)
 {
-    // One buffer for the bytes and one for the text, from file to file.
-    std::vector<std::uint8_t> bytes;
+    // One buffer for the text, from file to file.
     AccountFileContent content;
     if (reading.withTable) {
         stretch.table.Reserve(names.size());
     }
+    stretch.files.reserve(names.size());
     for (const std::string& name : names) {
         // Anything but a small regular file of that very name is skipped unread.
-        if (!reading.folder.ReadRegularFile(name, kMaxAccountFileBytes, bytes)) {
+        std::optional<CachedFile> file = CurrentBytes(reading, name, stretch);
+        if (!file) {
             continue;
         }
+        stretch.files.push_back(std::move(*file));
+        const std::vector<std::uint8_t>& bytes = stretch.files.back().bytes;
         ReadStoredAccountFile(bytes, reading.userName, reading.key, name, content);
         if (content.protectedFormat && content.outcome == AccountFileOutcome::NotAccount) {
             stretch.protectedUnread = stretch.protectedUnread || reading.key == nullptr;
@@ -189,8 +233,7 @@ void LoadStretch(const AccountReading& reading, std::span<const std::string> nam
             stretch.table.Add(*stretch.records.back());
         }
     }
-    // Both held the last files' passwords.
-    WipeWhole(bytes);
+    // It held the last file's password.
     WipeWhole(content.text);
 }
 
@@ -198,6 +241,9 @@ void LoadStretch(const AccountReading& reading, std::span<const std::string> nam
 
 CReaderDoc::CReaderDoc(DocumentContext context) : m_context(std::move(context))
 {
+    if (!m_context.loadCacheFolder.empty()) {
+        m_loadCacheFile.emplace(m_context.loadCacheFolder, m_context.folders.data);
+    }
     if (m_context.desktop == nullptr) {
         m_context.desktop = &SilentDesktopInstance();
     }
@@ -253,6 +299,10 @@ bool CReaderDoc::LoadAllAccounts(AccountList& list)
 bool CReaderDoc::LoadAllAccounts(AccountList& list, OrderingTable* table)
 {
     const bool wasEmpty = list.GetCount() == 0;
+    // The moment comes before the folder is looked at: a file changed after it
+    // has times at least this recent, whatever the clocks.
+    const std::int64_t recentFrom = RecentFrom(Now());
+    TakeStoredLoadCache();
     const OpenFolder folder(m_context.folders.data);
     std::vector<std::string> dotNames;
     const std::vector<std::string> names = folder.DatFiles(m_temporariesUnchecked ? &dotNames : nullptr);
@@ -272,7 +322,16 @@ bool CReaderDoc::LoadAllAccounts(AccountList& list, OrderingTable* table)
         const std::size_t end = names.size() * (t + 1) / threads;
         return std::span<const std::string>(names).subspan(begin, end - begin);
     };
-    const AccountReading reading{folder, m_context.userName, GetStoreKey(), table != nullptr};
+    const AccountReading reading{folder, m_context.userName, GetStoreKey(), table != nullptr, m_loadCache, recentFrom};
+    // A stretch that fails keeps its error for this thread to raise once all
+    // are done, whichever thread read it.
+    const auto loadStretch = [&reading](std::span<const std::string> stretchNames, LoadedStretch& stretch) {
+        try {
+            LoadStretch(reading, stretchNames, stretch);
+        } catch (...) {
+            stretch.failure = std::current_exception();
+        }
+    };
     {
         std::vector<std::jthread> helpers;
         helpers.reserve(threads);
@@ -280,25 +339,21 @@ bool CReaderDoc::LoadAllAccounts(AccountList& list, OrderingTable* table)
             LoadedStretch& stretch = stretches[t];
             const std::span<const std::string> stretchNames = stretchOf(t);
             try {
-                helpers.emplace_back([&reading, &stretch, stretchNames] {
-                    try {
-                        LoadStretch(reading, stretchNames, stretch);
-                    } catch (...) {
-                        stretch.failure = std::current_exception();
-                    }
-                });
+                helpers.emplace_back([&loadStretch, &stretch, stretchNames] { loadStretch(stretchNames, stretch); });
             } catch (const std::system_error&) {
                 // No thread to be had: this one reads that stretch too.
-                LoadStretch(reading, stretchNames, stretch);
+                loadStretch(stretchNames, stretch);
             }
         }
-        LoadStretch(reading, stretchOf(0), stretches[0]);
+        loadStretch(stretchOf(0), stretches[0]);
     }
     bool noShortFile = true;
     bool protectedUnread = false;
     m_unopenedFiles.clear();
     for (LoadedStretch& stretch : stretches) {
         if (stretch.failure) {
+            // Some stretches took their files' bytes out of the cache.
+            m_loadCache = LoadCache();
             std::rethrow_exception(stretch.failure);
         }
         noShortFile = noShortFile && stretch.noShortFile;
@@ -308,6 +363,14 @@ bool CReaderDoc::LoadAllAccounts(AccountList& list, OrderingTable* table)
     if (reading.key == nullptr && folder.IsOpen()) {
         m_protectedFilesUnread = protectedUnread;
     }
+    std::vector<CachedFile> files;
+    std::size_t filesRead = 0;
+    files.reserve(names.size());
+    for (LoadedStretch& stretch : stretches) {
+        std::move(stretch.files.begin(), stretch.files.end(), std::back_inserter(files));
+        filesRead += stretch.filesRead;
+    }
+    KeepLoadCache(std::move(files), filesRead);
     // A protected store that is locked opens none of its files, and none of them
     // is amiss for that.
     if (!m_unopenedFiles.empty() && m_storeKey == std::nullopt && IsProtectedStore()) {
@@ -372,6 +435,39 @@ bool CReaderDoc::LoadAllAccounts(AccountList& list, OrderingTable* table)
         table->Mend(dropped, apart.changedAccounts);
     }
     return noShortFile;
+}
+
+std::chrono::system_clock::time_point CReaderDoc::Now() const
+{
+    return m_context.clock ? m_context.clock() : std::chrono::system_clock::now();
+}
+
+void CReaderDoc::TakeStoredLoadCache()
+{
+    if (m_storedLoadCacheTaken || !m_loadCacheFile) {
+        return;
+    }
+    m_storedLoadCacheTaken = true;
+    m_loadCache = m_loadCacheFile->Read(GetStoreKey());
+}
+
+void CReaderDoc::KeepLoadCache(std::vector<CachedFile> files, std::size_t filesRead)
+{
+    m_loadCache = LoadCache(std::move(files));
+    // A few files read again at each load cost less than writing the whole
+    // cache after every change: it is kept for the next run once more changed.
+    const std::size_t fewFiles = std::max(kFewFilesRead, m_loadCache.Files().size() / kFewFilesReadPerFile);
+    if (m_loadCacheFile && filesRead > fewFiles) {
+        static_cast<void>(m_loadCacheFile->Write(m_loadCache, GetStoreKey()));
+    }
+}
+
+void CReaderDoc::ForgetStoredLoadCache()
+{
+    if (m_loadCacheFile) {
+        std::error_code ignored;
+        std::filesystem::remove(m_loadCacheFile->Path(), ignored);
+    }
 }
 
 bool CReaderDoc::IsProtectedStore() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/cache/LoadCacheFile.h"
 #include "core/document/AccountConflict.h"
 #include "core/document/StoreWrite.h"
 #include "core/platform/FolderLock.h"
@@ -10,6 +11,7 @@
 #include "core/store/AccountCopies.h"
 #include "core/store/AccountList.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,6 +37,11 @@ struct DocumentContext
     std::u16string userName;
     DesktopPort* desktop = nullptr;
     ExplorerPort* pane = nullptr;
+    // Where what loads read is kept between runs; none when empty.
+    std::filesystem::path loadCacheFolder = LoadCacheFolder();
+    // The clock that tells which files changed too recently to be known by their
+    // times alone; the system's when not given.
+    std::function<std::chrono::system_clock::time_point()> clock = nullptr;
 };
 
 // Why a document wrote no account file, though it could have.
@@ -168,6 +175,9 @@ public:
         m_protectedFilesUnread.reset();
     }
     const StoreKey* GetStoreKey() const { return m_storeKey ? &*m_storeKey : nullptr; }
+    // Removes the cache that loads keep for the next run (a change of the
+    // store's protection makes it hold the files in a form they no longer have).
+    void ForgetStoredLoadCache();
     // The data folder holds a key file: its accounts need the master password.
     bool IsProtectedStore() const;
     // Every save first checks, under the store lock, that the key file is still
@@ -209,6 +219,12 @@ public:
 private:
     // LoadAllAccounts, also making `table`, when given, the ordering table of the list.
     bool LoadAllAccounts(AccountList& list, OrderingTable* table);
+    std::chrono::system_clock::time_point Now() const;
+    // At the first load: takes the cache that an earlier run kept.
+    void TakeStoredLoadCache();
+    // Makes what a load read the cache of the next one, and keeps it for the
+    // next run when the load read more than a few files.
+    void KeepLoadCache(std::vector<CachedFile> files, std::size_t filesRead);
     // Gives the record a new stem and creates its file, trying the next stem
     // while another process holds the name. Call with the store locked.
     StoreWrite SaveUnderNewStem(AccountRecord& record);
@@ -274,6 +290,10 @@ private:
     // be looked for; the first listing of the data folder does it.
     bool m_temporariesUnchecked = true;
     AccountList m_accountList;
+    // What the last load read from each file, and where it is kept between runs.
+    LoadCache m_loadCache;
+    std::optional<LoadCacheFile> m_loadCacheFile;
+    bool m_storedLoadCacheTaken = false;
     std::vector<AccountCopy> m_copies;
     std::vector<std::string> m_filesLeftByDelete;
     std::vector<std::string> m_copiesChangedBeforeDelete;

@@ -15,6 +15,21 @@
 namespace lk {
 namespace {
 
+// The cache of what loads read holds the account files as they were: a change
+// of protection leaves none that holds them in the old form, whether the change
+// is made whole or cut short, nor one a load wrote while it was under way.
+class StoredCacheForgotten
+{
+public:
+    explicit StoredCacheForgotten(CReaderDoc& document) : m_document(document) { m_document.ForgetStoredLoadCache(); }
+    ~StoredCacheForgotten() { m_document.ForgetStoredLoadCache(); }
+    StoredCacheForgotten(const StoredCacheForgotten&) = delete;
+    StoredCacheForgotten& operator=(const StoredCacheForgotten&) = delete;
+
+private:
+    CReaderDoc& m_document;
+};
+
 ProtectionOutcome OutcomeOf(ProtectionKeyFile::Outcome outcome)
 {
     switch (outcome) {
@@ -226,6 +241,7 @@ ProtectionOutcome ProtectStore(CReaderDoc& document, const SecretBuffer& masterP
                                const ProtectionStep& step)
 {
     const FolderLock lock = document.LockStore();
+    const StoredCacheForgotten forgotten(document);
     const std::filesystem::path& data = document.GetFolders().data;
     std::optional<StoreKey> key;
     if (ProtectionKeyFile::ExistsIn(data)) {
@@ -272,6 +288,7 @@ ProtectionOutcome ProtectStore(CReaderDoc& document, const SecretBuffer& masterP
 ProtectionResult UnprotectStore(CReaderDoc& document, const SecretBuffer& masterPassword, const ProtectionStep& step)
 {
     const FolderLock lock = document.LockStore();
+    const StoredCacheForgotten forgotten(document);
     UnlockResult unlocked = UnlockStore(document.GetFolders().data, masterPassword);
     if (unlocked.outcome != ProtectionOutcome::Done) {
         return ProtectionResult{unlocked.outcome, {}};
@@ -312,6 +329,7 @@ ProtectionResult ChangeMasterPassword(CReaderDoc& document, const SecretBuffer& 
                                       const ProtectionStep& step)
 {
     const FolderLock lock = document.LockStore();
+    const StoredCacheForgotten forgotten(document);
     const std::filesystem::path& data = document.GetFolders().data;
     const std::filesystem::path path = ProtectionKeyFile::PathIn(data);
     OpenedKeyFile opened = OpenForChange(data, oldPassword, newPassword);

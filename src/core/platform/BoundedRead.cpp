@@ -8,13 +8,16 @@
 
 namespace lk {
 
-bool ReadOpenRegularFile(int fd, std::size_t maxBytes, std::vector<std::uint8_t>& bytes)
+bool ReadOpenRegularFile(int fd, std::size_t maxBytes, std::vector<std::uint8_t>& bytes, FileStamp* stamp)
 {
     bytes.clear();
     struct stat info
     {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
         return false;
+    }
+    if (stamp != nullptr) {
+        *stamp = StampOf(info);
     }
     // One byte more than the size: a read that fills less than the buffer has
     // met the end of the file, so a file read whole takes a single read. The

@@ -27,7 +27,8 @@ std::vector<std::string> OpenFolder::DatFiles(std::vector<std::string>* dotNames
     return IsOpen() ? ListDatFilesAt(folder_.get(), dotNames) : std::vector<std::string>{};
 }
 
-bool OpenFolder::ReadRegularFile(const std::string& name, std::size_t maxBytes, std::vector<std::uint8_t>& bytes) const
+bool OpenFolder::ReadRegularFile(const std::string& name, std::size_t maxBytes, std::vector<std::uint8_t>& bytes,
+                                 FileStamp* stamp) const
 {
     bytes.clear();
     if (!IsOpen()) {
@@ -38,7 +39,12 @@ bool OpenFolder::ReadRegularFile(const std::string& name, std::size_t maxBytes, 
     if (!fd.valid()) {
         return false;
     }
-    return ReadOpenRegularFile(fd.get(), maxBytes, bytes);
+    return ReadOpenRegularFile(fd.get(), maxBytes, bytes, stamp);
+}
+
+std::optional<FileStamp> OpenFolder::StampOf(const std::string& name) const
+{
+    return IsOpen() ? RegularFileStampAt(folder_.get(), name) : std::nullopt;
 }
 #else
 OpenFolder::OpenFolder(const std::filesystem::path& folder) : folder_(folder) {}
@@ -62,7 +68,8 @@ std::vector<std::string> OpenFolder::DatFiles(std::vector<std::string>* dotNames
     return ListDatFiles(folder_);
 }
 
-bool OpenFolder::ReadRegularFile(const std::string& name, std::size_t maxBytes, std::vector<std::uint8_t>& bytes) const
+bool OpenFolder::ReadRegularFile(const std::string& name, std::size_t maxBytes, std::vector<std::uint8_t>& bytes,
+                                 FileStamp*) const
 {
     auto read = lk::ReadRegularFile(folder_ / name, maxBytes, LinkRule::Refuse);
     bytes = read ? std::move(*read) : std::vector<std::uint8_t>{};

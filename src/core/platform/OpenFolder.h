@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/platform/FileDescriptor.h"
+#include "core/platform/FileStamp.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,7 +35,13 @@ public:
     // very name (a link is refused) of at most `maxBytes` bytes. The listing has
     // looked at the entry already; what the open finds is looked at again, and
     // the open never waits (a FIFO put in its place meanwhile is turned away).
-    bool ReadRegularFile(const std::string& name, std::size_t maxBytes, std::vector<std::uint8_t>& bytes) const;
+    // With `stamp`, also the stamp of the file as it was opened.
+    bool ReadRegularFile(const std::string& name, std::size_t maxBytes, std::vector<std::uint8_t>& bytes,
+                         FileStamp* stamp = nullptr) const;
+#ifndef _WIN32
+    // The stamp of the regular file `name` (a link is refused), or nothing.
+    std::optional<FileStamp> StampOf(const std::string& name) const;
+#endif
 
 private:
 #ifndef _WIN32

@@ -183,10 +183,13 @@ std::optional<std::vector<std::uint8_t>> ReadRegularFile(const std::filesystem::
 #endif
 }
 
-WriteResult ReplaceFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes)
+WriteResult ReplaceFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
+                                  Durability durability)
 {
 #ifndef _WIN32
-    const std::optional<std::filesystem::path> temporary = WriteTemporaryFile(target, bytes);
+    const bool flushed = durability == Durability::Flushed;
+    const std::optional<std::filesystem::path> temporary =
+        WriteTemporaryFile(target, bytes, flushed ? Flush::Now : Flush::WithTheBatch);
     if (!temporary) {
         return {LastSystemError()};
     }
@@ -195,9 +198,12 @@ WriteResult ReplaceFileAtomically(const std::filesystem::path& target, std::span
         ::unlink(temporary->c_str());
         return failed;
     }
-    FlushFolder(target.parent_path());
+    if (flushed) {
+        FlushFolder(target.parent_path());
+    }
     return {};
 #else
+    static_cast<void>(durability);
     std::filesystem::path temporary = target;
     temporary += ".tmp";
     if (!WritePrivateFile(temporary, bytes)) {

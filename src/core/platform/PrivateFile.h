@@ -49,7 +49,16 @@ struct WriteResult
 // the same folder (a name that does not end in ".dat"), are flushed to the disk,
 // and the temporary file is renamed over the target. When any step fails the
 // target stays as it was, and the result holds the step's error.
-WriteResult ReplaceFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes);
+//
+// `Unflushed` skips the flushes, for a file that can be made again (a cache): a
+// crash may then leave an empty or partly written file in the target's place.
+enum class Durability
+{
+    Flushed,
+    Unflushed,
+};
+WriteResult ReplaceFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
+                                  Durability durability = Durability::Flushed);
 
 // How creating a file that must not replace anything ended.
 enum class CreateOutcome

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/cache/LoadCache.h"
+
+#include <filesystem>
+
+namespace lk {
+
+class StoreKey;
+
+// Where this user's load caches live: $XDG_CACHE_HOME/ledgerkeeper/loads, else
+// ~/.cache/ledgerkeeper/loads. Never beside the data folder: a folder-sync tool
+// would carry it to machines whose files have other stamps.
+std::filesystem::path LoadCacheFolder();
+
+// The file that keeps the load cache of one data folder between runs, in a
+// folder of caches: one file for each data folder, named after it, owner-only.
+// In a protected store it is sealed under a key drawn from the data key, so
+// that it tells nothing, not even the files' names, to whoever lacks the master
+// password. A cache that is damaged, of another folder, sealed under another
+// key, or sealed where none is expected (or the other way round) is not taken.
+class LoadCacheFile
+{
+public:
+    LoadCacheFile(std::filesystem::path cacheFolder, const std::filesystem::path& dataFolder);
+
+    // The cache as stored: empty when there is none that may be taken with `key`
+    // (null for a store without protection, or one not unlocked).
+    [[nodiscard]] LoadCache Read(const StoreKey* key) const;
+    // Keeps `cache`, sealed under `key` when there is one. False when it could
+    // not be written, which loses nothing: the next load reads the files.
+    bool Write(const LoadCache& cache, const StoreKey* key) const;
+
+    const std::filesystem::path& Path() const { return m_path; }
+
+private:
+    std::filesystem::path m_folder;
+    std::filesystem::path m_path;
+    // A digest of the data folder's path: a cache of another folder that came
+    // under this name (copied, or a digest clash) is not taken.
+    std::vector<std::uint8_t> m_folderId;
+};
+
+} // namespace lk

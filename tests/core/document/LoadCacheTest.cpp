@@ -1,0 +1,303 @@
+#include "StoreFixture.h"
+#include "core/cache/LoadCacheFile.h"
+#include "core/document/StoreProtection.h"
+#include "core/platform/OpenFolder.h"
+#include "core/protect/ProtectionKeyFile.h"
+#include "core/protect/StoreKey.h"
+#include "core/store/AccountFile.h"
+
+#include <array>
+#include <fcntl.h>
+#include <functional>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace lk {
+namespace {
+
+using test::ReadBytes;
+using test::WriteBytes;
+
+// Far enough in the future that every file of the test counts as settled: what
+// the cache holds is then taken on its stamp alone.
+std::chrono::system_clock::time_point AnHourAhead()
+{
+    return std::chrono::system_clock::now() + std::chrono::hours(1);
+}
+
+// Enough accounts that a cold load keeps its cache for the next run.
+constexpr int kAccounts = 70;
+
+std::string Summary(const AccountList& list)
+{
+    std::ostringstream out;
+    for (const auto& record : list) {
+        out << record->LoadedFrom << ' ' << record->FileStem.view() << ' ' << ToEightBit(record->AccountName.view())
+            << ' ' << record->Slots[0].Value.view() << ' ' << record->UseCount << ' ' << record->InConflict << '\n';
+    }
+    return out.str();
+}
+
+void SetModifiedTime(const std::filesystem::path& file, timespec time)
+{
+    const std::array<timespec, 2> times{time, time};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times.data(), 0), 0);
+}
+
+timespec ModifiedTime(const std::filesystem::path& file)
+{
+    struct stat info
+    {};
+    EXPECT_EQ(::stat(file.c_str(), &info), 0);
+    return info.st_mtim;
+}
+
+constexpr std::u16string_view kUser = test::StoreFixture::kUser;
+
+void PutAccountFile(const std::filesystem::path& file, std::u16string_view name)
+{
+    WriteBytes(file, WriteAccountFile(test::StoreFixture::Account(name), kUser));
+}
+
+// Rewrites an account file in place with an account of a name as long as its
+// own, its modification time put back.
+void RewriteInPlace(const std::filesystem::path& file, std::u16string_view name)
+{
+    const timespec modified = ModifiedTime(file);
+    const std::vector<std::uint8_t> bytes = WriteAccountFile(test::StoreFixture::Account(name), kUser);
+    ASSERT_EQ(bytes.size(), ReadBytes(file).size());
+    const int fd = ::open(file.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+    SetModifiedTime(file, modified);
+}
+
+class LoadCacheTest : public test::StoreFixture
+{
+protected:
+    std::filesystem::path cacheFolder = temp.path() / "cache";
+
+    LoadCacheTest()
+    {
+        for (int i = 0; i < kAccounts; ++i) {
+            const std::string number = std::to_string(i);
+            PutAccountFile(DataFile("a" + number + ".dat"), u"Account " + std::u16string(number.begin(), number.end()));
+        }
+        PutAccountFile(Target(), u"Alpha");
+    }
+
+    std::filesystem::path Target() const { return DataFile("target.dat"); }
+
+    std::unique_ptr<CReaderDoc>
+    CachedDocument(std::function<std::chrono::system_clock::time_point()> clock = AnHourAhead)
+    {
+        return std::make_unique<CReaderDoc>(
+            DocumentContext{folders, std::u16string(kUser), &desktop, nullptr, cacheFolder, std::move(clock)});
+    }
+
+    // What reading every file gives: a document without a cache.
+    std::string Uncached()
+    {
+        CReaderDoc reader(DocumentContext{folders, std::u16string(kUser), &desktop, nullptr, {}});
+        return Loaded(reader);
+    }
+
+    static std::string Loaded(CReaderDoc& document)
+    {
+        AccountList list;
+        document.LoadAllAccounts(list);
+        return Summary(list);
+    }
+};
+
+struct Change
+{
+    const char* what;
+    std::function<void(const std::filesystem::path& data)> make;
+};
+
+void PrintTo(const Change& change, std::ostream* out)
+{
+    *out << change.what;
+}
+
+class LoadCacheChangeTest : public LoadCacheTest, public testing::WithParamInterface<Change>
+{};
+
+// Each way a file can change under a cache: the next load in the same run and
+// the first load of the next run give what reading every file gives.
+TEST_P(LoadCacheChangeTest, NextLoadsSeeWhatTheFilesHold)
+{
+    auto running = CachedDocument();
+    const std::string before = Loaded(*running);
+    ASSERT_EQ(before, Uncached());
+    ASSERT_TRUE(std::filesystem::exists(LoadCacheFile(cacheFolder, folders.data).Path()));
+
+    GetParam().make(folders.data);
+
+    const std::string expected = Uncached();
+    EXPECT_EQ(Loaded(*running), expected);
+    EXPECT_EQ(Loaded(*CachedDocument()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, LoadCacheChangeTest,
+    testing::Values(
+        Change{"Nothing", [](const std::filesystem::path&) {}},
+        Change{"InPlaceSameSizeTimePutBack",
+               [](const std::filesystem::path& data) { RewriteInPlace(data / "target.dat", u"Bravo"); }},
+        Change{"ReplacedByRenameSameSizeAndTime",
+               [](const std::filesystem::path& data) {
+                   const timespec modified = ModifiedTime(data / "target.dat");
+                   PutAccountFile(data / ".incoming", u"Carol");
+                   SetModifiedTime(data / ".incoming", modified);
+                   std::filesystem::rename(data / ".incoming", data / "target.dat");
+               }},
+        Change{"TimeSetBack",
+               [](const std::filesystem::path& data) {
+                   PutAccountFile(data / "target.dat", u"Delta");
+                   SetModifiedTime(data / "target.dat", timespec{946684800, 0});
+               }},
+        Change{"Removed", [](const std::filesystem::path& data) { std::filesystem::remove(data / "target.dat"); }},
+        Change{"Added", [](const std::filesystem::path& data) { PutAccountFile(data / "zulu.dat", u"Zulu"); }},
+        Change{"ReplacedByFolder",
+               [](const std::filesystem::path& data) {
+                   std::filesystem::remove(data / "target.dat");
+                   std::filesystem::create_directory(data / "target.dat");
+               }},
+        Change{"ReplacedByLink",
+               [](const std::filesystem::path& data) {
+                   std::filesystem::remove(data / "target.dat");
+                   std::filesystem::create_symlink("a1.dat", data / "target.dat");
+               }},
+        Change{"CutShort",
+               [](const std::filesystem::path& data) {
+                   std::vector<std::uint8_t> bytes = ReadBytes(data / "target.dat");
+                   bytes.resize(4);
+                   WriteBytes(data / "target.dat", bytes);
+               }},
+        Change{"CopyMadeBySyncTool",
+               [](const std::filesystem::path& data) {
+                   AccountRecord copy = test::StoreFixture::Account(u"Alpha", "target");
+                   copy.UseCount = 9;
+                   WriteBytes(data / "target.sync-conflict-20260101-000000-ABCDEFG.dat", WriteAccountFile(copy, kUser));
+               }}),
+    [](const testing::TestParamInfo<Change>& info) { return info.param.what; });
+
+// A write in the same tick of the file system's clock as the load before it
+// leaves size and times as they were: the load must not have trusted them.
+TEST_F(LoadCacheTest, FileChangedRightAfterItsLoadIsReadAgain)
+{
+    auto running = CachedDocument(nullptr);
+    ASSERT_EQ(Loaded(*running), Uncached());
+    RewriteInPlace(Target(), u"Bravo");
+    const std::string expected = Uncached();
+    ASSERT_NE(expected.find("Bravo"), std::string::npos);
+    EXPECT_EQ(Loaded(*running), expected);
+    EXPECT_EQ(Loaded(*CachedDocument(nullptr)), expected);
+}
+
+StoreKey NewKey()
+{
+    std::optional<SecretBuffer> dataKey = ProtectionKeyFile::NewDataKey();
+    std::optional<StoreKey> key = StoreKey::Hold(std::move(*dataKey), StoreId{});
+    EXPECT_TRUE(key.has_value());
+    return std::move(*key);
+}
+
+// A cache on disk that says the target holds another account than it does is
+// believed only when it is this folder's, whole, and sealed as the document
+// expects: under its own key when it has one, not at all when it has none.
+TEST_F(LoadCacheTest, StoredCacheIsTakenOnlyWhenItIsThisStoresOwn)
+{
+    const StoreKey documentKey = NewKey();
+    const StoreKey otherKey = NewKey();
+    const auto stamp = OpenFolder(folders.data).StampOf("target.dat");
+    ASSERT_TRUE(stamp.has_value());
+    // The forged account is as long as the real one: a cache whose bytes are
+    // not as long as their stamp says is not taken at all.
+    const auto forged = [&] {
+        std::vector<CachedFile> files;
+        files.push_back(CachedFile{"target.dat", *stamp, true, WriteAccountFile(Account(u"Forgd"), kUser)});
+        return LoadCache(std::move(files));
+    };
+    const LoadCacheFile own(cacheFolder, folders.data);
+    const auto damage = [&](std::size_t keep, bool flip) {
+        std::vector<std::uint8_t> bytes = ReadBytes(own.Path());
+        if (flip) {
+            bytes[bytes.size() / 2] ^= 0x01;
+        }
+        bytes.resize(std::min(bytes.size(), keep));
+        WriteBytes(own.Path(), bytes);
+    };
+    struct Case
+    {
+        const char* what;
+        const StoreKey* writtenWith;
+        const StoreKey* readWith;
+        std::function<void()> afterwards;
+        bool believed;
+    };
+    const std::vector<Case> cases{
+        {"as written", nullptr, nullptr, [] {}, true},
+        {"sealed under the document's key", &documentKey, &documentKey, [] {}, true},
+        {"one byte changed", nullptr, nullptr, [&] { damage(SIZE_MAX, true); }, false},
+        {"one byte changed, sealed", &documentKey, &documentKey, [&] { damage(SIZE_MAX, true); }, false},
+        {"cut short", nullptr, nullptr, [&] { damage(ReadBytes(own.Path()).size() - 1, false); }, false},
+        {"sealed under another key", &otherKey, &documentKey, [] {}, false},
+        {"sealed, read without a key", &documentKey, nullptr, [] {}, false},
+        {"not sealed, read with a key", nullptr, &documentKey, [] {}, false},
+        {"of another folder", nullptr, nullptr,
+         [&] {
+             const LoadCacheFile other(cacheFolder, temp.path() / "elsewhere");
+             ASSERT_TRUE(other.Write(forged(), nullptr));
+             std::filesystem::rename(other.Path(), own.Path());
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(own.Write(forged(), c.writtenWith));
+        c.afterwards();
+        auto reader = CachedDocument();
+        if (c.readWith != nullptr) {
+            reader->UseStoreKey(c.readWith->Copy());
+        }
+        const std::string loaded = Loaded(*reader);
+        EXPECT_EQ(loaded.find("Forgd") != std::string::npos, c.believed) << loaded;
+        EXPECT_EQ(loaded.find("Alpha") != std::string::npos, !c.believed) << loaded;
+    }
+}
+
+// The cache holds every account file's bytes: only its owner may read it.
+TEST_F(LoadCacheTest, StoredCacheIsTheOwnersAlone)
+{
+    static_cast<void>(Loaded(*CachedDocument()));
+    const std::filesystem::path file = LoadCacheFile(cacheFolder, folders.data).Path();
+    struct stat info
+    {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600U);
+    ASSERT_EQ(::stat(file.parent_path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700U);
+}
+
+// Protecting a store, taking its protection off or changing its master password
+// leaves no cache that holds its files as they were before.
+TEST_F(LoadCacheTest, ProtectionChangesForgetTheStoredCache)
+{
+    auto document = CachedDocument();
+    static_cast<void>(Loaded(*document));
+    const std::filesystem::path file = LoadCacheFile(cacheFolder, folders.data).Path();
+    ASSERT_TRUE(std::filesystem::exists(file));
+    ASSERT_EQ(ProtectStore(*document, *SecretBuffer::CopyOf(std::string_view("master")), KeyDerivationCost::Least()),
+              ProtectionOutcome::Done);
+    EXPECT_TRUE(LoadCacheFile(cacheFolder, folders.data).Read(nullptr).Empty());
+}
+
+} // namespace
+} // namespace lk
