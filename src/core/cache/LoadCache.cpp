@@ -4,84 +4,68 @@
 #include "core/platform/WipeMemory.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace lk {
-namespace {
 
-// The data folder's listing order: a load makes its cache in that order, so
-// that nothing is sorted.
-bool NameLess(const CachedFile& file, const std::string& name)
+WipedBytes::~WipedBytes()
 {
-    return ListingOrderLess(file.name, name);
+    WipeMemory(m_bytes.data(), m_bytes.size());
 }
 
-bool FileLess(const CachedFile& a, const CachedFile& b)
-{
-    return ListingOrderLess(a.name, b.name);
-}
-
-} // namespace
-
-LoadCache::LoadCache(std::vector<CachedFile> files) : m_files(std::move(files))
-{
-    // A stable sort keeps files of one name in their order; the last of them stays.
-    if (!std::is_sorted(m_files.begin(), m_files.end(), FileLess)) {
-        std::stable_sort(m_files.begin(), m_files.end(), FileLess);
-    }
-    const auto sameName = [](const CachedFile& a, const CachedFile& b) { return a.name == b.name; };
-    if (std::adjacent_find(m_files.begin(), m_files.end(), sameName) == m_files.end()) {
-        return;
-    }
-    std::vector<CachedFile> unique;
-    unique.reserve(m_files.size());
-    for (auto it = m_files.begin(); it != m_files.end(); ++it) {
-        if (std::next(it) == m_files.end() || !sameName(*it, *std::next(it))) {
-            unique.push_back(std::move(*it));
-        } else {
-            WipeMemory(it->bytes.data(), it->bytes.size());
-        }
-    }
-    m_files = std::move(unique);
-}
-
-LoadCache::~LoadCache()
-{
-    Wipe();
-}
-
-LoadCache& LoadCache::operator=(LoadCache&& other) noexcept
+WipedBytes& WipedBytes::operator=(WipedBytes&& other) noexcept
 {
     if (this != &other) {
-        Wipe();
-        m_files = std::move(other.m_files);
-        other.m_files.clear();
+        WipeMemory(m_bytes.data(), m_bytes.size());
+        m_bytes = std::move(other.m_bytes);
+        other.m_bytes.clear();
     }
     return *this;
 }
 
-void LoadCache::Wipe() noexcept
+CachedFile CachedFile::Read(std::string name, const FileStamp& stamp, bool settled, std::vector<std::uint8_t> bytes)
 {
-    for (CachedFile& file : m_files) {
-        WipeMemory(file.bytes.data(), file.bytes.size());
+    CachedFile file{std::move(name), stamp, settled, {}, WipedBytes(std::move(bytes))};
+    // A vector's storage stays where it is when the vector is moved.
+    file.bytes = file.own.Bytes();
+    return file;
+}
+
+CachedFile CachedFile::Taken(CachedFile& cached)
+{
+    CachedFile file{cached.name, cached.stamp, cached.settled, cached.bytes, std::move(cached.own)};
+    cached.bytes = {};
+    return file;
+}
+
+LoadCache::LoadCache(std::vector<CachedFile> files, std::vector<std::shared_ptr<const WipedBytes>> stored)
+    : m_files(std::move(files)), m_stored(std::move(stored))
+{}
+
+std::size_t LoadCache::IndexOf(const std::string& name, std::size_t hint) const
+{
+    if (hint < m_files.size() && m_files[hint].name == name) {
+        return hint;
     }
+    const auto it =
+        std::lower_bound(m_files.begin(), m_files.end(), name,
+                         [](const CachedFile& file, const std::string& n) { return ListingOrderLess(file.name, n); });
+    return it != m_files.end() && it->name == name ? static_cast<std::size_t>(it - m_files.begin()) : kNone;
+}
+
+CachedFile* LoadCache::Find(const std::string& name, std::size_t& next)
+{
+    const std::size_t index = IndexOf(name, next);
+    if (index == kNone) {
+        return nullptr;
+    }
+    next = index + 1;
+    return &m_files[index];
 }
 
 const CachedFile* LoadCache::Find(const std::string& name) const
 {
-    const auto it = std::lower_bound(m_files.begin(), m_files.end(), name, NameLess);
-    return it != m_files.end() && it->name == name ? &*it : nullptr;
-}
-
-const CachedFile* LoadCache::Unchanged(const std::string& name, const FileStamp& stamp) const
-{
-    const CachedFile* file = Find(name);
-    return file != nullptr && file->settled && file->stamp == stamp ? file : nullptr;
-}
-
-CachedFile* LoadCache::Unchanged(const std::string& name, const FileStamp& stamp)
-{
-    return const_cast<CachedFile*>(std::as_const(*this).Unchanged(name, stamp));
+    const std::size_t index = IndexOf(name, kNone);
+    return index == kNone ? nullptr : &m_files[index];
 }
 
 } // namespace lk

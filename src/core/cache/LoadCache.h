@@ -2,11 +2,33 @@
 
 #include "core/platform/FileStamp.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace lk {
+
+// Bytes that are wiped when they go: a cache holds account files.
+class WipedBytes
+{
+public:
+    WipedBytes() = default;
+    explicit WipedBytes(std::vector<std::uint8_t> bytes) : m_bytes(std::move(bytes)) {}
+    ~WipedBytes();
+    WipedBytes(WipedBytes&& other) noexcept : m_bytes(std::move(other.m_bytes)) { other.m_bytes.clear(); }
+    WipedBytes& operator=(WipedBytes&& other) noexcept;
+    WipedBytes(const WipedBytes&) = delete;
+    WipedBytes& operator=(const WipedBytes&) = delete;
+
+    std::vector<std::uint8_t>& Bytes() { return m_bytes; }
+    const std::vector<std::uint8_t>& Bytes() const { return m_bytes; }
+
+private:
+    std::vector<std::uint8_t> m_bytes;
+};
 
 // One file of the data folder as a load read it.
 struct CachedFile
@@ -16,43 +38,55 @@ struct CachedFile
     // Whether the stamp was settled when the file was read: only then does the
     // same stamp later prove the same bytes.
     bool settled = false;
-    std::vector<std::uint8_t> bytes;
+    // The file's bytes: `own` when it was read by this run, else a stretch of
+    // the stored cache they came with, which the cache keeps.
+    std::span<const std::uint8_t> bytes;
+    WipedBytes own;
+
+    // A file read now, holding its own bytes.
+    static CachedFile Read(std::string name, const FileStamp& stamp, bool settled, std::vector<std::uint8_t> bytes);
+    // The same file as `cached`, its bytes still where they were.
+    static CachedFile Taken(CachedFile& cached);
 };
 
 // What the last load of a data folder read from each of its files, so that the
 // next load reads again only the files whose stamps changed. The bytes are the
 // files' own (scrambled or encrypted as the store keeps them): each load
 // decodes them as it decodes what it reads, so its result is the same as if it
-// had read every file. The bytes are wiped when they are let go.
+// had read every file.
 class LoadCache
 {
 public:
     LoadCache() = default;
-    // The cache of `files`, which need not be in any order; of two files of
-    // one name, the later counts.
-    explicit LoadCache(std::vector<CachedFile> files);
-    ~LoadCache();
-    LoadCache(LoadCache&& other) noexcept = default;
-    LoadCache& operator=(LoadCache&& other) noexcept;
-    LoadCache(const LoadCache&) = delete;
-    LoadCache& operator=(const LoadCache&) = delete;
+    // The cache of `files`, in the data folder's listing order (files out of
+    // that order are found less often, never wrongly); `stored` holds the bytes
+    // of those that do not hold their own.
+    LoadCache(std::vector<CachedFile> files, std::vector<std::shared_ptr<const WipedBytes>> stored);
 
-    // The cached file of that name, or null.
+    // The cached file of that name, or null. Lookups are quickest in listing
+    // order: each starts where `next` says the last one ended.
+    [[nodiscard]] CachedFile* Find(const std::string& name, std::size_t& next);
     [[nodiscard]] const CachedFile* Find(const std::string& name) const;
-    // The cached file of that name when it was read under the settled `stamp`:
-    // its bytes are then the file's bytes now. Null otherwise.
-    [[nodiscard]] const CachedFile* Unchanged(const std::string& name, const FileStamp& stamp) const;
-    // The same, to take the bytes from.
-    [[nodiscard]] CachedFile* Unchanged(const std::string& name, const FileStamp& stamp);
+    // Whether `file` was read under the settled `stamp`: its bytes are then the
+    // file's bytes now.
+    [[nodiscard]] static bool Unchanged(const CachedFile& file, const FileStamp& stamp)
+    {
+        return file.settled && file.stamp == stamp;
+    }
 
-    // Every cached file, in the data folder's listing order.
     const std::vector<CachedFile>& Files() const { return m_files; }
     bool Empty() const { return m_files.empty(); }
+    // What holds the bytes of the files that do not hold their own; a cache
+    // made from this one's files keeps them too.
+    const std::vector<std::shared_ptr<const WipedBytes>>& Stored() const { return m_stored; }
 
 private:
-    void Wipe() noexcept;
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    // The place of the file of that name, looked for first at `hint`; or kNone.
+    std::size_t IndexOf(const std::string& name, std::size_t hint) const;
 
     std::vector<CachedFile> m_files;
+    std::vector<std::shared_ptr<const WipedBytes>> m_stored;
 };
 
 } // namespace lk

@@ -2,7 +2,6 @@
 
 #include "core/platform/Folders.h"
 #include "core/platform/PrivateFile.h"
-#include "core/platform/WipeMemory.h"
 #include "core/protect/SecretBuffer.h"
 #include "core/protect/Sodium.h"
 #include "core/protect/StoreKey.h"
@@ -11,38 +10,31 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <sodium.h>
 #include <span>
+#include <string_view>
 
 namespace lk {
 namespace {
 
 constexpr std::array<std::uint8_t, 8> kMagic{'L', 'K', 'L', 'O', 'A', 'D', 'S', 1};
 constexpr std::size_t kFolderIdSize = 32;
-constexpr std::size_t kDigestSize = 32;
+constexpr std::size_t kChecksumSize = sizeof(std::uint64_t);
 constexpr std::size_t kNonceSize = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
 constexpr std::size_t kTagSize = crypto_aead_xchacha20poly1305_ietf_ABYTES;
 // The magic, whether the body is sealed, and the folder's digest.
 constexpr std::size_t kPlainHeaderSize = kMagic.size() + 1 + kFolderIdSize;
 // Far above what any store holds: a bigger file is not a cache of ours.
 constexpr std::size_t kMostCacheBytes = std::size_t{1} << 30;
-constexpr std::size_t kMostFileBytes = std::size_t{16} << 20;
 constexpr std::size_t kMostNameBytes = 255;
+// A file's entry without its name and bytes: their sizes, the stamp, whether settled.
+constexpr std::size_t kLeastFileEntryBytes = 2 + 5 * 8 + 1 + 4;
 // The sealing key is drawn from the data key for this use alone.
 constexpr std::uint64_t kSealingKeyId = 1;
 constexpr char kSealingContext[crypto_kdf_CONTEXTBYTES + 1] = "LKLOADS1";
-
-// A buffer that is wiped when it goes: a cache's body holds account files.
-struct WipedBytes
-{
-    std::vector<std::uint8_t> bytes;
-    WipedBytes() = default;
-    explicit WipedBytes(std::size_t size) : bytes(size) {}
-    ~WipedBytes() { WipeMemory(bytes.data(), bytes.size()); }
-    WipedBytes(const WipedBytes&) = delete;
-    WipedBytes& operator=(const WipedBytes&) = delete;
-};
 
 class Writer
 {
@@ -92,10 +84,20 @@ private:
     std::size_t m_at = 0;
 };
 
-std::vector<std::uint8_t> Digest(std::span<const std::uint8_t> bytes)
+// A check against damage (a crash or a disk that loses bytes), not against
+// forgery: whoever can write the user's cache folder can write the data folder.
+// A store's cache is sealed, which checks it too. Unlike a cryptographic
+// digest, it keeps up with a cache of a hundred thousand files.
+std::uint64_t Checksum(std::span<const std::uint8_t> bytes)
 {
-    std::vector<std::uint8_t> digest(kDigestSize);
-    crypto_generichash(digest.data(), digest.size(), bytes.data(), bytes.size(), nullptr, 0);
+    return std::hash<std::string_view>{}({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+}
+
+std::vector<std::uint8_t> FolderDigest(std::string_view path)
+{
+    std::vector<std::uint8_t> digest(kFolderIdSize);
+    crypto_generichash(digest.data(), digest.size(), reinterpret_cast<const std::uint8_t*>(path.data()), path.size(),
+                       nullptr, 0);
     return digest;
 }
 
@@ -135,7 +137,6 @@ std::optional<CachedFile> GetFile(Reader& reader)
         return std::nullopt;
     }
     const auto name = reader.Bytes(*nameSize);
-    CachedFile file;
     const auto device = reader.Get<std::uint64_t>();
     const auto inode = reader.Get<std::uint64_t>();
     const auto size = reader.Get<std::uint64_t>();
@@ -143,39 +144,42 @@ std::optional<CachedFile> GetFile(Reader& reader)
     const auto changed = reader.Get<std::int64_t>();
     const auto settled = reader.Get<std::uint8_t>();
     const auto byteCount = reader.Get<std::uint32_t>();
-    if (!name || !byteCount || *settled > 1 || *byteCount > kMostFileBytes || *size != *byteCount) {
+    // Bytes that are not as long as the file was when they were read are not its bytes.
+    if (!name || !byteCount || *settled > 1 || *size != *byteCount) {
         return std::nullopt;
     }
     const auto bytes = reader.Bytes(*byteCount);
     if (!bytes) {
         return std::nullopt;
     }
-    file.name.assign(reinterpret_cast<const char*>(name->data()), name->size());
-    file.stamp = FileStamp{*device, *inode, *size, *modified, *changed};
-    file.settled = *settled == 1;
-    file.bytes.assign(bytes->begin(), bytes->end());
-    return file;
+    return CachedFile{std::string(reinterpret_cast<const char*>(name->data()), name->size()),
+                      FileStamp{*device, *inode, *size, *modified, *changed},
+                      *settled == 1,
+                      *bytes,
+                      {}};
 }
 
-LoadCache GetBody(std::span<const std::uint8_t> body)
+// The cache whose body `stored` holds from `from` on; its files' bytes stay in `stored`.
+LoadCache GetBody(std::shared_ptr<const WipedBytes> stored, std::size_t from, std::size_t size)
 {
-    Reader reader(body);
+    Reader reader(std::span<const std::uint8_t>(stored->Bytes()).subspan(from, size));
     const auto count = reader.Get<std::uint32_t>();
     if (!count) {
         return {};
     }
     std::vector<CachedFile> files;
-    files.reserve(std::min<std::size_t>(*count, body.size() / 64));
+    files.reserve(std::min<std::size_t>(*count, size / kLeastFileEntryBytes));
     for (std::uint32_t i = 0; i < *count; ++i) {
         std::optional<CachedFile> file = GetFile(reader);
         if (!file) {
-            // Whatever was taken is let go through the cache, which wipes it.
             return {};
         }
         files.push_back(std::move(*file));
     }
-    LoadCache cache(std::move(files));
-    return reader.AtEnd() ? std::move(cache) : LoadCache{};
+    if (!reader.AtEnd()) {
+        return {};
+    }
+    return LoadCache(std::move(files), {std::move(stored)});
 }
 
 std::optional<std::filesystem::path> FolderFromEnvironment(const char* name)
@@ -205,8 +209,7 @@ LoadCacheFile::LoadCacheFile(std::filesystem::path cacheFolder, const std::files
     if (!absolute.empty() && !absolute.has_filename()) {
         absolute = absolute.parent_path();
     }
-    const std::string path = absolute.string();
-    m_folderId = Digest({reinterpret_cast<const std::uint8_t*>(path.data()), path.size()});
+    m_folderId = FolderDigest(absolute.string());
     static_cast<void>(SodiumReady());
     std::string name(16 * 2 + 1, '\0');
     sodium_bin2hex(name.data(), name.size(), m_folderId.data(), 16);
@@ -223,9 +226,8 @@ LoadCache LoadCacheFile::Read(const StoreKey* key) const
     if (!read) {
         return {};
     }
-    WipedBytes whole;
-    whole.bytes = std::move(*read);
-    const std::span<const std::uint8_t> stored = whole.bytes;
+    auto whole = std::make_shared<WipedBytes>(std::move(*read));
+    const std::span<const std::uint8_t> stored = whole->Bytes();
     Reader reader(stored);
     const auto magic = reader.Bytes(kMagic.size());
     const auto sealed = reader.Get<std::uint8_t>();
@@ -235,14 +237,15 @@ LoadCache LoadCacheFile::Read(const StoreKey* key) const
         return {};
     }
     if (key == nullptr) {
-        if (stored.size() < kPlainHeaderSize + kDigestSize) {
+        if (stored.size() < kPlainHeaderSize + kChecksumSize) {
             return {};
         }
-        const std::size_t digested = stored.size() - kDigestSize;
-        if (Digest(stored.first(digested)) != std::vector<std::uint8_t>(stored.begin() + digested, stored.end())) {
+        const std::size_t checked = stored.size() - kChecksumSize;
+        Reader trailer(stored.subspan(checked));
+        if (trailer.Get<std::uint64_t>() != Checksum(stored.first(checked))) {
             return {};
         }
-        return GetBody(stored.subspan(kPlainHeaderSize, digested - kPlainHeaderSize));
+        return GetBody(std::move(whole), kPlainHeaderSize, checked - kPlainHeaderSize);
     }
     const auto nonce = reader.Bytes(kNonceSize);
     const std::size_t headerSize = kPlainHeaderSize + kNonceSize;
@@ -251,14 +254,15 @@ LoadCache LoadCacheFile::Read(const StoreKey* key) const
         return {};
     }
     const std::span<const std::uint8_t> cipher = stored.subspan(headerSize);
-    WipedBytes body(cipher.size() - kTagSize);
+    auto body = std::make_shared<WipedBytes>(std::vector<std::uint8_t>(cipher.size() - kTagSize));
     unsigned long long bodySize = 0;
-    if (crypto_aead_xchacha20poly1305_ietf_decrypt(body.bytes.data(), &bodySize, nullptr, cipher.data(), cipher.size(),
-                                                   stored.data(), headerSize, nonce->data(),
+    if (crypto_aead_xchacha20poly1305_ietf_decrypt(body->Bytes().data(), &bodySize, nullptr, cipher.data(),
+                                                   cipher.size(), stored.data(), headerSize, nonce->data(),
                                                    sealing->bytes().data()) != 0) {
         return {};
     }
-    return GetBody(body.bytes);
+    const std::size_t size = body->Bytes().size();
+    return GetBody(std::move(body), 0, size);
 }
 
 bool LoadCacheFile::Write(const LoadCache& cache, const StoreKey* key) const
@@ -269,16 +273,14 @@ bool LoadCacheFile::Write(const LoadCache& cache, const StoreKey* key) const
     if (!SodiumReady() || !CreatePrivateFolder(m_folder.parent_path()) || !CreatePrivateFolder(m_folder)) {
         return false;
     }
-    WipedBytes out;
-    Writer writer(out.bytes);
-    writer.Bytes(kMagic);
+    WipedBytes out(std::vector<std::uint8_t>(kMagic.begin(), kMagic.end()));
+    Writer writer(out.Bytes());
     writer.Put(static_cast<std::uint8_t>(key != nullptr ? 1 : 0));
     writer.Bytes(m_folderId);
     if (key == nullptr) {
-        PutBody(cache, out.bytes);
-        const std::vector<std::uint8_t> digest = Digest(out.bytes);
-        writer.Bytes(digest);
-        return ReplaceFileAtomically(m_path, out.bytes, Durability::Unflushed);
+        PutBody(cache, out.Bytes());
+        writer.Put(Checksum(out.Bytes()));
+        return ReplaceFileAtomically(m_path, out.Bytes(), Durability::Unflushed);
     }
     const std::optional<SecretBuffer> sealing = SealingKey(*key);
     if (!sealing) {
@@ -287,15 +289,15 @@ bool LoadCacheFile::Write(const LoadCache& cache, const StoreKey* key) const
     std::array<std::uint8_t, kNonceSize> nonce{};
     randombytes_buf(nonce.data(), nonce.size());
     writer.Bytes(nonce);
-    const std::size_t headerSize = out.bytes.size();
+    const std::size_t headerSize = out.Bytes().size();
     WipedBytes body;
-    PutBody(cache, body.bytes);
-    out.bytes.resize(headerSize + body.bytes.size() + kTagSize);
+    PutBody(cache, body.Bytes());
+    out.Bytes().resize(headerSize + body.Bytes().size() + kTagSize);
     unsigned long long cipherSize = 0;
-    crypto_aead_xchacha20poly1305_ietf_encrypt(out.bytes.data() + headerSize, &cipherSize, body.bytes.data(),
-                                               body.bytes.size(), out.bytes.data(), headerSize, nullptr, nonce.data(),
-                                               sealing->bytes().data());
-    return ReplaceFileAtomically(m_path, out.bytes, Durability::Unflushed);
+    crypto_aead_xchacha20poly1305_ietf_encrypt(out.Bytes().data() + headerSize, &cipherSize, body.Bytes().data(),
+                                               body.Bytes().size(), out.Bytes().data(), headerSize, nullptr,
+                                               nonce.data(), sealing->bytes().data());
+    return ReplaceFileAtomically(m_path, out.Bytes(), Durability::Unflushed);
 }
 
 } // namespace lk

@@ -124,6 +124,8 @@ struct LoadedStretch
     std::vector<CachedFile> files;
     // How many of them were read from the folder.
     std::size_t filesRead = 0;
+    // Where the stretch's next lookup in the cache begins.
+    std::size_t nextCached = 0;
     bool noShortFile = true;
     // A protected account file was met that no key read.
     bool protectedUnread = false;
@@ -157,24 +159,23 @@ std::optional<CachedFile> CurrentBytes(const AccountReading& reading, const std:
 {
 #ifndef _WIN32
     // A file the cache does not know is read at once: its stamp comes with the read.
-    if (reading.cache.Find(name) != nullptr) {
+    if (CachedFile* cached = reading.cache.Find(name, stretch.nextCached)) {
         const std::optional<FileStamp> stamp = reading.folder.StampOf(name);
         if (!stamp) {
             return std::nullopt;
         }
-        // Only the bytes are taken: the other threads look names up meanwhile.
-        if (CachedFile* cached = reading.cache.Unchanged(name, *stamp)) {
-            return CachedFile{name, cached->stamp, cached->settled, std::move(cached->bytes)};
+        if (LoadCache::Unchanged(*cached, *stamp)) {
+            return CachedFile::Taken(*cached);
         }
     }
 #endif
-    CachedFile file{name, {}, false, {}};
-    if (!reading.folder.ReadRegularFile(name, kMaxAccountFileBytes, file.bytes, &file.stamp)) {
+    std::vector<std::uint8_t> bytes;
+    FileStamp stamp;
+    if (!reading.folder.ReadRegularFile(name, kMaxAccountFileBytes, bytes, &stamp)) {
         return std::nullopt;
     }
-    file.settled = file.stamp.SettledBefore(reading.recentFrom);
     ++stretch.filesRead;
-    return file;
+    return CachedFile::Read(name, stamp, stamp.SettledBefore(reading.recentFrom), std::move(bytes));
 }
 
 void LoadStretch(const AccountReading& reading, std::span<const std::string> names, LoadedStretch& stretch)
@@ -192,7 +193,7 @@ void LoadStretch(const AccountReading& reading, std::span<const std::string> nam
             continue;
         }
         stretch.files.push_back(std::move(*file));
-        const std::vector<std::uint8_t>& bytes = stretch.files.back().bytes;
+        const std::span<const std::uint8_t> bytes = stretch.files.back().bytes;
         ReadStoredAccountFile(bytes, reading.userName, reading.key, name, content);
         if (content.protectedFormat && content.outcome == AccountFileOutcome::NotAccount) {
             stretch.protectedUnread = stretch.protectedUnread || reading.key == nullptr;
@@ -352,7 +353,7 @@ bool CReaderDoc::LoadAllAccounts(AccountList& list, OrderingTable* table)
     m_unopenedFiles.clear();
     for (LoadedStretch& stretch : stretches) {
         if (stretch.failure) {
-            // Some stretches took their files' bytes out of the cache.
+            // Some stretches took their files out of the cache.
             m_loadCache = LoadCache();
             std::rethrow_exception(stretch.failure);
         }
@@ -453,7 +454,11 @@ void CReaderDoc::TakeStoredLoadCache()
 
 void CReaderDoc::KeepLoadCache(std::vector<CachedFile> files, std::size_t filesRead)
 {
-    m_loadCache = LoadCache(std::move(files));
+    // The files taken from the stored cache keep their bytes in it.
+    const bool anyStored =
+        std::any_of(files.begin(), files.end(), [](const CachedFile& f) { return f.own.Bytes().empty(); });
+    m_loadCache = LoadCache(std::move(files),
+                            anyStored ? m_loadCache.Stored() : std::vector<std::shared_ptr<const WipedBytes>>{});
     // A few files read again at each load cost less than writing the whole
     // cache after every change: it is kept for the next run once more changed.
     const std::size_t fewFiles = std::max(kFewFilesRead, m_loadCache.Files().size() / kFewFilesReadPerFile);

@@ -222,8 +222,8 @@ TEST_F(LoadCacheTest, StoredCacheIsTakenOnlyWhenItIsThisStoresOwn)
     // not as long as their stamp says is not taken at all.
     const auto forged = [&] {
         std::vector<CachedFile> files;
-        files.push_back(CachedFile{"target.dat", *stamp, true, WriteAccountFile(Account(u"Forgd"), kUser)});
-        return LoadCache(std::move(files));
+        files.push_back(CachedFile::Read("target.dat", *stamp, true, WriteAccountFile(Account(u"Forgd"), kUser)));
+        return LoadCache(std::move(files), {});
     };
     const LoadCacheFile own(cacheFolder, folders.data);
     const auto damage = [&](std::size_t keep, bool flip) {
