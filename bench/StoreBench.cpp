@@ -1,11 +1,11 @@
-// RefreshAccounts over a data folder of many account files, beside the floor: a
-// plain loop that opens, reads and closes the same files. Also a folder where
+// RefreshAccounts over a data folder of many account files, read whole and with
+// what the last load read, beside the floor: a plain loop that opens, reads and
+// closes the same files. Also a folder where
 // every tenth account has a folder-sync tool's conflict copy beside it, half
 // of them differing in the use count only: per file read, it should cost what
 // a folder of accounts alone costs.
 #include "BenchRecord.h"
 #include "core/document/CReaderDoc.h"
-#include "core/platform/FolderSnapshot.h"
 #include "core/platform/MemoryTuning.h"
 #include "core/platform/PrivateFile.h"
 #include "core/ports/ExplorerPort.h"
@@ -13,11 +13,12 @@
 #include "core/store/FileStem.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <map>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -95,63 +96,105 @@ protected:
     void RebuildTree(Tree, const lk::TreeListing& listed) override { items += listed.records.size(); }
 };
 
-void BM_RefreshAccounts(benchmark::State& state)
+// Far enough ahead that every file of the bench folder counts as settled, as
+// files do a few seconds after they were written.
+std::chrono::system_clock::time_point AnHourAhead()
 {
-    lk::KeepFreedMemoryForReuse(); // as the programs do at start
-    const BenchFolder& folder = FolderOf(static_cast<int>(state.range(0)));
-    CountingPane pane;
-    lk::CReaderDoc document(lk::DocumentContext{folder.folders, std::u16string(kUser), nullptr, &pane});
-    for (auto _ : state) {
-        document.RefreshAccounts();
-        benchmark::DoNotOptimize(document.Accounts().GetCount());
-    }
-    if (document.Accounts().GetCount() != state.range(0)) {
-        state.SkipWithError("not every account loaded");
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    return std::chrono::system_clock::now() + std::chrono::hours(1);
 }
 
-// The same with a conflict copy beside every tenth account: items are files
-// read, so its rate compares with the folder of accounts alone.
-void BM_RefreshAccountsWithCopies(benchmark::State& state)
+// A document on the bench folder: `cached` keeps what its loads read from one
+// refresh to the next, as a window and the stored cache of a command do;
+// otherwise each refresh reads every file, as the first run on a folder does.
+std::unique_ptr<lk::CReaderDoc> BenchDocument(const BenchFolder& folder, lk::ExplorerPort& pane, bool cached)
 {
-    lk::KeepFreedMemoryForReuse();
-    constexpr int kCopyEvery = 10;
-    const BenchFolder& folder = FolderOf(static_cast<int>(state.range(0)), kCopyEvery);
+    return std::make_unique<lk::CReaderDoc>(
+        lk::DocumentContext{folder.folders, std::u16string(kUser), nullptr, &pane, {}, cached ? AnHourAhead : nullptr});
+}
+
+// RefreshAccounts over `count` accounts (with a copy beside every `copyEvery`-th);
+// items are files looked at.
+void RefreshBench(benchmark::State& state, int copyEvery, bool cached)
+{
+    lk::KeepFreedMemoryForReuse(); // as the programs do at start
+    const BenchFolder& folder = FolderOf(static_cast<int>(state.range(0)), copyEvery);
     CountingPane pane;
-    lk::CReaderDoc document(lk::DocumentContext{folder.folders, std::u16string(kUser), nullptr, &pane});
+    std::unique_ptr<lk::CReaderDoc> document = BenchDocument(folder, pane, cached);
+    document->RefreshAccounts();
     for (auto _ : state) {
-        document.RefreshAccounts();
-        benchmark::DoNotOptimize(document.Accounts().GetCount());
+        if (!cached) {
+            state.PauseTiming();
+            document = BenchDocument(folder, pane, cached);
+            state.ResumeTiming();
+        }
+        document->RefreshAccounts();
+        benchmark::DoNotOptimize(document->Accounts().GetCount());
     }
-    if (document.Accounts().GetCount() != state.range(0)) {
+    if (document->Accounts().GetCount() != state.range(0)) {
         state.SkipWithError("a copy was listed as an account, or an account is missing");
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(folder.files.size()));
 }
 
-// What a window that follows the folder adds to a refresh: the snapshot taken
-// before it reads, and the look after the file system's notices that compares
-// the folder with it (a look that finds nothing changed is all a window's own
-// save costs beyond its refresh).
-void BM_FolderSnapshotTake(benchmark::State& state)
+void BM_RefreshAccounts(benchmark::State& state)
+{
+    RefreshBench(state, 0, false);
+}
+
+// The same when the files are what the last load read: each is only looked at.
+void BM_RefreshAccountsCached(benchmark::State& state)
+{
+    RefreshBench(state, 0, true);
+}
+
+// With a conflict copy beside every tenth account: per file, it should cost
+// what a folder of accounts alone costs.
+void BM_RefreshAccountsWithCopies(benchmark::State& state)
+{
+    constexpr int kCopyEvery = 10;
+    RefreshBench(state, kCopyEvery, false);
+}
+
+// What a window that follows the folder does after the file system's notices:
+// the look that finds nothing changed (all a window's own save costs beyond its
+// refresh), and the look that finds one file changed with the refresh that
+// reads with it, which should cost no more than a refresh alone.
+void BM_LookFindingNothing(benchmark::State& state)
 {
     const BenchFolder& folder = FolderOf(static_cast<int>(state.range(0)));
+    CountingPane pane;
+    const std::unique_ptr<lk::CReaderDoc> document = BenchDocument(folder, pane, true);
+    document->RefreshAccounts();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(lk::FolderSnapshot::Take(folder.folders.data));
+        if (document->ScanForChanges()) {
+            state.SkipWithError("the folder changed");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void BM_FolderSnapshotMatches(benchmark::State& state)
+void BM_LookAndRefreshAfterOneChange(benchmark::State& state)
 {
+    lk::KeepFreedMemoryForReuse();
     const BenchFolder& folder = FolderOf(static_cast<int>(state.range(0)));
-    const lk::FolderSnapshot snapshot = lk::FolderSnapshot::Take(folder.folders.data);
+    CountingPane pane;
+    const std::unique_ptr<lk::CReaderDoc> document = BenchDocument(folder, pane, true);
+    document->RefreshAccounts();
+    const std::filesystem::path& changed = folder.files.front();
+    const std::vector<std::uint8_t> bytes = *lk::ReadWholeFile(changed);
     for (auto _ : state) {
-        if (!snapshot.Matches(folder.folders.data)) {
-            state.SkipWithError("the folder changed");
+        state.PauseTiming();
+        if (!lk::WritePrivateFile(changed, bytes)) {
+            std::abort();
+        }
+        state.ResumeTiming();
+        std::optional<lk::FolderScan> scan = document->ScanForChanges();
+        if (!scan) {
+            state.SkipWithError("the change was not seen");
             break;
         }
+        document->RefreshAccounts(std::move(*scan));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -180,6 +223,7 @@ void BM_OpenReadCloseFloor(benchmark::State& state)
 
 BENCHMARK(BM_RefreshAccounts)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshAccountsWithCopies)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FolderSnapshotTake)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FolderSnapshotMatches)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshAccountsCached)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LookFindingNothing)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LookAndRefreshAfterOneChange)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenReadCloseFloor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -86,6 +86,42 @@ constexpr std::chrono::minutes kStaleTemporaryAge(10);
 constexpr std::size_t kFilesPerThread = 1024;
 constexpr std::size_t kMostThreads = 4;
 
+// How many threads look at `count` files: one for a small folder.
+std::size_t StretchCount(std::size_t count)
+{
+    const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
+    return std::clamp<std::size_t>(count / kFilesPerThread, 1, std::min(cores, kMostThreads));
+}
+
+// Runs `work(t, begin, end)` for each stretch t of `stretches` of `count`
+// files, the first on this thread and each other on one of its own (or on this
+// one when no thread is to be had). Returns what each stretch threw, if anything,
+// once all are done.
+std::vector<std::exception_ptr>
+InStretches(std::size_t count, std::size_t stretches,
+            const std::function<void(std::size_t t, std::size_t begin, std::size_t end)>& work)
+{
+    std::vector<std::exception_ptr> failures(stretches);
+    const auto run = [&](std::size_t t) {
+        try {
+            work(t, count * t / stretches, count * (t + 1) / stretches);
+        } catch (...) {
+            failures[t] = std::current_exception();
+        }
+    };
+    std::vector<std::jthread> helpers;
+    helpers.reserve(stretches);
+    for (std::size_t t = 1; t < stretches; ++t) {
+        try {
+            helpers.emplace_back(run, t);
+        } catch (const std::system_error&) {
+            run(t);
+        }
+    }
+    run(0);
+    return failures;
+}
+
 // A load that read no more files than this again (or than one in this many)
 // leaves the stored cache as it was.
 constexpr std::size_t kFewFilesRead = 64;
@@ -104,6 +140,9 @@ struct AccountReading
     LoadCache& cache;
     // A file whose times are this recent or later is not settled.
     std::int64_t recentFrom = 0;
+    // The stamps of a look at the folder just before, by place in the listing;
+    // without one, each file is looked at as it is read.
+    const std::vector<std::optional<FileStamp>>* stamps = nullptr;
 };
 
 // The accounts of one stretch of the listing, in listing order, and the
@@ -129,7 +168,6 @@ struct LoadedStretch
     bool noShortFile = true;
     // A protected account file was met that no key read.
     bool protectedUnread = false;
-    std::exception_ptr failure;
 };
 
 // Wipes a buffer's whole storage, not only what it holds now: earlier files
@@ -155,12 +193,14 @@ bool MayBeCopy(std::string_view fileName, std::string_view stem, bool stemFromNa
 // The bytes of the file `name` as they are now: the cache's when the file's
 // stamp proves them unchanged, else read from the folder. Nothing when there is
 // no small regular file of that very name.
-std::optional<CachedFile> CurrentBytes(const AccountReading& reading, const std::string& name, LoadedStretch& stretch)
+std::optional<CachedFile> CurrentBytes(const AccountReading& reading, const std::string& name, std::size_t place,
+                                       LoadedStretch& stretch)
 {
 #ifndef _WIN32
     // A file the cache does not know is read at once: its stamp comes with the read.
     if (CachedFile* cached = reading.cache.Find(name, stretch.nextCached)) {
-        const std::optional<FileStamp> stamp = reading.folder.StampOf(name);
+        const std::optional<FileStamp> stamp =
+            reading.stamps != nullptr ? (*reading.stamps)[place] : reading.folder.StampOf(name);
         if (!stamp) {
             return std::nullopt;
         }
@@ -168,6 +208,8 @@ std::optional<CachedFile> CurrentBytes(const AccountReading& reading, const std:
             return CachedFile::Taken(*cached);
         }
     }
+#else
+    static_cast<void>(place);
 #endif
     std::vector<std::uint8_t> bytes;
     FileStamp stamp;
@@ -178,8 +220,11 @@ std::optional<CachedFile> CurrentBytes(const AccountReading& reading, const std:
     return CachedFile::Read(name, stamp, stamp.SettledBefore(reading.recentFrom), std::move(bytes));
 }
 
-void LoadStretch(const AccountReading& reading, std::span<const std::string> names, LoadedStretch& stretch)
+// Loads the files of the listing `names` from `begin` to `end`.
+void LoadStretch(const AccountReading& reading, std::span<const std::string> allNames, std::size_t begin,
+                 std::size_t end, LoadedStretch& stretch)
 {
+    const std::span<const std::string> names = allNames.subspan(begin, end - begin);
     // One buffer for the text, from file to file.
     AccountFileContent content;
     if (reading.withTable) {
@@ -188,7 +233,7 @@ void LoadStretch(const AccountReading& reading, std::span<const std::string> nam
     stretch.files.reserve(names.size());
     for (const std::string& name : names) {
         // Anything but a small regular file of that very name is skipped unread.
-        std::optional<CachedFile> file = CurrentBytes(reading, name, stretch);
+        std::optional<CachedFile> file = CurrentBytes(reading, name, begin + (&name - names.data()), stretch);
         if (!file) {
             continue;
         }
@@ -300,63 +345,48 @@ bool CReaderDoc::LoadAllAccounts(AccountList& list)
 bool CReaderDoc::LoadAllAccounts(AccountList& list, OrderingTable* table)
 {
     const bool wasEmpty = list.GetCount() == 0;
+    // A refresh after a look at the folder reads what the look found.
+    std::optional<FolderScan> scan = std::exchange(m_pendingScan, std::nullopt);
     // The moment comes before the folder is looked at: a file changed after it
     // has times at least this recent, whatever the clocks.
-    const std::int64_t recentFrom = RecentFrom(Now());
+    const std::int64_t recentFrom = scan ? scan->recentFrom : RecentFrom(Now());
     TakeStoredLoadCache();
     const OpenFolder folder(m_context.folders.data);
     std::vector<std::string> dotNames;
-    const std::vector<std::string> names = folder.DatFiles(m_temporariesUnchecked ? &dotNames : nullptr);
-    if (m_temporariesUnchecked && folder.IsOpen()) {
+    const bool lookForTemporaries = m_temporariesUnchecked && !scan;
+    const std::vector<std::string> names =
+        scan ? std::move(scan->names) : folder.DatFiles(lookForTemporaries ? &dotNames : nullptr);
+    if (lookForTemporaries && folder.IsOpen()) {
         RemoveStaleTemporaryFilesAmong(m_context.folders.data, dotNames, kStaleTemporaryAge);
         m_temporariesUnchecked = false;
     }
     // A large store is read and decoded on several threads, each a stretch of
     // the listing; the stretches are joined in listing order, so the list is the
     // one a single thread would make.
-    const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
-    const std::size_t threads =
-        std::clamp<std::size_t>(names.size() / kFilesPerThread, 1, std::min(cores, kMostThreads));
+    const std::size_t threads = StretchCount(names.size());
     std::vector<LoadedStretch> stretches(threads);
-    const auto stretchOf = [&](std::size_t t) {
-        const std::size_t begin = names.size() * t / threads;
-        const std::size_t end = names.size() * (t + 1) / threads;
-        return std::span<const std::string>(names).subspan(begin, end - begin);
-    };
-    const AccountReading reading{folder, m_context.userName, GetStoreKey(), table != nullptr, m_loadCache, recentFrom};
-    // A stretch that fails keeps its error for this thread to raise once all
-    // are done, whichever thread read it.
-    const auto loadStretch = [&reading](std::span<const std::string> stretchNames, LoadedStretch& stretch) {
-        try {
-            LoadStretch(reading, stretchNames, stretch);
-        } catch (...) {
-            stretch.failure = std::current_exception();
+    const AccountReading reading{folder,
+                                 m_context.userName,
+                                 GetStoreKey(),
+                                 table != nullptr,
+                                 m_loadCache,
+                                 recentFrom,
+                                 scan ? &scan->stamps : nullptr};
+    const std::vector<std::exception_ptr> failures =
+        InStretches(names.size(), threads, [&](std::size_t t, std::size_t begin, std::size_t end) {
+            LoadStretch(reading, names, begin, end, stretches[t]);
+        });
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) {
+            // Some stretches took their files out of the cache.
+            m_loadCache = LoadCache();
+            std::rethrow_exception(failure);
         }
-    };
-    {
-        std::vector<std::jthread> helpers;
-        helpers.reserve(threads);
-        for (std::size_t t = 1; t < threads; ++t) {
-            LoadedStretch& stretch = stretches[t];
-            const std::span<const std::string> stretchNames = stretchOf(t);
-            try {
-                helpers.emplace_back([&loadStretch, &stretch, stretchNames] { loadStretch(stretchNames, stretch); });
-            } catch (const std::system_error&) {
-                // No thread to be had: this one reads that stretch too.
-                loadStretch(stretchNames, stretch);
-            }
-        }
-        loadStretch(stretchOf(0), stretches[0]);
     }
     bool noShortFile = true;
     bool protectedUnread = false;
     m_unopenedFiles.clear();
     for (LoadedStretch& stretch : stretches) {
-        if (stretch.failure) {
-            // Some stretches took their files out of the cache.
-            m_loadCache = LoadCache();
-            std::rethrow_exception(stretch.failure);
-        }
         noShortFile = noShortFile && stretch.noShortFile;
         m_unopenedFiles.insert(m_unopenedFiles.end(), stretch.unopened.begin(), stretch.unopened.end());
         protectedUnread = protectedUnread || stretch.protectedUnread;
@@ -1120,6 +1150,58 @@ bool CReaderDoc::HasUnnamedUnopenedFile() const
     return std::any_of(m_unopenedFiles.begin(), m_unopenedFiles.end(), [this](const std::string& name) {
         return std::find(m_namedUnopenedFiles.begin(), m_namedUnopenedFiles.end(), name) == m_namedUnopenedFiles.end();
     });
+}
+
+void CReaderDoc::RefreshAccounts(FolderScan scan)
+{
+    m_pendingScan = std::move(scan);
+    RefreshAccounts();
+    m_pendingScan.reset();
+}
+
+std::optional<FolderScan> CReaderDoc::ScanForChanges() const
+{
+    FolderScan scan;
+    scan.recentFrom = RecentFrom(Now());
+    const OpenFolder folder(m_context.folders.data);
+    scan.names = folder.DatFiles();
+    scan.stamps.resize(scan.names.size());
+#ifndef _WIN32
+    const std::vector<std::exception_ptr> failures = InStretches(scan.names.size(), StretchCount(scan.names.size()),
+                                                                 [&](std::size_t, std::size_t begin, std::size_t end) {
+                                                                     for (std::size_t i = begin; i < end; ++i) {
+                                                                         scan.stamps[i] = folder.StampOf(scan.names[i]);
+                                                                     }
+                                                                 });
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+    }
+#endif
+    return IsAsLoaded(folder, scan) ? std::nullopt : std::optional<FolderScan>(std::move(scan));
+}
+
+bool CReaderDoc::IsAsLoaded(const OpenFolder& folder, const FolderScan& scan) const
+{
+    if (scan.names.size() != m_loadCache.Files().size()) {
+        return false;
+    }
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i < scan.names.size(); ++i) {
+        const CachedFile& loaded = m_loadCache.Files()[i];
+        if (loaded.name != scan.names[i] || scan.stamps[i] != loaded.stamp) {
+            return false;
+        }
+        // The same stamp may hide a second write within the clock's step: the bytes tell.
+        if (!loaded.settled && (!folder.ReadRegularFile(loaded.name, kMaxAccountFileBytes, bytes) ||
+                                !std::equal(bytes.begin(), bytes.end(), loaded.bytes.begin(), loaded.bytes.end()))) {
+            WipeWhole(bytes);
+            return false;
+        }
+    }
+    WipeWhole(bytes);
+    return true;
 }
 
 void CReaderDoc::RefreshAccounts()

@@ -3,6 +3,7 @@
 #include "core/cache/LoadCacheFile.h"
 #include "core/document/AccountConflict.h"
 #include "core/document/StoreWrite.h"
+#include "core/platform/FileStamp.h"
 #include "core/platform/FolderLock.h"
 #include "core/platform/Folders.h"
 #include "core/ports/DesktopPort.h"
@@ -26,6 +27,7 @@ namespace lk {
 
 class ExplorerPort;
 class FormPort;
+class OpenFolder;
 class OrderingTable;
 
 // What a document needs of its surroundings: the folders, the user whose name
@@ -42,6 +44,16 @@ struct DocumentContext
     // The clock that tells which files changed too recently to be known by their
     // times alone; the system's when not given.
     std::function<std::chrono::system_clock::time_point()> clock = nullptr;
+};
+
+// What one look at the data folder found: its account files in listing order,
+// the stamp of each (none for one that is no longer a regular file), and from
+// when a change is too recent for a stamp to tell (as RecentFrom gives it).
+struct FolderScan
+{
+    std::vector<std::string> names;
+    std::vector<std::optional<FileStamp>> stamps;
+    std::int64_t recentFrom = 0;
 };
 
 // Why a document wrote no account file, though it could have.
@@ -149,6 +161,15 @@ public:
     // Reloads the list from the data folder, orders it and has the pane rebuild
     // both trees.
     void RefreshAccounts();
+    // The same, reading the folder as `scan` found it a moment ago rather than
+    // looking at every file again.
+    void RefreshAccounts(FolderScan scan);
+    // Looks at the data folder: nothing when its account files are still what
+    // the last load read (a file changed too recently for its stamp to tell is
+    // read and compared), else what the look found, for RefreshAccounts. A
+    // window that follows the folder asks this after every notice of a change,
+    // so its own saves, already read back, cost no refresh.
+    [[nodiscard]] std::optional<FolderScan> ScanForChanges() const;
     // Reads the account again and shows it in the form.
     bool OpenAccount(AccountRecord* record);
 
@@ -219,6 +240,8 @@ public:
 private:
     // LoadAllAccounts, also making `table`, when given, the ordering table of the list.
     bool LoadAllAccounts(AccountList& list, OrderingTable* table);
+    // Whether `scan` found every file the last load read, each as it was read, and no other.
+    bool IsAsLoaded(const OpenFolder& folder, const FolderScan& scan) const;
     std::chrono::system_clock::time_point Now() const;
     // At the first load: takes the cache that an earlier run kept.
     void TakeStoredLoadCache();
@@ -294,6 +317,8 @@ private:
     LoadCache m_loadCache;
     std::optional<LoadCacheFile> m_loadCacheFile;
     bool m_storedLoadCacheTaken = false;
+    // The look at the folder that the next load reads with, for RefreshAccounts(FolderScan).
+    std::optional<FolderScan> m_pendingScan;
     std::vector<AccountCopy> m_copies;
     std::vector<std::string> m_filesLeftByDelete;
     std::vector<std::string> m_copiesChangedBeforeDelete;

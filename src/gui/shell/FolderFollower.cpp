@@ -1,6 +1,8 @@
 #include "gui/shell/FolderFollower.h"
 
+#include "core/platform/DirectoryListing.h"
 #include "gui/explorer/CExplorerBar.h"
+#include "gui/shell/CChildFrame.h"
 #include "gui/shell/CMainFrame.h"
 #include "gui/shell/CReaderApp.h"
 #include "gui/shell/KeptViewRefresh.h"
@@ -63,16 +65,21 @@ void FolderFollower::OnQuiet()
         m_quiet.start(kBusyRetry);
         return;
     }
-    ++m_looks;
-    FolderSnapshot now = FolderSnapshot::Take(m_folder);
-    if (m_seen.Matches(now, m_folder)) {
+    CMainFrame* frame = m_app.MainFrame();
+    if (frame == nullptr || frame->Children().isEmpty()) {
         return;
     }
-    // Taken before the refresh reads, it stands for what the refresh sees.
-    m_seen = std::move(now);
-    WatchFiles();
+    ++m_looks;
+    // The newest window's document tells whether its last read is still what
+    // the folder holds; its look, taken before the refresh reads, stands for
+    // what the refresh sees.
+    std::optional<FolderScan> scan = frame->Children().back()->Document().ScanForChanges();
+    if (!scan) {
+        return;
+    }
+    WatchFiles(scan->names);
     m_refreshing = true;
-    RefreshWindows();
+    RefreshWindows(*frame, std::move(*scan));
     m_refreshing = false;
 }
 
@@ -81,8 +88,8 @@ void FolderFollower::NoteFolder()
     if (m_refreshing) {
         return;
     }
-    m_seen = FolderSnapshot::Take(m_folder);
-    WatchFiles();
+    // Watched before the read: a change after it brings a notice.
+    WatchFiles(ListDatFiles(m_folder));
 }
 
 void FolderFollower::WatchFolder()
@@ -97,13 +104,12 @@ void FolderFollower::WatchFolder()
     }
 }
 
-void FolderFollower::WatchFiles()
+void FolderFollower::WatchFiles(const std::vector<std::string>& names)
 {
     WatchFolder();
-    std::vector<std::string> names = m_seen.Names();
-    names.resize(std::min<std::size_t>(names.size(), kMostWatchedFiles));
     QSet<QString> wanted;
-    for (const std::string& name : names) {
+    for (std::size_t i = 0; i < std::min<std::size_t>(names.size(), kMostWatchedFiles); ++i) {
+        const std::string& name = names[i];
         wanted.insert(QFile::decodeName((m_folder / name).native().c_str()));
     }
     const QStringList watched = m_watcher.files();
@@ -122,15 +128,11 @@ void FolderFollower::WatchFiles()
     }
 }
 
-void FolderFollower::RefreshWindows()
+void FolderFollower::RefreshWindows(CMainFrame& frame, FolderScan scan)
 {
-    CMainFrame* frame = m_app.MainFrame();
-    if (frame == nullptr || frame->Children().isEmpty()) {
-        return;
-    }
     ++m_refreshes;
-    if (const QString status = RefreshKeepingView(*frame); !status.isEmpty()) {
-        frame->ShowStatus(status);
+    if (const QString status = RefreshKeepingView(frame, std::move(scan)); !status.isEmpty()) {
+        frame.ShowStatus(status);
     }
 }
 

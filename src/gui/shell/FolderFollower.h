@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/platform/FolderSnapshot.h"
+#include "core/document/CReaderDoc.h"
 
 #include <QElapsedTimer>
 #include <QFileSystemWatcher>
@@ -8,9 +8,12 @@
 #include <QTimer>
 #include <chrono>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace lk {
 
+class CMainFrame;
 class CReaderApp;
 
 // Keeps the window in step with the data folder when something else changes
@@ -51,11 +54,11 @@ public:
 private:
     void OnNotice();
     void OnQuiet();
-    // Notes the folder as a refresh is about to read it, and watches its files.
+    // Watches the folder's files as a refresh is about to read them.
     void NoteFolder();
     void WatchFolder();
-    void WatchFiles();
-    void RefreshWindows();
+    void WatchFiles(const std::vector<std::string>& names);
+    void RefreshWindows(CMainFrame& frame, FolderScan scan);
     [[nodiscard]] bool IsLocked() const;
     [[nodiscard]] static bool IsBusy();
 
@@ -64,9 +67,8 @@ private:
     QFileSystemWatcher m_watcher;
     QTimer m_quiet;
     QElapsedTimer m_firstNotice;
-    FolderSnapshot m_seen;
-    // While this follower refreshes the windows itself: the snapshot its look
-    // took stands for every read of that refresh.
+    // While this follower refreshes the windows itself: its look has watched
+    // the files already.
     bool m_refreshing = false;
     int m_looks = 0;
     int m_refreshes = 0;

@@ -6,11 +6,12 @@
 #include "gui/shell/CChildFrame.h"
 #include "gui/shell/CMainFrame.h"
 
+#include <utility>
 #include <vector>
 
 namespace lk {
 
-QString RefreshKeepingView(CMainFrame& frame)
+QString RefreshKeepingView(CMainFrame& frame, std::optional<FolderScan> scan)
 {
     const QList<CChildFrame*> children = frame.Children();
     if (children.isEmpty()) {
@@ -25,9 +26,14 @@ QString RefreshKeepingView(CMainFrame& frame)
     for (CChildFrame* child : children) {
         notes.push_back(child->View().NoteShown());
     }
-    // Oldest first: the newest document's list is the one the trees show.
+    // Oldest first: the newest document's list is the one the trees show. The
+    // look at the folder that led here was taken for the newest.
     for (CChildFrame* child : children) {
-        child->Document().RefreshAccounts();
+        if (child == children.back() && scan) {
+            child->Document().RefreshAccounts(std::move(*scan));
+        } else {
+            child->Document().RefreshAccounts();
+        }
     }
     QString status;
     CChildFrame* active = frame.ActiveChild();

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/document/CReaderDoc.h"
+
 #include <QString>
+#include <optional>
 
 namespace lk {
 
@@ -12,6 +15,7 @@ class CMainFrame;
 // scroll and filter. Returns what the status bar should say about the active
 // form's account (changed, gone, in conflict), or nothing. A refresh that the
 // user did not ask for goes this way: a change on disk, a conflict settled.
-QString RefreshKeepingView(CMainFrame& frame);
+// With `scan`, the newest window's document reads the folder as that look found it.
+QString RefreshKeepingView(CMainFrame& frame, std::optional<FolderScan> scan = std::nullopt);
 
 } // namespace lk
