@@ -492,7 +492,9 @@ void CReaderDoc::KeepLoadCache(std::vector<CachedFile> files, std::size_t filesR
     // A few files read again at each load cost less than writing the whole
     // cache after every change: it is kept for the next run once more changed.
     const std::size_t fewFiles = std::max(kFewFilesRead, m_loadCache.Files().size() / kFewFilesReadPerFile);
-    if (m_loadCacheFile && filesRead > fewFiles) {
+    // A protected store read without its key keeps nothing: the cache could only
+    // be plain, and would name the store's files outside its folder.
+    if (m_loadCacheFile && filesRead > fewFiles && (m_storeKey || !IsProtectedStore())) {
         static_cast<void>(m_loadCacheFile->Write(m_loadCache, GetStoreKey()));
     }
 }

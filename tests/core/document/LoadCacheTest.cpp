@@ -286,17 +286,42 @@ TEST_F(LoadCacheTest, StoredCacheIsTheOwnersAlone)
     EXPECT_EQ(info.st_mode & 0777, 0700U);
 }
 
-// Protecting a store, taking its protection off or changing its master password
-// leaves no cache that holds its files as they were before.
-TEST_F(LoadCacheTest, ProtectionChangesForgetTheStoredCache)
+// Without the key, a protected store's files could only be kept in a plain
+// cache, outside the store's folder: nothing is kept.
+TEST_F(LoadCacheTest, LockedProtectedStoreKeepsNoCache)
 {
     auto document = CachedDocument();
-    static_cast<void>(Loaded(*document));
-    const std::filesystem::path file = LoadCacheFile(cacheFolder, folders.data).Path();
-    ASSERT_TRUE(std::filesystem::exists(file));
     ASSERT_EQ(ProtectStore(*document, *SecretBuffer::CopyOf(std::string_view("master")), KeyDerivationCost::Least()),
               ProtectionOutcome::Done);
-    EXPECT_TRUE(LoadCacheFile(cacheFolder, folders.data).Read(nullptr).Empty());
+    static_cast<void>(Loaded(*CachedDocument()));
+    EXPECT_FALSE(std::filesystem::exists(LoadCacheFile(cacheFolder, folders.data).Path()));
+}
+
+// Protecting a store, changing its master password and taking its protection
+// off each leave no cache that holds its files in their former form.
+TEST_F(LoadCacheTest, ProtectionChangesForgetTheStoredCache)
+{
+    const auto password = [](std::string_view text) { return *SecretBuffer::CopyOf(text); };
+    const LoadCacheFile file(cacheFolder, folders.data);
+    auto document = CachedDocument();
+    static_cast<void>(Loaded(*document));
+    ASSERT_FALSE(file.Read(nullptr).Empty());
+    ASSERT_EQ(ProtectStore(*document, password("master"), KeyDerivationCost::Least()), ProtectionOutcome::Done);
+    EXPECT_TRUE(file.Read(nullptr).Empty());
+
+    const std::optional<StoreKey> first = document->GetStoreKey()->Copy();
+    static_cast<void>(Loaded(*document));
+    ASSERT_FALSE(file.Read(&*first).Empty());
+    ASSERT_EQ(
+        ChangeMasterPassword(*document, password("master"), password("other"), KeyDerivationCost::Least()).outcome,
+        ProtectionOutcome::Done);
+    EXPECT_TRUE(file.Read(&*first).Empty());
+
+    const std::optional<StoreKey> second = document->GetStoreKey()->Copy();
+    static_cast<void>(Loaded(*document));
+    ASSERT_FALSE(file.Read(&*second).Empty());
+    ASSERT_EQ(UnprotectStore(*document, password("other")).outcome, ProtectionOutcome::Done);
+    EXPECT_TRUE(file.Read(&*second).Empty());
 }
 
 } // namespace
