@@ -14,6 +14,7 @@
 // FOLDER, kept, and used again by the next run.
 #include "BenchRecord.h"
 #include "core/document/CReaderDoc.h"
+#include "core/platform/FileStamp.h"
 #include "core/platform/Folders.h"
 #include "core/platform/MemoryTuning.h"
 #include "core/platform/TextConversion.h"
@@ -42,6 +43,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -164,6 +166,8 @@ bool StartOnce(const std::string& self, const std::filesystem::path& home, const
     ::setenv("LEDGERKEEPER_HOME", home.c_str(), 1);
     ::setenv("LEDGERKEEPER_UPDATE_URL", "off", 1);
     ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    // The load cache too stays in the scratch folder, never the user's.
+    ::setenv("XDG_CACHE_HOME", (config.parent_path() / "cache").c_str(), 1);
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
@@ -246,11 +250,15 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(config);
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
 
-    std::cout << "medians (min) in ms over the runs\n"
-                 "accounts   start to visible     Save to trees refilled   the trees' refill alone   runs\n";
+    std::cout << "medians (min) in ms over the runs; the first start, with no load cache yet, apart\n"
+                 "accounts   first start   start to visible     Save to trees refilled   the trees' refill alone   runs\n";
     int failures = 0;
     for (const int count : counts) {
         const std::filesystem::path home = MakeHome(under, count);
+        // A user's files are older than the few seconds within which a file's
+        // times cannot tell a second write: until then no load trusts them.
+        std::this_thread::sleep_for(lk::kFileTimeGranularity + std::chrono::milliseconds(100));
+        double first = 0;
         std::vector<double> visible;
         std::vector<double> save;
         std::vector<double> refill;
@@ -261,7 +269,8 @@ int main(int argc, char** argv)
                 continue;
             }
             if (r == 0) {
-                continue; // the first start warms the file cache
+                first = run.visibleMs; // it also warms the file cache and fills the load cache
+                continue;
             }
             visible.push_back(run.visibleMs);
             save.push_back(run.saveMs);
@@ -274,8 +283,9 @@ int main(int argc, char** argv)
         const auto least = [](const std::vector<double>& values) {
             return *std::min_element(values.begin(), values.end());
         };
-        std::printf("%8d  %8.1f (%7.1f)     %8.1f (%7.1f)        %8.1f (%7.1f)       %zu\n", count, Median(visible),
-                    least(visible), Median(save), least(save), Median(refill), least(refill), visible.size());
+        std::printf("%8d  %10.1f   %8.1f (%7.1f)     %8.1f (%7.1f)        %8.1f (%7.1f)       %zu\n", count, first,
+                    Median(visible), least(visible), Median(save), least(save), Median(refill), least(refill),
+                    visible.size());
         std::fflush(stdout);
         if (kept.empty()) {
             std::filesystem::remove_all(home);
