@@ -24,15 +24,20 @@ WipedBytes& WipedBytes::operator=(WipedBytes&& other) noexcept
 
 CachedFile CachedFile::Read(std::string name, const FileStamp& stamp, bool settled, std::vector<std::uint8_t> bytes)
 {
-    CachedFile file{std::move(name), stamp, settled, {}, WipedBytes(std::move(bytes))};
+    CachedFile file{std::move(name), stamp, settled, {}, WipedBytes(std::move(bytes)), false};
     // A vector's storage stays where it is when the vector is moved.
     file.bytes = file.own.Bytes();
     return file;
 }
 
+CachedFile CachedFile::Unread(std::string name, const FileStamp& stamp)
+{
+    return CachedFile{std::move(name), stamp, false, {}, {}, true};
+}
+
 CachedFile CachedFile::Taken(CachedFile& cached)
 {
-    CachedFile file{cached.name, cached.stamp, cached.settled, cached.bytes, std::move(cached.own)};
+    CachedFile file{cached.name, cached.stamp, cached.settled, cached.bytes, std::move(cached.own), cached.unread};
     cached.bytes = {};
     return file;
 }

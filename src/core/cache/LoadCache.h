@@ -42,9 +42,14 @@ struct CachedFile
     // the stored cache they came with, which the cache keeps.
     std::span<const std::uint8_t> bytes;
     WipedBytes own;
+    // A file a load listed but did not read (a link, a file too large to be an
+    // account file): its stamp, if any, tells when it changes.
+    bool unread = false;
 
     // A file read now, holding its own bytes.
     static CachedFile Read(std::string name, const FileStamp& stamp, bool settled, std::vector<std::uint8_t> bytes);
+    // A file listed but not read.
+    static CachedFile Unread(std::string name, const FileStamp& stamp);
     // The same file as `cached`, its bytes still where they were.
     static CachedFile Taken(CachedFile& cached);
 };

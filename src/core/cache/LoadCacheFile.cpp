@@ -30,7 +30,9 @@ constexpr std::size_t kPlainHeaderSize = kMagic.size() + 1 + kFolderIdSize;
 // Far above what any store holds: a bigger file is not a cache of ours.
 constexpr std::size_t kMostCacheBytes = std::size_t{1} << 30;
 constexpr std::size_t kMostNameBytes = 255;
-// A file's entry without its name and bytes: their sizes, the stamp, whether settled.
+constexpr std::uint8_t kSettled = 1;
+constexpr std::uint8_t kUnread = 2;
+// A file's entry without its name and bytes: their sizes, the stamp, its flags.
 constexpr std::size_t kLeastFileEntryBytes = 2 + 5 * 8 + 1 + 4;
 // The sealing key is drawn from the data key for this use alone.
 constexpr std::uint64_t kSealingKeyId = 1;
@@ -124,7 +126,7 @@ void PutBody(const LoadCache& cache, std::vector<std::uint8_t>& out)
         writer.Put(file.stamp.size);
         writer.Put(file.stamp.modified);
         writer.Put(file.stamp.changed);
-        writer.Put(static_cast<std::uint8_t>(file.settled ? 1 : 0));
+        writer.Put(static_cast<std::uint8_t>((file.settled ? kSettled : 0) | (file.unread ? kUnread : 0)));
         writer.Put(static_cast<std::uint32_t>(file.bytes.size()));
         writer.Bytes(file.bytes);
     }
@@ -142,10 +144,15 @@ std::optional<CachedFile> GetFile(Reader& reader)
     const auto size = reader.Get<std::uint64_t>();
     const auto modified = reader.Get<std::int64_t>();
     const auto changed = reader.Get<std::int64_t>();
-    const auto settled = reader.Get<std::uint8_t>();
+    const auto flags = reader.Get<std::uint8_t>();
     const auto byteCount = reader.Get<std::uint32_t>();
     // Bytes that are not as long as the file was when they were read are not its bytes.
-    if (!name || !byteCount || *settled > 1 || *size != *byteCount) {
+    if (!name || !byteCount || (*flags & ~(kSettled | kUnread)) != 0) {
+        return std::nullopt;
+    }
+    const bool unread = (*flags & kUnread) != 0;
+    const bool settled = (*flags & kSettled) != 0;
+    if (unread ? settled || *byteCount != 0 : *size != *byteCount) {
         return std::nullopt;
     }
     const auto bytes = reader.Bytes(*byteCount);
@@ -154,9 +161,10 @@ std::optional<CachedFile> GetFile(Reader& reader)
     }
     return CachedFile{std::string(reinterpret_cast<const char*>(name->data()), name->size()),
                       FileStamp{*device, *inode, *size, *modified, *changed},
-                      *settled == 1,
+                      settled,
                       *bytes,
-                      {}};
+                      {},
+                      unread};
 }
 
 // The cache whose body `stored` holds from `from` on; its files' bytes stay in `stored`.

@@ -193,18 +193,18 @@ bool MayBeCopy(std::string_view fileName, std::string_view stem, bool stemFromNa
 // The bytes of the file `name` as they are now: the cache's when the file's
 // stamp proves them unchanged, else read from the folder. Nothing when there is
 // no small regular file of that very name.
-std::optional<CachedFile> CurrentBytes(const AccountReading& reading, const std::string& name, std::size_t place,
-                                       LoadedStretch& stretch)
+// The file `name` as it is now: its bytes from the cache when its stamp proves
+// them unchanged, else read from the folder; marked unread when it is no small
+// regular file of that very name.
+CachedFile CurrentBytes(const AccountReading& reading, const std::string& name, std::size_t place,
+                        LoadedStretch& stretch)
 {
+    std::optional<FileStamp> stamp;
 #ifndef _WIN32
     // A file the cache does not know is read at once: its stamp comes with the read.
     if (CachedFile* cached = reading.cache.Find(name, stretch.nextCached)) {
-        const std::optional<FileStamp> stamp =
-            reading.stamps != nullptr ? (*reading.stamps)[place] : reading.folder.StampOf(name);
-        if (!stamp) {
-            return std::nullopt;
-        }
-        if (LoadCache::Unchanged(*cached, *stamp)) {
+        stamp = reading.stamps != nullptr ? (*reading.stamps)[place] : reading.folder.StampOf(name);
+        if (stamp && LoadCache::Unchanged(*cached, *stamp)) {
             return CachedFile::Taken(*cached);
         }
     }
@@ -212,12 +212,17 @@ std::optional<CachedFile> CurrentBytes(const AccountReading& reading, const std:
     static_cast<void>(place);
 #endif
     std::vector<std::uint8_t> bytes;
-    FileStamp stamp;
-    if (!reading.folder.ReadRegularFile(name, kMaxAccountFileBytes, bytes, &stamp)) {
-        return std::nullopt;
+    FileStamp read;
+    if (!reading.folder.ReadRegularFile(name, kMaxAccountFileBytes, bytes, &read)) {
+#ifndef _WIN32
+        if (!stamp) {
+            stamp = reading.stamps != nullptr ? (*reading.stamps)[place] : reading.folder.StampOf(name);
+        }
+#endif
+        return CachedFile::Unread(name, stamp.value_or(FileStamp{}));
     }
     ++stretch.filesRead;
-    return CachedFile::Read(name, stamp, stamp.SettledBefore(reading.recentFrom), std::move(bytes));
+    return CachedFile::Read(name, read, read.SettledBefore(reading.recentFrom), std::move(bytes));
 }
 
 // Loads the files of the listing `names` from `begin` to `end`.
@@ -233,11 +238,10 @@ void LoadStretch(const AccountReading& reading, std::span<const std::string> all
     stretch.files.reserve(names.size());
     for (const std::string& name : names) {
         // Anything but a small regular file of that very name is skipped unread.
-        std::optional<CachedFile> file = CurrentBytes(reading, name, begin + (&name - names.data()), stretch);
-        if (!file) {
+        stretch.files.push_back(CurrentBytes(reading, name, begin + (&name - names.data()), stretch));
+        if (stretch.files.back().unread) {
             continue;
         }
-        stretch.files.push_back(std::move(*file));
         const std::span<const std::uint8_t> bytes = stretch.files.back().bytes;
         ReadStoredAccountFile(bytes, reading.userName, reading.key, name, content);
         if (content.protectedFormat && content.outcome == AccountFileOutcome::NotAccount) {
@@ -380,6 +384,7 @@ bool CReaderDoc::LoadAllAccounts(AccountList& list, OrderingTable* table)
         if (failure) {
             // Some stretches took their files out of the cache.
             m_loadCache = LoadCache();
+            m_cacheIsOfTheList = false;
             std::rethrow_exception(failure);
         }
     }
@@ -402,6 +407,7 @@ bool CReaderDoc::LoadAllAccounts(AccountList& list, OrderingTable* table)
         filesRead += stretch.filesRead;
     }
     KeepLoadCache(std::move(files), filesRead);
+    m_cacheIsOfTheList = &list == &m_accountList;
     // A protected store that is locked opens none of its files, and none of them
     // is amiss for that.
     if (!m_unopenedFiles.empty() && m_storeKey == std::nullopt && IsProtectedStore()) {
@@ -1186,18 +1192,19 @@ std::optional<FolderScan> CReaderDoc::ScanForChanges() const
 
 bool CReaderDoc::IsAsLoaded(const OpenFolder& folder, const FolderScan& scan) const
 {
-    if (scan.names.size() != m_loadCache.Files().size()) {
+    if (!m_cacheIsOfTheList || scan.names.size() != m_loadCache.Files().size()) {
         return false;
     }
     std::vector<std::uint8_t> bytes;
     for (std::size_t i = 0; i < scan.names.size(); ++i) {
         const CachedFile& loaded = m_loadCache.Files()[i];
-        if (loaded.name != scan.names[i] || scan.stamps[i] != loaded.stamp) {
+        if (loaded.name != scan.names[i] || scan.stamps[i].value_or(FileStamp{}) != loaded.stamp) {
             return false;
         }
         // The same stamp may hide a second write within the clock's step: the bytes tell.
-        if (!loaded.settled && (!folder.ReadRegularFile(loaded.name, kMaxAccountFileBytes, bytes) ||
-                                !std::equal(bytes.begin(), bytes.end(), loaded.bytes.begin(), loaded.bytes.end()))) {
+        if (!loaded.settled && !loaded.unread &&
+            (!folder.ReadRegularFile(loaded.name, kMaxAccountFileBytes, bytes) ||
+             !std::equal(bytes.begin(), bytes.end(), loaded.bytes.begin(), loaded.bytes.end()))) {
             WipeWhole(bytes);
             return false;
         }

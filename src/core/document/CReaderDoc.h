@@ -165,7 +165,7 @@ public:
     // looking at every file again.
     void RefreshAccounts(FolderScan scan);
     // Looks at the data folder: nothing when its account files are still what
-    // the last load read (a file changed too recently for its stamp to tell is
+    // the list was read from (a file changed too recently for its stamp to tell is
     // read and compared), else what the look found, for RefreshAccounts. A
     // window that follows the folder asks this after every notice of a change,
     // so its own saves, already read back, cost no refresh.
@@ -240,7 +240,7 @@ public:
 private:
     // LoadAllAccounts, also making `table`, when given, the ordering table of the list.
     bool LoadAllAccounts(AccountList& list, OrderingTable* table);
-    // Whether `scan` found every file the last load read, each as it was read, and no other.
+    // Whether `scan` found every file the list was read from, each as it was read, and no other.
     bool IsAsLoaded(const OpenFolder& folder, const FolderScan& scan) const;
     std::chrono::system_clock::time_point Now() const;
     // At the first load: takes the cache that an earlier run kept.
@@ -319,6 +319,10 @@ private:
     bool m_storedLoadCacheTaken = false;
     // The look at the folder that the next load reads with, for RefreshAccounts(FolderScan).
     std::optional<FolderScan> m_pendingScan;
+    // Whether the cache is what the list shown was read from: a load into
+    // another list (an import, the printing listing) may have seen changes
+    // that the shown list has not.
+    bool m_cacheIsOfTheList = false;
     std::vector<AccountCopy> m_copies;
     std::vector<std::string> m_filesLeftByDelete;
     std::vector<std::string> m_copiesChangedBeforeDelete;

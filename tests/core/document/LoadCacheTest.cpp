@@ -105,6 +105,12 @@ protected:
         CReaderDoc reader(DocumentContext{folders, std::u16string(kUser), &desktop, nullptr, {}});
         return Loaded(reader);
     }
+    std::string UncachedRefresh()
+    {
+        CReaderDoc reader(DocumentContext{folders, std::u16string(kUser), &desktop, nullptr, {}});
+        reader.RefreshAccounts();
+        return Summary(reader.Accounts());
+    }
 
     static std::string Loaded(CReaderDoc& document)
     {
@@ -142,6 +148,26 @@ TEST_P(LoadCacheChangeTest, NextLoadsSeeWhatTheFilesHold)
     const std::string expected = Uncached();
     EXPECT_EQ(Loaded(*running), expected);
     EXPECT_EQ(Loaded(*CachedDocument()), expected);
+}
+
+// A window that follows the folder looks after each notice: the look finds
+// each change (and nothing when there is none), and the refresh that reads
+// with it shows what reading every file shows.
+TEST_P(LoadCacheChangeTest, LookFindsTheChangeAndItsRefreshShowsIt)
+{
+    auto window = CachedDocument();
+    window->RefreshAccounts();
+    ASSERT_FALSE(window->ScanForChanges().has_value());
+
+    GetParam().make(folders.data);
+
+    std::optional<FolderScan> scan = window->ScanForChanges();
+    ASSERT_EQ(scan.has_value(), std::string_view(GetParam().what) != "Nothing");
+    if (scan) {
+        window->RefreshAccounts(std::move(*scan));
+    }
+    EXPECT_EQ(Summary(window->Accounts()), UncachedRefresh());
+    EXPECT_FALSE(window->ScanForChanges().has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -187,6 +213,29 @@ INSTANTIATE_TEST_SUITE_P(
                    WriteBytes(data / "target.sync-conflict-20260101-000000-ABCDEFG.dat", WriteAccountFile(copy, kUser));
                }}),
     [](const testing::TestParamInfo<Change>& info) { return info.param.what; });
+
+// A load into another list than the one shown (an import, the printing
+// listing) may see a change the shown list has not: the next look finds the
+// folder changed even so.
+TEST_F(LoadCacheTest, LookAfterALoadIntoAnotherListStillFindsTheChange)
+{
+    auto window = CachedDocument();
+    window->RefreshAccounts();
+    RewriteInPlace(Target(), u"Bravo");
+    static_cast<void>(Loaded(*window));
+    EXPECT_TRUE(window->ScanForChanges().has_value());
+}
+
+// The window's own save, read back by its refresh, is no change to look for.
+TEST_F(LoadCacheTest, OwnSaveReadBackIsNoChange)
+{
+    auto window = CachedDocument(nullptr);
+    window->RefreshAccounts();
+    AccountRecord added = Account(u"Added");
+    ASSERT_TRUE(window->SaveAccount(added));
+    window->RefreshAccounts();
+    EXPECT_FALSE(window->ScanForChanges().has_value());
+}
 
 // A write in the same tick of the file system's clock as the load before it
 // leaves size and times as they were: the load must not have trusted them.
