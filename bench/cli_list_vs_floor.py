@@ -5,7 +5,9 @@ For each size, fills a fresh store folder (ledgerkeeper-make-bench-store), then
 runs `ledgerkeeper-cli --home FOLDER list` and ledgerkeeper-read-floor (open, read
 and close every file, nothing else) one after the other, round after round, and
 prints the medians of their wall times and their peak resident memory. Both
-read a warm page cache: one untimed run of each comes first.
+read a warm page cache: one untimed run of each comes first. Each listing gets
+an empty load cache (XDG_CACHE_HOME a fresh folder), so that it too reads every
+file, as the first command on a folder does.
 
     python3 bench/cli_list_vs_floor.py [--build build] [--counts 10000,100000] [--rounds 9]
 
@@ -21,6 +23,15 @@ import sys
 import tempfile
 
 from timed_run import timed_run as run
+
+
+def list_cold(listing, tmp):
+    """One listing with an empty load cache of its own, removed after it."""
+    cache = tempfile.mkdtemp(prefix="lk-list-cache-", dir=tmp)
+    try:
+        return run(listing, dict(os.environ, XDG_CACHE_HOME=cache))
+    finally:
+        shutil.rmtree(cache, ignore_errors=True)
 
 
 def main():
@@ -45,11 +56,11 @@ def main():
             subprocess.run([maker, product, str(count)], check=True)
             listing = [cli, "--home", product, "list"]
             plain = [floor, os.path.join(product, "Account")]
-            run(listing)
+            list_cold(listing, args.tmp)
             run(plain)
             listed, floored, listedPeak, flooredPeak = [], [], 0, 0
             for _ in range(args.rounds):
-                seconds, peak = run(listing)
+                seconds, peak = list_cold(listing, args.tmp)
                 listed.append(seconds)
                 listedPeak = max(listedPeak, peak)
                 seconds, peak = run(plain)
