@@ -22,22 +22,28 @@ WipedBytes& WipedBytes::operator=(WipedBytes&& other) noexcept
     return *this;
 }
 
-CachedFile CachedFile::Read(std::string name, const FileStamp& stamp, bool settled, std::vector<std::uint8_t> bytes)
+CachedFile CachedFile::Kept(std::string name, const FileStamp& stamp, std::vector<std::uint8_t> bytes)
 {
-    CachedFile file{std::move(name), stamp, settled, {}, WipedBytes(std::move(bytes)), false};
+    CachedFile file{std::move(name), stamp, true, {}, WipedBytes(std::move(bytes)), false, 0};
     // A vector's storage stays where it is when the vector is moved.
     file.bytes = file.own.Bytes();
     return file;
 }
 
+CachedFile CachedFile::Unsettled(std::string name, const FileStamp& stamp, std::span<const std::uint8_t> bytes)
+{
+    return CachedFile{std::move(name), stamp, false, {}, {}, false, DigestOf(bytes)};
+}
+
 CachedFile CachedFile::Unread(std::string name, const FileStamp& stamp)
 {
-    return CachedFile{std::move(name), stamp, false, {}, {}, true};
+    return CachedFile{std::move(name), stamp, false, {}, {}, true, 0};
 }
 
 CachedFile CachedFile::Taken(CachedFile& cached)
 {
-    CachedFile file{cached.name, cached.stamp, cached.settled, cached.bytes, std::move(cached.own), cached.unread};
+    CachedFile file{cached.name,           cached.stamp,  cached.settled, cached.bytes,
+                    std::move(cached.own), cached.unread, cached.digest};
     cached.bytes = {};
     return file;
 }

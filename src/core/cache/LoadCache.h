@@ -4,9 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lk {
@@ -45,14 +47,26 @@ struct CachedFile
     // A file a load listed but did not read (a link, a file too large to be an
     // account file): its stamp, if any, tells when it changes.
     bool unread = false;
+    // For a file read while its stamp was not settled, which no load takes from
+    // the cache: a digest of its bytes instead of the bytes, to tell whether a
+    // second write within the clock's step changed them.
+    std::size_t digest = 0;
 
-    // A file read now, holding its own bytes.
-    static CachedFile Read(std::string name, const FileStamp& stamp, bool settled, std::vector<std::uint8_t> bytes);
+    // A file read now under a settled stamp, holding its own bytes.
+    static CachedFile Kept(std::string name, const FileStamp& stamp, std::vector<std::uint8_t> bytes);
+    // A file read now under a stamp too recent to be trusted: only a digest of its bytes.
+    static CachedFile Unsettled(std::string name, const FileStamp& stamp, std::span<const std::uint8_t> bytes);
     // A file listed but not read.
     static CachedFile Unread(std::string name, const FileStamp& stamp);
     // The same file as `cached`, its bytes still where they were.
     static CachedFile Taken(CachedFile& cached);
 };
+
+// The digest of a file's bytes that tells a second write.
+inline std::size_t DigestOf(std::span<const std::uint8_t> bytes)
+{
+    return std::hash<std::string_view>{}({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+}
 
 // What the last load of a data folder read from each of its files, so that the
 // next load reads again only the files whose stamps changed. The bytes are the
@@ -80,7 +94,10 @@ public:
     }
 
     const std::vector<CachedFile>& Files() const { return m_files; }
+    std::vector<CachedFile>& Files() { return m_files; }
     bool Empty() const { return m_files.empty(); }
+    // After the files' bytes were moved into `stored`: it is all the cache keeps.
+    void HoldOnly(std::shared_ptr<const WipedBytes> stored) { m_stored = {std::move(stored)}; }
     // What holds the bytes of the files that do not hold their own; a cache
     // made from this one's files keeps them too.
     const std::vector<std::shared_ptr<const WipedBytes>>& Stored() const { return m_stored; }

@@ -30,10 +30,8 @@ constexpr std::size_t kPlainHeaderSize = kMagic.size() + 1 + kFolderIdSize;
 // Far above what any store holds: a bigger file is not a cache of ours.
 constexpr std::size_t kMostCacheBytes = std::size_t{1} << 30;
 constexpr std::size_t kMostNameBytes = 255;
-constexpr std::uint8_t kSettled = 1;
-constexpr std::uint8_t kUnread = 2;
-// A file's entry without its name and bytes: their sizes, the stamp, its flags.
-constexpr std::size_t kLeastFileEntryBytes = 2 + 5 * 8 + 1 + 4;
+// A file's entry without its name and bytes: their sizes and the stamp.
+constexpr std::size_t kLeastFileEntryBytes = 2 + 5 * 8 + 4;
 // The sealing key is drawn from the data key for this use alone.
 constexpr std::uint64_t kSealingKeyId = 1;
 constexpr char kSealingContext[crypto_kdf_CONTEXTBYTES + 1] = "LKLOADS1";
@@ -114,11 +112,34 @@ std::optional<SecretBuffer> SealingKey(const StoreKey& key)
     return sealing;
 }
 
-void PutBody(const LoadCache& cache, std::vector<std::uint8_t>& out)
+// Only files read under a settled stamp are kept: no later load would take another.
+bool IsKept(const CachedFile& file)
+{
+    return file.settled && !file.unread;
+}
+
+std::size_t BodySize(const LoadCache& cache)
+{
+    std::size_t size = sizeof(std::uint32_t);
+    for (const CachedFile& file : cache.Files()) {
+        if (IsKept(file)) {
+            size += kLeastFileEntryBytes + file.name.size() + file.bytes.size();
+        }
+    }
+    return size;
+}
+
+// Appends the body to `out`, whose room was made for it beforehand, and moves
+// each kept file's bytes there: the cache then holds them once, in `out`.
+void PutBody(LoadCache& cache, std::vector<std::uint8_t>& out)
 {
     Writer writer(out);
-    writer.Put(static_cast<std::uint32_t>(cache.Files().size()));
-    for (const CachedFile& file : cache.Files()) {
+    const auto kept = std::count_if(cache.Files().begin(), cache.Files().end(), IsKept);
+    writer.Put(static_cast<std::uint32_t>(kept));
+    for (CachedFile& file : cache.Files()) {
+        if (!IsKept(file)) {
+            continue;
+        }
         writer.Put(static_cast<std::uint16_t>(file.name.size()));
         writer.Bytes({reinterpret_cast<const std::uint8_t*>(file.name.data()), file.name.size()});
         writer.Put(file.stamp.device);
@@ -126,9 +147,11 @@ void PutBody(const LoadCache& cache, std::vector<std::uint8_t>& out)
         writer.Put(file.stamp.size);
         writer.Put(file.stamp.modified);
         writer.Put(file.stamp.changed);
-        writer.Put(static_cast<std::uint8_t>((file.settled ? kSettled : 0) | (file.unread ? kUnread : 0)));
         writer.Put(static_cast<std::uint32_t>(file.bytes.size()));
+        const std::size_t at = out.size();
         writer.Bytes(file.bytes);
+        file.bytes = std::span<const std::uint8_t>(out).subspan(at, file.bytes.size());
+        file.own = WipedBytes();
     }
 }
 
@@ -144,15 +167,9 @@ std::optional<CachedFile> GetFile(Reader& reader)
     const auto size = reader.Get<std::uint64_t>();
     const auto modified = reader.Get<std::int64_t>();
     const auto changed = reader.Get<std::int64_t>();
-    const auto flags = reader.Get<std::uint8_t>();
     const auto byteCount = reader.Get<std::uint32_t>();
     // Bytes that are not as long as the file was when they were read are not its bytes.
-    if (!name || !byteCount || (*flags & ~(kSettled | kUnread)) != 0) {
-        return std::nullopt;
-    }
-    const bool unread = (*flags & kUnread) != 0;
-    const bool settled = (*flags & kSettled) != 0;
-    if (unread ? settled || *byteCount != 0 : *size != *byteCount) {
+    if (!name || !byteCount || *size != *byteCount) {
         return std::nullopt;
     }
     const auto bytes = reader.Bytes(*byteCount);
@@ -161,10 +178,11 @@ std::optional<CachedFile> GetFile(Reader& reader)
     }
     return CachedFile{std::string(reinterpret_cast<const char*>(name->data()), name->size()),
                       FileStamp{*device, *inode, *size, *modified, *changed},
-                      settled,
+                      true,
                       *bytes,
                       {},
-                      unread};
+                      false,
+                      0};
 }
 
 // The cache whose body `stored` holds from `from` on; its files' bytes stay in `stored`.
@@ -273,7 +291,7 @@ LoadCache LoadCacheFile::Read(const StoreKey* key) const
     return GetBody(std::move(body), 0, size);
 }
 
-bool LoadCacheFile::Write(const LoadCache& cache, const StoreKey* key) const
+bool LoadCacheFile::Write(LoadCache& cache, const StoreKey* key) const
 {
     // The user's cache folder is shared by programs; ours within it is private.
     std::error_code error;
@@ -281,14 +299,17 @@ bool LoadCacheFile::Write(const LoadCache& cache, const StoreKey* key) const
     if (!SodiumReady() || !CreatePrivateFolder(m_folder.parent_path()) || !CreatePrivateFolder(m_folder)) {
         return false;
     }
-    WipedBytes out(std::vector<std::uint8_t>(kMagic.begin(), kMagic.end()));
-    Writer writer(out.Bytes());
+    const std::size_t bodySize = BodySize(cache);
+    auto out = std::make_shared<WipedBytes>(std::vector<std::uint8_t>(kMagic.begin(), kMagic.end()));
+    Writer writer(out->Bytes());
     writer.Put(static_cast<std::uint8_t>(key != nullptr ? 1 : 0));
     writer.Bytes(m_folderId);
     if (key == nullptr) {
-        PutBody(cache, out.Bytes());
-        writer.Put(Checksum(out.Bytes()));
-        return ReplaceFileAtomically(m_path, out.Bytes(), Durability::Unflushed);
+        out->Bytes().reserve(kPlainHeaderSize + bodySize + kChecksumSize);
+        PutBody(cache, out->Bytes());
+        writer.Put(Checksum(out->Bytes()));
+        cache.HoldOnly(out);
+        return ReplaceFileAtomically(m_path, out->Bytes(), Durability::Unflushed);
     }
     const std::optional<SecretBuffer> sealing = SealingKey(*key);
     if (!sealing) {
@@ -297,15 +318,17 @@ bool LoadCacheFile::Write(const LoadCache& cache, const StoreKey* key) const
     std::array<std::uint8_t, kNonceSize> nonce{};
     randombytes_buf(nonce.data(), nonce.size());
     writer.Bytes(nonce);
-    const std::size_t headerSize = out.Bytes().size();
-    WipedBytes body;
-    PutBody(cache, body.Bytes());
-    out.Bytes().resize(headerSize + body.Bytes().size() + kTagSize);
+    const std::size_t headerSize = out->Bytes().size();
+    auto body = std::make_shared<WipedBytes>();
+    body->Bytes().reserve(bodySize);
+    PutBody(cache, body->Bytes());
+    cache.HoldOnly(body);
+    out->Bytes().resize(headerSize + body->Bytes().size() + kTagSize);
     unsigned long long cipherSize = 0;
-    crypto_aead_xchacha20poly1305_ietf_encrypt(out.Bytes().data() + headerSize, &cipherSize, body.Bytes().data(),
-                                               body.Bytes().size(), out.Bytes().data(), headerSize, nullptr,
+    crypto_aead_xchacha20poly1305_ietf_encrypt(out->Bytes().data() + headerSize, &cipherSize, body->Bytes().data(),
+                                               body->Bytes().size(), out->Bytes().data(), headerSize, nullptr,
                                                nonce.data(), sealing->bytes().data());
-    return ReplaceFileAtomically(m_path, out.Bytes(), Durability::Unflushed);
+    return ReplaceFileAtomically(m_path, out->Bytes(), Durability::Unflushed);
 }
 
 } // namespace lk

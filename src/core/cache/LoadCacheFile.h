@@ -27,9 +27,12 @@ public:
     // The cache as stored: empty when there is none that may be taken with `key`
     // (null for a store without protection, or one not unlocked).
     [[nodiscard]] LoadCache Read(const StoreKey* key) const;
-    // Keeps `cache`, sealed under `key` when there is one. False when it could
-    // not be written, which loses nothing: the next load reads the files.
-    bool Write(const LoadCache& cache, const StoreKey* key) const;
+    // Keeps `cache` (the files read under a settled stamp), sealed under `key`
+    // when there is one. The cache's files then hold their bytes in the buffer
+    // they were written from, so that a large store's bytes are held once.
+    // False when it could not be written, which loses nothing: the next load
+    // reads the files.
+    bool Write(LoadCache& cache, const StoreKey* key) const;
 
     const std::filesystem::path& Path() const { return m_path; }
 

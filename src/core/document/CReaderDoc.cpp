@@ -27,6 +27,7 @@
 #include <span>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace lk {
 
@@ -161,8 +162,8 @@ struct LoadedStretch
     OrderingTable table;
     // Every file of the stretch that was read or taken from the cache, for the next load.
     std::vector<CachedFile> files;
-    // How many of them were read from the folder.
-    std::size_t filesRead = 0;
+    // How many of them were read from the folder under a settled stamp.
+    std::size_t settledReads = 0;
     // Where the stretch's next lookup in the cache begins.
     std::size_t nextCached = 0;
     bool noShortFile = true;
@@ -194,10 +195,11 @@ bool MayBeCopy(std::string_view fileName, std::string_view stem, bool stemFromNa
 // stamp proves them unchanged, else read from the folder. Nothing when there is
 // no small regular file of that very name.
 // The file `name` as it is now: its bytes from the cache when its stamp proves
-// them unchanged, else read from the folder; marked unread when it is no small
-// regular file of that very name.
-CachedFile CurrentBytes(const AccountReading& reading, const std::string& name, std::size_t place,
-                        LoadedStretch& stretch)
+// them unchanged, else read from the folder into `read` (a file read under a
+// settled stamp keeps them, and `read` is left empty); marked unread when it is
+// no small regular file of that very name.
+CachedFile CurrentFile(const AccountReading& reading, const std::string& name, std::size_t place,
+                       LoadedStretch& stretch, std::vector<std::uint8_t>& read)
 {
     std::optional<FileStamp> stamp;
 #ifndef _WIN32
@@ -211,9 +213,8 @@ CachedFile CurrentBytes(const AccountReading& reading, const std::string& name, 
 #else
     static_cast<void>(place);
 #endif
-    std::vector<std::uint8_t> bytes;
-    FileStamp read;
-    if (!reading.folder.ReadRegularFile(name, kMaxAccountFileBytes, bytes, &read)) {
+    FileStamp readStamp;
+    if (!reading.folder.ReadRegularFile(name, kMaxAccountFileBytes, read, &readStamp)) {
 #ifndef _WIN32
         if (!stamp) {
             stamp = reading.stamps != nullptr ? (*reading.stamps)[place] : reading.folder.StampOf(name);
@@ -221,8 +222,12 @@ CachedFile CurrentBytes(const AccountReading& reading, const std::string& name, 
 #endif
         return CachedFile::Unread(name, stamp.value_or(FileStamp{}));
     }
-    ++stretch.filesRead;
-    return CachedFile::Read(name, read, read.SettledBefore(reading.recentFrom), std::move(bytes));
+    if (!readStamp.SettledBefore(reading.recentFrom)) {
+        return CachedFile::Unsettled(name, readStamp, read);
+    }
+    // Only a file read under a settled stamp makes the stored cache worth writing anew.
+    ++stretch.settledReads;
+    return CachedFile::Kept(name, readStamp, std::exchange(read, {}));
 }
 
 // Loads the files of the listing `names` from `begin` to `end`.
@@ -230,7 +235,9 @@ void LoadStretch(const AccountReading& reading, std::span<const std::string> all
                  std::size_t end, LoadedStretch& stretch)
 {
     const std::span<const std::string> names = allNames.subspan(begin, end - begin);
-    // One buffer for the text, from file to file.
+    // One buffer for the bytes of a file read under a stamp too recent to keep
+    // them, and one for the text, from file to file.
+    std::vector<std::uint8_t> read;
     AccountFileContent content;
     if (reading.withTable) {
         stretch.table.Reserve(names.size());
@@ -238,11 +245,12 @@ void LoadStretch(const AccountReading& reading, std::span<const std::string> all
     stretch.files.reserve(names.size());
     for (const std::string& name : names) {
         // Anything but a small regular file of that very name is skipped unread.
-        stretch.files.push_back(CurrentBytes(reading, name, begin + (&name - names.data()), stretch));
-        if (stretch.files.back().unread) {
+        stretch.files.push_back(CurrentFile(reading, name, begin + (&name - names.data()), stretch, read));
+        const CachedFile& file = stretch.files.back();
+        if (file.unread) {
             continue;
         }
-        const std::span<const std::uint8_t> bytes = stretch.files.back().bytes;
+        const std::span<const std::uint8_t> bytes = file.settled ? file.bytes : read;
         ReadStoredAccountFile(bytes, reading.userName, reading.key, name, content);
         if (content.protectedFormat && content.outcome == AccountFileOutcome::NotAccount) {
             stretch.protectedUnread = stretch.protectedUnread || reading.key == nullptr;
@@ -283,7 +291,8 @@ void LoadStretch(const AccountReading& reading, std::span<const std::string> all
             stretch.table.Add(*stretch.records.back());
         }
     }
-    // It held the last file's password.
+    // Both held the last files' passwords.
+    WipeWhole(read);
     WipeWhole(content.text);
 }
 
@@ -400,13 +409,13 @@ bool CReaderDoc::LoadAllAccounts(AccountList& list, OrderingTable* table)
         m_protectedFilesUnread = protectedUnread;
     }
     std::vector<CachedFile> files;
-    std::size_t filesRead = 0;
+    std::size_t settledReads = 0;
     files.reserve(names.size());
     for (LoadedStretch& stretch : stretches) {
         std::move(stretch.files.begin(), stretch.files.end(), std::back_inserter(files));
-        filesRead += stretch.filesRead;
+        settledReads += stretch.settledReads;
     }
-    KeepLoadCache(std::move(files), filesRead);
+    KeepLoadCache(std::move(files), settledReads);
     m_cacheIsOfTheList = &list == &m_accountList;
     // A protected store that is locked opens none of its files, and none of them
     // is amiss for that.
@@ -488,11 +497,12 @@ void CReaderDoc::TakeStoredLoadCache()
     m_loadCache = m_loadCacheFile->Read(GetStoreKey());
 }
 
-void CReaderDoc::KeepLoadCache(std::vector<CachedFile> files, std::size_t filesRead)
+void CReaderDoc::KeepLoadCache(std::vector<CachedFile> files, std::size_t settledReads)
 {
     // The files taken from the stored cache keep their bytes in it.
-    const bool anyStored =
-        std::any_of(files.begin(), files.end(), [](const CachedFile& f) { return f.own.Bytes().empty(); });
+    const bool anyStored = std::any_of(files.begin(), files.end(), [](const CachedFile& file) {
+        return !file.bytes.empty() && file.own.Bytes().empty();
+    });
     m_loadCache = LoadCache(std::move(files),
                             anyStored ? m_loadCache.Stored() : std::vector<std::shared_ptr<const WipedBytes>>{});
     // A few files read again at each load cost less than writing the whole
@@ -500,7 +510,7 @@ void CReaderDoc::KeepLoadCache(std::vector<CachedFile> files, std::size_t filesR
     const std::size_t fewFiles = std::max(kFewFilesRead, m_loadCache.Files().size() / kFewFilesReadPerFile);
     // A protected store read without its key keeps nothing: the cache could only
     // be plain, and would name the store's files outside its folder.
-    if (m_loadCacheFile && filesRead > fewFiles && (m_storeKey || !IsProtectedStore())) {
+    if (m_loadCacheFile && settledReads > fewFiles && (m_storeKey || !IsProtectedStore())) {
         static_cast<void>(m_loadCacheFile->Write(m_loadCache, GetStoreKey()));
     }
 }
@@ -1203,8 +1213,7 @@ bool CReaderDoc::IsAsLoaded(const OpenFolder& folder, const FolderScan& scan) co
         }
         // The same stamp may hide a second write within the clock's step: the bytes tell.
         if (!loaded.settled && !loaded.unread &&
-            (!folder.ReadRegularFile(loaded.name, kMaxAccountFileBytes, bytes) ||
-             !std::equal(bytes.begin(), bytes.end(), loaded.bytes.begin(), loaded.bytes.end()))) {
+            (!folder.ReadRegularFile(loaded.name, kMaxAccountFileBytes, bytes) || DigestOf(bytes) != loaded.digest)) {
             WipeWhole(bytes);
             return false;
         }

@@ -246,8 +246,8 @@ private:
     // At the first load: takes the cache that an earlier run kept.
     void TakeStoredLoadCache();
     // Makes what a load read the cache of the next one, and keeps it for the
-    // next run when the load read more than a few files.
-    void KeepLoadCache(std::vector<CachedFile> files, std::size_t filesRead);
+    // next run when the load read more than a few files whose stamps were settled.
+    void KeepLoadCache(std::vector<CachedFile> files, std::size_t settledReads);
     // Gives the record a new stem and creates its file, trying the next stem
     // while another process holds the name. Call with the store locked.
     StoreWrite SaveUnderNewStem(AccountRecord& record);

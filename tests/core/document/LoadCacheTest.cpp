@@ -271,7 +271,7 @@ TEST_F(LoadCacheTest, StoredCacheIsTakenOnlyWhenItIsThisStoresOwn)
     // not as long as their stamp says is not taken at all.
     const auto forged = [&] {
         std::vector<CachedFile> files;
-        files.push_back(CachedFile::Read("target.dat", *stamp, true, WriteAccountFile(Account(u"Forgd"), kUser)));
+        files.push_back(CachedFile::Kept("target.dat", *stamp, WriteAccountFile(Account(u"Forgd"), kUser)));
         return LoadCache(std::move(files), {});
     };
     const LoadCacheFile own(cacheFolder, folders.data);
@@ -303,14 +303,16 @@ TEST_F(LoadCacheTest, StoredCacheIsTakenOnlyWhenItIsThisStoresOwn)
         {"of another folder", nullptr, nullptr,
          [&] {
              const LoadCacheFile other(cacheFolder, temp.path() / "elsewhere");
-             ASSERT_TRUE(other.Write(forged(), nullptr));
+             LoadCache cache = forged();
+             ASSERT_TRUE(other.Write(cache, nullptr));
              std::filesystem::rename(other.Path(), own.Path());
          },
          false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(own.Write(forged(), c.writtenWith));
+        LoadCache cache = forged();
+        ASSERT_TRUE(own.Write(cache, c.writtenWith));
         c.afterwards();
         auto reader = CachedDocument();
         if (c.readWith != nullptr) {
