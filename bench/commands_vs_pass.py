@@ -40,12 +40,18 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import time
 
 from timed_run import timed_run
 
 # The account shown, searched, edited and logged in to: "Account N195".
 TARGET = 195
 SMALLEST_COUNT = 1000
+# A load takes a file from the cache only once its times are older than the file
+# system's clock step by a margin, as git's index does; the store is left that
+# long before the warm cache is filled, so that the warm runs start from a cache
+# that holds every file.
+SETTLE_SECONDS = 3
 PASSWORD_LINE = b"bench-password\n"
 PASS_ENTRY = b"secret-password\nlogin: user.name@example.com\nurl: https://www.example.com/login/\n"
 
@@ -281,6 +287,7 @@ def measure_commands(cli, maker, count, root, environment, fingerprint, rounds):
     if fingerprint is not None:
         fill_password_store(environment, fingerprint, count)
 
+    time.sleep(SETTLE_SECONDS)
     warm_folder = os.path.join(root, f"warm-cache-{count}")
     os.makedirs(warm_folder, mode=0o700)
     timed_run([cli, "--home", store, "list"], dict(environment, XDG_CACHE_HOME=warm_folder))
