@@ -21,6 +21,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import time
 
 from timed_run import timed_run as run
 
@@ -54,6 +55,9 @@ def main():
         product = tempfile.mkdtemp(prefix="lk-list-bench-", dir=args.tmp)
         try:
             subprocess.run([maker, product, str(count)], check=True)
+            # A load keeps a file's bytes for its cache only once the file's times are
+            # a few seconds old; the listing is timed as it is on a store that settled.
+            time.sleep(3)
             listing = [cli, "--home", product, "list"]
             plain = [floor, os.path.join(product, "Account")]
             list_cold(listing, args.tmp)
