@@ -108,6 +108,17 @@ struct BatchingSaver
         }
         return saved;
     }
+
+    // Every account added was given once, in batches of at most `batchSize`.
+    void ExpectEveryAccountGivenInBatchesOf(std::size_t batchSize) const
+    {
+        std::size_t given = 0;
+        for (const std::size_t size : calls) {
+            EXPECT_LE(size, batchSize);
+            given += size;
+        }
+        EXPECT_EQ(given, addedInAll);
+    }
 };
 
 std::vector<std::u16string> Names(const AccountList& list)
@@ -145,12 +156,7 @@ TEST_P(ImportBatchSizeTest, CsvImportCountsAsOneBatchWould)
     EXPECT_EQ(counts, withOneNotSaved);
     EXPECT_EQ(Names(list), (std::vector<std::u16string>{u"Held", u"A", u"B", u"Fails", u"C", u"D", u"E"}));
     EXPECT_TRUE(saver.allListedFirst) << "every row is read before the first save";
-    std::size_t given = 0;
-    for (const std::size_t size : saver.calls) {
-        EXPECT_LE(size, GetParam());
-        given += size;
-    }
-    EXPECT_EQ(given, 6U);
+    saver.ExpectEveryAccountGivenInBatchesOf(GetParam());
 }
 
 TEST_P(ImportBatchSizeTest, AccountLineImportCountsAsOneBatchWould)
@@ -182,12 +188,7 @@ TEST_P(ImportBatchSizeTest, AccountLineImportCountsAsOneBatchWould)
     EXPECT_EQ(counts, expected);
     EXPECT_EQ(Names(list), (std::vector<std::u16string>{u"Held", u"A", u"B", u"Fails", u"C", u"Held again"}));
     EXPECT_TRUE(saver.allListedFirst) << "every line is read before the first save";
-    std::size_t given = 0;
-    for (const std::size_t size : saver.calls) {
-        EXPECT_LE(size, GetParam());
-        given += size;
-    }
-    EXPECT_EQ(given, 5U);
+    saver.ExpectEveryAccountGivenInBatchesOf(GetParam());
 }
 
 // Batches of one, of sizes that end inside and at the end of the accounts
