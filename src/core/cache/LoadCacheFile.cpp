@@ -2,13 +2,13 @@
 
 #include "core/platform/Folders.h"
 #include "core/platform/PrivateFile.h"
+#include "core/platform/RuntimeFolder.h"
 #include "core/protect/SecretBuffer.h"
 #include "core/protect/Sodium.h"
 #include "core/protect/StoreKey.h"
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -90,7 +90,7 @@ private:
 // digest, it keeps up with a cache of a hundred thousand files.
 std::uint64_t Checksum(std::span<const std::uint8_t> bytes)
 {
-    return std::hash<std::string_view>{}({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    return DigestOf(bytes);
 }
 
 std::vector<std::uint8_t> FolderDigest(std::string_view path)
@@ -208,23 +208,11 @@ LoadCache GetBody(std::shared_ptr<const WipedBytes> stored, std::size_t from, st
     return LoadCache(std::move(files), {std::move(stored)});
 }
 
-std::optional<std::filesystem::path> FolderFromEnvironment(const char* name)
-{
-    const char* value = std::getenv(name);
-    if (value == nullptr || *value == '\0') {
-        return std::nullopt;
-    }
-    return std::filesystem::path(value);
-}
-
 } // namespace
 
 std::filesystem::path LoadCacheFolder()
 {
-    if (const auto cache = FolderFromEnvironment("XDG_CACHE_HOME")) {
-        return *cache / "ledgerkeeper" / "loads";
-    }
-    return FolderFromEnvironment("HOME").value_or(".") / ".cache" / "ledgerkeeper" / "loads";
+    return CacheFolder() / "loads";
 }
 
 LoadCacheFile::LoadCacheFile(std::filesystem::path cacheFolder, const std::filesystem::path& dataFolder)

@@ -191,9 +191,6 @@ bool MayBeCopy(std::string_view fileName, std::string_view stem, bool stemFromNa
     return !stemFromName || IsConflictCopyName(NameWithoutDatExtension(fileName), stem);
 }
 
-// The bytes of the file `name` as they are now: the cache's when the file's
-// stamp proves them unchanged, else read from the folder. Nothing when there is
-// no small regular file of that very name.
 // The file `name` as it is now: its bytes from the cache when its stamp proves
 // them unchanged, else read from the folder into `read` (a file read under a
 // settled stamp keeps them, and `read` is left empty); marked unread when it is
@@ -1196,8 +1193,11 @@ std::optional<FolderScan> CReaderDoc::ScanForChanges() const
             std::rethrow_exception(failure);
         }
     }
-#endif
     return IsAsLoaded(folder, scan) ? std::nullopt : std::optional<FolderScan>(std::move(scan));
+#else
+    // Without stamps, nothing tells an unchanged folder: every look refreshes.
+    return scan;
+#endif
 }
 
 bool CReaderDoc::IsAsLoaded(const OpenFolder& folder, const FolderScan& scan) const

@@ -38,6 +38,11 @@ std::filesystem::path RuntimeFolder()
     if (const auto runtime = FolderFromEnvironment("XDG_RUNTIME_DIR")) {
         return *runtime / "ledgerkeeper";
     }
+    return CacheFolder();
+}
+
+std::filesystem::path CacheFolder()
+{
     if (const auto cache = FolderFromEnvironment("XDG_CACHE_HOME")) {
         return *cache / "ledgerkeeper";
     }

@@ -11,6 +11,10 @@ namespace lk {
 // folder, which a sync tool may carry to other machines.
 std::filesystem::path RuntimeFolder();
 
+// This program's folder among the user's caches: "ledgerkeeper" in
+// $XDG_CACHE_HOME, else in ~/.cache.
+std::filesystem::path CacheFolder();
+
 // RuntimeFolder, made owner-only (0700) when missing, or nothing when it cannot
 // be made or is not a folder of this user that only this user may enter.
 std::optional<std::filesystem::path> PrivateRuntimeFolder();
