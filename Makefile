@@ -30,9 +30,11 @@ test: package
 # The program's start is timed over data folders of these sizes (each run a fresh process).
 WINDOW_START_COUNTS ?= 6 10000
 
+# The benchmarks' stores are temporary: what their loads keep goes to the build's
+# own cache folder, not the user's.
 bench: build
-	./$(BUILD_DIR)/bench/ledgerkeeper-bench
-	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/bench/ledgerkeeper-window-bench
+	XDG_CACHE_HOME=$(CURDIR)/$(BUILD_DIR)/bench-cache ./$(BUILD_DIR)/bench/ledgerkeeper-bench
+	XDG_CACHE_HOME=$(CURDIR)/$(BUILD_DIR)/bench-cache QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/bench/ledgerkeeper-window-bench
 	./$(BUILD_DIR)/bench/ledgerkeeper-window-start --runs 5 $(WINDOW_START_COUNTS)
 	python3 bench/commands_vs_pass.py --build $(BUILD_DIR) --counts 10000 --rounds 3
 

@@ -196,6 +196,9 @@ os.makedirs(os.path.join(FAKE_HOME, "tmp"))
 ENV = dict(os.environ, HOME=FAKE_HOME, TMPDIR=os.path.join(FAKE_HOME, "tmp"), XDG_CONFIG_HOME=os.path.join(
     FAKE_HOME, ".config"), XDG_DATA_HOME=os.path.join(FAKE_HOME, ".local", "share"), LC_ALL="C.UTF-8")
 ENV.pop("LEDGERKEEPER_HOME", None)
+# What loads keep (sealed in a protected store) goes to the fake home's cache
+# folder, which the searches below look through too.
+ENV.pop("XDG_CACHE_HOME", None)
 LOGIN = pwd.getpwuid(os.geteuid()).pw_name[:15]
 STORE = os.path.join(WORK, "store")
 DATA = os.path.join(STORE, "Account")
