@@ -198,26 +198,28 @@ bool MayBeCopy(std::string_view fileName, std::string_view stem, bool stemFromNa
 CachedFile CurrentFile(const AccountReading& reading, const std::string& name, std::size_t place,
                        LoadedStretch& stretch, std::vector<std::uint8_t>& read)
 {
-    std::optional<FileStamp> stamp;
+    // The file's stamp as the look before the load found it, else as it is now;
+    // looked up once, and only when needed.
+    std::optional<std::optional<FileStamp>> looked;
+    const auto stamp = [&]() -> const std::optional<FileStamp>& {
+        if (!looked) {
 #ifndef _WIN32
+            looked = reading.stamps != nullptr ? (*reading.stamps)[place] : reading.folder.StampOf(name);
+#else
+            looked.emplace();
+#endif
+        }
+        return *looked;
+    };
     // A file the cache does not know is read at once: its stamp comes with the read.
     if (CachedFile* cached = reading.cache.Find(name, stretch.nextCached)) {
-        stamp = reading.stamps != nullptr ? (*reading.stamps)[place] : reading.folder.StampOf(name);
-        if (stamp && LoadCache::Unchanged(*cached, *stamp)) {
+        if (stamp() && LoadCache::Unchanged(*cached, *stamp())) {
             return CachedFile::Taken(*cached);
         }
     }
-#else
-    static_cast<void>(place);
-#endif
     FileStamp readStamp;
     if (!reading.folder.ReadRegularFile(name, kMaxAccountFileBytes, read, &readStamp)) {
-#ifndef _WIN32
-        if (!stamp) {
-            stamp = reading.stamps != nullptr ? (*reading.stamps)[place] : reading.folder.StampOf(name);
-        }
-#endif
-        return CachedFile::Unread(name, stamp.value_or(FileStamp{}));
+        return CachedFile::Unread(name, stamp().value_or(FileStamp{}));
     }
     if (!readStamp.SettledBefore(reading.recentFrom)) {
         return CachedFile::Unsettled(name, readStamp, read);
