@@ -1,5 +1,7 @@
 #include "core/cache/LoadCacheFile.h"
 
+#include "core/cache/ByteCoding.h"
+#include "core/cache/CacheFileName.h"
 #include "core/platform/Folders.h"
 #include "core/platform/PrivateFile.h"
 #include "core/platform/RuntimeFolder.h"
@@ -20,12 +22,11 @@ namespace lk {
 namespace {
 
 constexpr std::array<std::uint8_t, 8> kMagic{'L', 'K', 'L', 'O', 'A', 'D', 'S', 1};
-constexpr std::size_t kFolderIdSize = 32;
 constexpr std::size_t kChecksumSize = sizeof(std::uint64_t);
 constexpr std::size_t kNonceSize = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
 constexpr std::size_t kTagSize = crypto_aead_xchacha20poly1305_ietf_ABYTES;
 // The magic, whether the body is sealed, and the folder's digest.
-constexpr std::size_t kPlainHeaderSize = kMagic.size() + 1 + kFolderIdSize;
+constexpr std::size_t kPlainHeaderSize = kMagic.size() + 1 + kCacheFolderIdSize;
 // Far above what any store holds: a bigger file is not a cache of ours.
 constexpr std::size_t kMostCacheBytes = std::size_t{1} << 30;
 constexpr std::size_t kMostNameBytes = 255;
@@ -35,54 +36,6 @@ constexpr std::size_t kLeastFileEntryBytes = 2 + 5 * 8 + 4;
 constexpr std::uint64_t kSealingKeyId = 1;
 constexpr char kSealingContext[crypto_kdf_CONTEXTBYTES + 1] = "LKLOADS1";
 
-class Writer
-{
-public:
-    explicit Writer(std::vector<std::uint8_t>& out) : m_out(out) {}
-    void Bytes(std::span<const std::uint8_t> bytes) { m_out.insert(m_out.end(), bytes.begin(), bytes.end()); }
-    template <class Number> void Put(Number number)
-    {
-        for (std::size_t i = 0; i < sizeof(Number); ++i) {
-            m_out.push_back(static_cast<std::uint8_t>(static_cast<std::uint64_t>(number) >> (8 * i)));
-        }
-    }
-
-private:
-    std::vector<std::uint8_t>& m_out;
-};
-
-class Reader
-{
-public:
-    explicit Reader(std::span<const std::uint8_t> in) : m_in(in) {}
-    std::optional<std::span<const std::uint8_t>> Bytes(std::size_t count)
-    {
-        if (count > m_in.size() - m_at) {
-            return std::nullopt;
-        }
-        const auto bytes = m_in.subspan(m_at, count);
-        m_at += count;
-        return bytes;
-    }
-    template <class Number> std::optional<Number> Get()
-    {
-        const auto bytes = Bytes(sizeof(Number));
-        if (!bytes) {
-            return std::nullopt;
-        }
-        std::uint64_t value = 0;
-        for (std::size_t i = 0; i < sizeof(Number); ++i) {
-            value |= static_cast<std::uint64_t>((*bytes)[i]) << (8 * i);
-        }
-        return static_cast<Number>(value);
-    }
-    bool AtEnd() const { return m_at == m_in.size(); }
-
-private:
-    std::span<const std::uint8_t> m_in;
-    std::size_t m_at = 0;
-};
-
 // A check against damage (a crash or a disk that loses bytes), not against
 // forgery: whoever can write the user's cache folder can write the data folder.
 // A store's cache is sealed, which checks it too. Unlike a cryptographic
@@ -90,14 +43,6 @@ private:
 std::uint64_t Checksum(std::span<const std::uint8_t> bytes)
 {
     return DigestOf(bytes);
-}
-
-std::vector<std::uint8_t> FolderDigest(std::string_view path)
-{
-    std::vector<std::uint8_t> digest(kFolderIdSize);
-    crypto_generichash(digest.data(), digest.size(), reinterpret_cast<const std::uint8_t*>(path.data()), path.size(),
-                       nullptr, 0);
-    return digest;
 }
 
 std::optional<SecretBuffer> SealingKey(const StoreKey& key)
@@ -132,7 +77,7 @@ std::size_t BodySize(const LoadCache& cache)
 // each kept file's bytes there: the cache then holds them once, in `out`.
 void PutBody(LoadCache& cache, std::vector<std::uint8_t>& out)
 {
-    Writer writer(out);
+    ByteWriter writer(out);
     const auto kept = std::count_if(cache.Files().begin(), cache.Files().end(), IsKept);
     writer.Put(static_cast<std::uint32_t>(kept));
     for (CachedFile& file : cache.Files()) {
@@ -154,7 +99,7 @@ void PutBody(LoadCache& cache, std::vector<std::uint8_t>& out)
     }
 }
 
-std::optional<CachedFile> GetFile(Reader& reader)
+std::optional<CachedFile> GetFile(ByteReader& reader)
 {
     const auto nameSize = reader.Get<std::uint16_t>();
     if (!nameSize || *nameSize == 0 || *nameSize > kMostNameBytes) {
@@ -187,7 +132,7 @@ std::optional<CachedFile> GetFile(Reader& reader)
 // The cache whose body `stored` holds from `from` on; its files' bytes stay in `stored`.
 LoadCache GetBody(std::shared_ptr<const WipedBytes> stored, std::size_t from, std::size_t size)
 {
-    Reader reader(std::span<const std::uint8_t>(stored->Bytes()).subspan(from, size));
+    ByteReader reader(std::span<const std::uint8_t>(stored->Bytes()).subspan(from, size));
     const auto count = reader.Get<std::uint32_t>();
     if (!count) {
         return {};
@@ -217,17 +162,9 @@ std::filesystem::path LoadCacheFolder()
 LoadCacheFile::LoadCacheFile(std::filesystem::path cacheFolder, const std::filesystem::path& dataFolder)
     : m_folder(std::move(cacheFolder))
 {
-    std::error_code error;
-    std::filesystem::path absolute = std::filesystem::absolute(dataFolder, error).lexically_normal();
-    if (!absolute.empty() && !absolute.has_filename()) {
-        absolute = absolute.parent_path();
-    }
-    m_folderId = FolderDigest(absolute.string());
-    static_cast<void>(SodiumReady());
-    std::string name(16 * 2 + 1, '\0');
-    sodium_bin2hex(name.data(), name.size(), m_folderId.data(), 16);
-    name.pop_back();
-    m_path = m_folder / (name + ".cache");
+    CacheFileName name = CacheFileFor(m_folder, dataFolder, ".cache");
+    m_path = std::move(name.path);
+    m_folderId = std::move(name.folderId);
 }
 
 LoadCache LoadCacheFile::Read(const StoreKey* key) const
@@ -241,10 +178,10 @@ LoadCache LoadCacheFile::Read(const StoreKey* key) const
     }
     auto whole = std::make_shared<WipedBytes>(std::move(*read));
     const std::span<const std::uint8_t> stored = whole->Bytes();
-    Reader reader(stored);
+    ByteReader reader(stored);
     const auto magic = reader.Bytes(kMagic.size());
     const auto sealed = reader.Get<std::uint8_t>();
-    const auto folderId = reader.Bytes(kFolderIdSize);
+    const auto folderId = reader.Bytes(kCacheFolderIdSize);
     if (!magic || !sealed || !folderId || !std::equal(magic->begin(), magic->end(), kMagic.begin()) ||
         *sealed != (key != nullptr ? 1 : 0) || !std::equal(folderId->begin(), folderId->end(), m_folderId.begin())) {
         return {};
@@ -254,7 +191,7 @@ LoadCache LoadCacheFile::Read(const StoreKey* key) const
             return {};
         }
         const std::size_t checked = stored.size() - kChecksumSize;
-        Reader trailer(stored.subspan(checked));
+        ByteReader trailer(stored.subspan(checked));
         if (trailer.Get<std::uint64_t>() != Checksum(stored.first(checked))) {
             return {};
         }
@@ -280,15 +217,12 @@ LoadCache LoadCacheFile::Read(const StoreKey* key) const
 
 bool LoadCacheFile::Write(LoadCache& cache, const StoreKey* key) const
 {
-    // The user's cache folder is shared by programs; ours within it is private.
-    std::error_code error;
-    std::filesystem::create_directories(m_folder.parent_path().parent_path(), error);
-    if (!SodiumReady() || !CreatePrivateFolder(m_folder.parent_path()) || !CreatePrivateFolder(m_folder)) {
+    if (!SodiumReady() || !MakeCacheFolder(m_folder)) {
         return false;
     }
     const std::size_t bodySize = BodySize(cache);
     auto out = std::make_shared<WipedBytes>(std::vector<std::uint8_t>(kMagic.begin(), kMagic.end()));
-    Writer writer(out->Bytes());
+    ByteWriter writer(out->Bytes());
     writer.Put(static_cast<std::uint8_t>(key != nullptr ? 1 : 0));
     writer.Bytes(m_folderId);
     if (key == nullptr) {

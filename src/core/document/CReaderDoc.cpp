@@ -1,5 +1,6 @@
 #include "core/document/CReaderDoc.h"
 
+#include "core/document/ListedFile.h"
 #include "core/document/StoreProtection.h"
 #include "core/editor/EditorTexts.h"
 #include "core/platform/DirectoryListing.h"
@@ -123,6 +124,27 @@ InStretches(std::size_t count, std::size_t stretches,
     return failures;
 }
 
+#ifndef _WIN32
+// The stamp of each of the files `names` of `folder`, looked at on several
+// threads in a large folder; none for one that is no regular file.
+std::vector<std::optional<FileStamp>> StampsOf(const OpenFolder& folder, const std::vector<std::string>& names)
+{
+    std::vector<std::optional<FileStamp>> stamps(names.size());
+    const std::vector<std::exception_ptr> failures =
+        InStretches(names.size(), StretchCount(names.size()), [&](std::size_t, std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                stamps[i] = folder.StampOf(names[i]);
+            }
+        });
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+    }
+    return stamps;
+}
+#endif
+
 // A load that read no more files than this again (or than one in this many)
 // leaves the stored cache as it was.
 constexpr std::size_t kFewFilesRead = 64;
@@ -170,26 +192,6 @@ struct LoadedStretch
     // A protected account file was met that no key read.
     bool protectedUnread = false;
 };
-
-// Wipes a buffer's whole storage, not only what it holds now: earlier files
-// held more.
-template <class Buffer> void WipeWhole(Buffer& buffer)
-{
-    buffer.resize(buffer.capacity());
-    WipeMemory(buffer.data(), buffer.size() * sizeof(buffer[0]));
-}
-
-// Whether the record read from `fileName` may be a copy of the account of
-// `stem`. A line without a stem takes it from its file's name, up to the first
-// full stop: "my.bank.dat" gives "my", which says nothing of "my.dat", so such a
-// record is a copy only under a folder-sync tool's conflict copy name of the stem.
-bool MayBeCopy(std::string_view fileName, std::string_view stem, bool stemFromName)
-{
-    if (IsAccountFileOf(fileName, stem)) {
-        return false;
-    }
-    return !stemFromName || IsConflictCopyName(NameWithoutDatExtension(fileName), stem);
-}
 
 // The file `name` as it is now: its bytes from the cache when its stamp proves
 // them unchanged, else read from the folder into `read` (a file read under a
@@ -250,38 +252,22 @@ void LoadStretch(const AccountReading& reading, std::span<const std::string> all
             continue;
         }
         const std::span<const std::uint8_t> bytes = file.settled ? file.bytes : read;
-        ReadStoredAccountFile(bytes, reading.userName, reading.key, name, content);
-        if (content.protectedFormat && content.outcome == AccountFileOutcome::NotAccount) {
+        auto record = std::make_unique<AccountRecord>();
+        bool stray = false;
+        switch (ReadListedFile(bytes, reading.userName, reading.key, name, content, *record, stray)) {
+        case ListedFileYield::Account:
+            break;
+        case ListedFileYield::Nothing:
+            continue;
+        case ListedFileYield::Unopened:
             stretch.protectedUnread = stretch.protectedUnread || reading.key == nullptr;
             stretch.unopened.push_back(name);
             continue;
-        }
-        if (content.outcome == AccountFileOutcome::Short) {
-            // A short file once hid every file listed after it; now it is only skipped.
+        case ListedFileYield::Short:
             stretch.noShortFile = false;
             continue;
         }
-        // A combined file still here waits for its conversion at the next start.
-        // Read as an account file, its first line would become an account named
-        // after it, whose save would overwrite the accounts not yet converted.
-        if (content.outcome != AccountFileOutcome::Text || EqualsIgnoringAsciiCase(name, kCombinedFileName)) {
-            continue;
-        }
-        auto record = std::make_unique<AccountRecord>();
-        if (!ParseAccountLine(content.text, *record)) {
-            continue;
-        }
-        const bool stemFromName = record->FileStem.empty();
-        if (stemFromName) {
-            const std::string stem = StemFromFileName(name);
-            if (stem.empty()) {
-                continue;
-            }
-            record->FileStem = stem;
-        }
-        record->NotProtected = reading.key != nullptr && !content.protectedFormat;
-        record->LoadedFrom = name;
-        if (MayBeCopy(name, record->FileStem.view(), stemFromName)) {
+        if (stray) {
             stretch.strays.push_back(StrayRecord{stretch.records.size(), name});
         }
         stretch.records.push_back(std::move(record));
@@ -301,6 +287,7 @@ CReaderDoc::CReaderDoc(DocumentContext context) : m_context(std::move(context))
 {
     if (!m_context.loadCacheFolder.empty()) {
         m_loadCacheFile.emplace(m_context.loadCacheFolder, m_context.folders.data);
+        m_accountIndexFile.emplace(m_context.loadCacheFolder, m_context.folders.data);
     }
     if (m_context.desktop == nullptr) {
         m_context.desktop = &SilentDesktopInstance();
@@ -414,7 +401,7 @@ bool CReaderDoc::LoadAllAccounts(AccountList& list, OrderingTable* table)
         std::move(stretch.files.begin(), stretch.files.end(), std::back_inserter(files));
         settledReads += stretch.settledReads;
     }
-    KeepLoadCache(std::move(files), settledReads);
+    const bool cacheKept = KeepLoadCache(std::move(files), settledReads);
     m_cacheIsOfTheList = &list == &m_accountList;
     // A protected store that is locked opens none of its files, and none of them
     // is amiss for that.
@@ -448,6 +435,10 @@ bool CReaderDoc::LoadAllAccounts(AccountList& list, OrderingTable* table)
         if (table != nullptr) {
             table->Join(std::move(stretch.table));
         }
+    }
+    // The index stands for loads that set no copies apart and met no file they could not place.
+    if (!anyStray && noShortFile && m_unopenedFiles.empty()) {
+        KeepAccountIndex(records, cacheKept);
     }
     CopiesSetApart apart = SetCopiesApart(records, strays, [&](std::string_view stem) -> std::optional<std::size_t> {
         const std::string fileName = AccountFileName(stem);
@@ -496,7 +487,7 @@ void CReaderDoc::TakeStoredLoadCache()
     m_loadCache = m_loadCacheFile->Read(GetStoreKey());
 }
 
-void CReaderDoc::KeepLoadCache(std::vector<CachedFile> files, std::size_t settledReads)
+bool CReaderDoc::KeepLoadCache(std::vector<CachedFile> files, std::size_t settledReads)
 {
     // The files taken from the stored cache keep their bytes in it.
     const bool anyStored = std::any_of(files.begin(), files.end(), [](const CachedFile& file) {
@@ -509,9 +500,39 @@ void CReaderDoc::KeepLoadCache(std::vector<CachedFile> files, std::size_t settle
     const std::size_t fewFiles = std::max(kFewFilesRead, m_loadCache.Files().size() / kFewFilesReadPerFile);
     // A protected store read without its key keeps nothing: the cache could only
     // be plain, and would name the store's files outside its folder.
-    if (m_loadCacheFile && settledReads > fewFiles && (m_storeKey || !IsProtectedStore())) {
-        static_cast<void>(m_loadCacheFile->Write(m_loadCache, GetStoreKey()));
+    return m_loadCacheFile && settledReads > fewFiles && (m_storeKey || !IsProtectedStore()) &&
+           m_loadCacheFile->Write(m_loadCache, GetStoreKey());
+}
+
+void CReaderDoc::KeepAccountIndex(const std::vector<std::unique_ptr<AccountRecord>>& records, bool cacheKept)
+{
+    // The index holds the accounts' names and addresses in plain text: a
+    // protected store keeps none.
+    if (!m_accountIndexFile || m_storeKey || IsProtectedStore()) {
+        return;
     }
+    std::error_code error;
+    if (!cacheKept && std::filesystem::exists(m_accountIndexFile->Path(), error)) {
+        return;
+    }
+    AccountIndex index;
+    index.Reserve(m_loadCache.Files().size());
+    auto record = records.begin();
+    for (const CachedFile& file : m_loadCache.Files()) {
+        const bool holdsRecord = record != records.end() && (*record)->LoadedFrom == file.name;
+        // Only a settled stamp proves a file unchanged later.
+        if (file.settled && !file.unread) {
+            if (holdsRecord) {
+                index.AddAccount(file.name, file.stamp, **record);
+            } else {
+                index.AddFile(file.name, file.stamp);
+            }
+        }
+        if (holdsRecord) {
+            ++record;
+        }
+    }
+    static_cast<void>(m_accountIndexFile->Write(index));
 }
 
 void CReaderDoc::ForgetStoredLoadCache()
@@ -519,6 +540,10 @@ void CReaderDoc::ForgetStoredLoadCache()
     if (m_loadCacheFile) {
         std::error_code ignored;
         std::filesystem::remove(m_loadCacheFile->Path(), ignored);
+    }
+    if (m_accountIndexFile) {
+        std::error_code ignored;
+        std::filesystem::remove(m_accountIndexFile->Path(), ignored);
     }
 }
 
@@ -1182,23 +1207,36 @@ std::optional<FolderScan> CReaderDoc::ScanForChanges() const
     scan.recentFrom = RecentFrom(Now());
     const OpenFolder folder(m_context.folders.data);
     scan.names = folder.DatFiles();
-    scan.stamps.resize(scan.names.size());
 #ifndef _WIN32
-    const std::vector<std::exception_ptr> failures = InStretches(scan.names.size(), StretchCount(scan.names.size()),
-                                                                 [&](std::size_t, std::size_t begin, std::size_t end) {
-                                                                     for (std::size_t i = begin; i < end; ++i) {
-                                                                         scan.stamps[i] = folder.StampOf(scan.names[i]);
-                                                                     }
-                                                                 });
-    for (const std::exception_ptr& failure : failures) {
-        if (failure) {
-            std::rethrow_exception(failure);
-        }
-    }
+    scan.stamps = StampsOf(folder, scan.names);
     return IsAsLoaded(folder, scan) ? std::nullopt : std::optional<FolderScan>(std::move(scan));
 #else
     // Without stamps, nothing tells an unchanged folder: every look refreshes.
+    scan.stamps.resize(scan.names.size());
     return scan;
+#endif
+}
+
+std::optional<IndexedListing> CReaderDoc::ListFromIndex()
+{
+#ifndef _WIN32
+    if (!m_accountIndexFile || m_storeKey || IsProtectedStore()) {
+        return std::nullopt;
+    }
+    AccountIndex stored = m_accountIndexFile->Read();
+    if (stored.empty()) {
+        return std::nullopt;
+    }
+    const OpenFolder folder(m_context.folders.data);
+    std::vector<std::string> dotNames;
+    const std::vector<std::string> names = folder.DatFiles(m_temporariesUnchecked ? &dotNames : nullptr);
+    if (m_temporariesUnchecked && folder.IsOpen()) {
+        RemoveStaleTemporaryFilesAmong(m_context.folders.data, dotNames, kStaleTemporaryAge);
+        m_temporariesUnchecked = false;
+    }
+    return IndexedListing::Make(std::move(stored), folder, names, StampsOf(folder, names), m_context.userName);
+#else
+    return std::nullopt;
 #endif
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/cache/AccountIndexFile.h"
 #include "core/cache/LoadCacheFile.h"
 #include "core/document/AccountConflict.h"
+#include "core/document/IndexedListing.h"
 #include "core/document/StoreWrite.h"
 #include "core/platform/FileStamp.h"
 #include "core/platform/FolderLock.h"
@@ -170,6 +172,18 @@ public:
     // window that follows the folder asks this after every notice of a change,
     // so its own saves, already read back, cost no refresh.
     [[nodiscard]] std::optional<FolderScan> ScanForChanges() const;
+    // The accounts as a refresh would list them, from the account index that
+    // the last whole load of a store without protection kept and from the files
+    // changed since, without reading the others. Nothing when the index cannot
+    // stand for a refresh (there is none, the store is protected, or a file is
+    // one that only a whole load places): refresh then. The list stays as it was.
+    [[nodiscard]] std::optional<IndexedListing> ListFromIndex();
+    // The account in the data folder's file `fileName` as it holds it now, as
+    // a load reads it; nothing when it holds none.
+    [[nodiscard]] std::optional<AccountRecord> ReadListedAccount(std::string_view fileName) const
+    {
+        return ReadAccountFileNamed(fileName);
+    }
     // Reads the account again and shows it in the form.
     bool OpenAccount(AccountRecord* record);
 
@@ -247,7 +261,11 @@ private:
     void TakeStoredLoadCache();
     // Makes what a load read the cache of the next one, and keeps it for the
     // next run when the load read more than a few files whose stamps were settled.
-    void KeepLoadCache(std::vector<CachedFile> files, std::size_t settledReads);
+    // Returns whether it was kept.
+    bool KeepLoadCache(std::vector<CachedFile> files, std::size_t settledReads);
+    // Keeps the account index of what the last load read, `records` in listing
+    // order, when the load cache was kept or no index is.
+    void KeepAccountIndex(const std::vector<std::unique_ptr<AccountRecord>>& records, bool cacheKept);
     // Gives the record a new stem and creates its file, trying the next stem
     // while another process holds the name. Call with the store locked.
     StoreWrite SaveUnderNewStem(AccountRecord& record);
@@ -316,6 +334,7 @@ private:
     // What the last load read from each file, and where it is kept between runs.
     LoadCache m_loadCache;
     std::optional<LoadCacheFile> m_loadCacheFile;
+    std::optional<AccountIndexFile> m_accountIndexFile;
     bool m_storedLoadCacheTaken = false;
     // The look at the folder that the next load reads with, for RefreshAccounts(FolderScan).
     std::optional<FolderScan> m_pendingScan;

@@ -22,17 +22,15 @@ bool AccountFilter::Contains(std::u16string_view text) const
 
 bool AccountFilter::Matches(const AccountRecord& record) const
 {
-    if (IsEmpty()) {
-        return true;
-    }
-    if (Contains(record.AccountName.view())) {
-        return true;
-    }
-    if (Contains(FromEightBit(record.Url.view()))) {
-        return true;
-    }
     // SlotCount is compared as an unsigned number, as every walk of the slots does.
-    return kUserNameSlot < record.SlotCount && Contains(FromEightBit(record.Slots[kUserNameSlot].Value.view()));
+    return Matches(record.AccountName.view(), record.Url.view(),
+                   kUserNameSlot < record.SlotCount ? record.Slots[kUserNameSlot].Value.view() : std::string_view());
+}
+
+bool AccountFilter::Matches(std::u16string_view name, std::string_view url, std::string_view userName) const
+{
+    return IsEmpty() || Contains(name) || Contains(FromEightBit(url)) ||
+           (!userName.empty() && Contains(FromEightBit(userName)));
 }
 
 std::vector<AccountRecord*> AccountFilter::Apply(const std::vector<AccountRecord*>& accounts) const

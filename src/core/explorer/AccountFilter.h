@@ -23,6 +23,8 @@ public:
 
     bool IsEmpty() const { return m_folded.empty(); }
     bool Matches(const AccountRecord& record) const;
+    // The same for an account known by these alone; `userName` empty unless its slot is in use.
+    bool Matches(std::u16string_view name, std::string_view url, std::string_view userName) const;
     // The entries of `accounts` that match, in the same order.
     std::vector<AccountRecord*> Apply(const std::vector<AccountRecord*>& accounts) const;
     // The rows of `listing` that match, in the same order, their names still

@@ -20,6 +20,11 @@ bool IsListed(const AccountRecord& record)
     return Listed(record.IsHidden(), record.SlotCount != 0, !record.AccountName.empty());
 }
 
+bool IsListedAt(const OrderingTable& table, std::size_t position)
+{
+    return Listed(table.IsHiddenAt(position), table.HasSlotsAt(position), !table.NameAt(position).empty());
+}
+
 bool TreeListing::IsNotProtectedAt(std::size_t row) const
 {
     return std::binary_search(notProtectedRows.begin(), notProtectedRows.end(), row);
@@ -37,9 +42,8 @@ TreeListing ListedAccounts(const OrderingTable& table)
     listing.records.reserve(table.size());
     listing.spans.reserve(table.size());
     for (std::size_t i = 0; i < table.size(); ++i) {
-        // The rule of IsListed, on what the table took out of the record.
-        const std::u16string_view name = table.NameAt(i);
-        if (Listed(table.IsHiddenAt(i), table.HasSlotsAt(i), !name.empty())) {
+        if (IsListedAt(table, i)) {
+            const std::u16string_view name = table.NameAt(i);
             if (table.IsNotProtectedAt(i)) {
                 listing.notProtectedRows.push_back(static_cast<std::uint32_t>(listing.records.size()));
             }

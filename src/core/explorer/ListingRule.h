@@ -13,6 +13,8 @@ class OrderingTable;
 
 // Whether the explorer lists a record: not hidden, a slot in use, and a name.
 bool IsListed(const AccountRecord& record);
+// The same rule for the entry at `position` of an ordering table.
+bool IsListedAt(const OrderingTable& table, std::size_t position);
 
 // One tree's listed accounts in its order, and where each one's name lies in a
 // block of names: a tree keeps the block rather than copying every name out of

@@ -25,7 +25,7 @@ bool EndsWithDat(std::string_view name)
 
 } // namespace
 
-bool ListingOrderLess(const std::string& a, const std::string& b)
+bool ListingOrderLess(std::string_view a, std::string_view b)
 {
     const std::size_t common = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < common; ++i) {

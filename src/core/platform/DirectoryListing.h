@@ -21,7 +21,7 @@ std::vector<std::string> ListDatFilesAt(int folder, std::vector<std::string>* do
 #endif
 
 // The order that ListDatFiles uses, for tests and other listings.
-bool ListingOrderLess(const std::string& a, const std::string& b);
+bool ListingOrderLess(std::string_view a, std::string_view b);
 // Sorts `names` into that order, as std::sort with ListingOrderLess would, only
 // faster for a long listing.
 void SortInListingOrder(std::vector<std::string>& names);

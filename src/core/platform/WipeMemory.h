@@ -10,4 +10,12 @@ namespace lk {
 // allocator, where any later allocation could see it.
 void WipeMemory(void* memory, std::size_t size) noexcept;
 
+// Wipes a buffer's whole storage, not only what it holds now: a buffer that
+// goes from file to file held more before.
+template <class Buffer> void WipeWhole(Buffer& buffer)
+{
+    buffer.resize(buffer.capacity());
+    WipeMemory(buffer.data(), buffer.size() * sizeof(buffer[0]));
+}
+
 } // namespace lk

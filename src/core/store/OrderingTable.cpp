@@ -28,18 +28,24 @@ void OrderingTable::Reserve(std::size_t count)
 
 void OrderingTable::Add(AccountRecord& record)
 {
-    Entry entry;
+    Add(record.AccountName.view(), record.UseCount, record.SortIndex, record.IsHidden(), record.SlotCount != 0);
+    Entry& entry = entries_.back();
     entry.record = &record;
-    const std::u16string_view name = record.AccountName.view();
+    entry.notProtected = record.NotProtected;
+    entry.inConflict = record.InConflict;
+}
+
+void OrderingTable::Add(std::u16string_view name, std::uint32_t useCount, std::int32_t sortIndex, bool hidden,
+                        bool hasSlots)
+{
+    Entry entry;
     entry.nameBegin = static_cast<std::uint32_t>(names_->size());
     entry.nameSize = static_cast<std::uint32_t>(name.size());
     names_->append(name);
-    entry.useCount = record.UseCount;
-    entry.sortIndex = record.SortIndex;
-    entry.hidden = record.IsHidden();
-    entry.hasSlots = record.SlotCount != 0;
-    entry.notProtected = record.NotProtected;
-    entry.inConflict = record.InConflict;
+    entry.useCount = useCount;
+    entry.sortIndex = sortIndex;
+    entry.hidden = hidden;
+    entry.hasSlots = hasSlots;
     order_.push_back(static_cast<std::uint32_t>(entries_.size()));
     entries_.push_back(entry);
 }

@@ -31,6 +31,10 @@ public:
     // Adds an entry for `record` at the end, as a list that appends it would
     // have it. Only before the first pass.
     void Add(AccountRecord& record);
+    // Adds an entry made of what the passes and the listing rule look at, with
+    // no record behind it (RecordAt gives null): an account a command knows
+    // from the account index without reading its file.
+    void Add(std::u16string_view name, std::uint32_t useCount, std::int32_t sortIndex, bool hidden, bool hasSlots);
     // Adds the entries of `tail` at the end, in its order. Only before the first
     // pass of either: a load that reads on several threads makes a table of each
     // stretch while its records are fresh in the cache, then joins them.
@@ -49,6 +53,8 @@ public:
     // The entries in the table's order.
     std::size_t size() const { return order_.size(); }
     AccountRecord* RecordAt(std::size_t position) const { return EntryAt(position).record; }
+    // How many entries were added before the one at `position`.
+    std::size_t AddedPlaceAt(std::size_t position) const { return order_[position]; }
     std::u16string_view NameAt(std::size_t position) const;
     // Where the name of the entry at `position` lies in the block of every name.
     std::uint32_t NameBeginAt(std::size_t position) const { return EntryAt(position).nameBegin; }

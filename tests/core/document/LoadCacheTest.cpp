@@ -1,3 +1,4 @@
+#include "FileChanges.h"
 #include "StoreFixture.h"
 #include "core/cache/LoadCacheFile.h"
 #include "core/document/StoreProtection.h"
@@ -6,20 +7,22 @@
 #include "core/protect/StoreKey.h"
 #include "core/store/AccountFile.h"
 
-#include <array>
-#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <sstream>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace lk {
 namespace {
 
+using test::Change;
+using test::PutAccountFile;
 using test::ReadBytes;
+using test::RewriteInPlace;
 using test::WriteBytes;
+
+constexpr std::u16string_view kUser = test::StoreFixture::kUser;
 
 // Far enough in the future that every file of the test counts as settled: what
 // the cache holds is then taken on its stamp alone.
@@ -39,41 +42,6 @@ std::string Summary(const AccountList& list)
             << ' ' << record->Slots[0].Value.view() << ' ' << record->UseCount << ' ' << record->InConflict << '\n';
     }
     return out.str();
-}
-
-void SetModifiedTime(const std::filesystem::path& file, timespec time)
-{
-    const std::array<timespec, 2> times{time, time};
-    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times.data(), 0), 0);
-}
-
-timespec ModifiedTime(const std::filesystem::path& file)
-{
-    struct stat info
-    {};
-    EXPECT_EQ(::stat(file.c_str(), &info), 0);
-    return info.st_mtim;
-}
-
-constexpr std::u16string_view kUser = test::StoreFixture::kUser;
-
-void PutAccountFile(const std::filesystem::path& file, std::u16string_view name)
-{
-    WriteBytes(file, WriteAccountFile(test::StoreFixture::Account(name), kUser));
-}
-
-// Rewrites an account file in place with an account of a name as long as its
-// own, its modification time put back.
-void RewriteInPlace(const std::filesystem::path& file, std::u16string_view name)
-{
-    const timespec modified = ModifiedTime(file);
-    const std::vector<std::uint8_t> bytes = WriteAccountFile(test::StoreFixture::Account(name), kUser);
-    ASSERT_EQ(bytes.size(), ReadBytes(file).size());
-    const int fd = ::open(file.c_str(), O_WRONLY);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
-    ::close(fd);
-    SetModifiedTime(file, modified);
 }
 
 class LoadCacheTest : public test::StoreFixture
@@ -120,17 +88,6 @@ protected:
     }
 };
 
-struct Change
-{
-    const char* what;
-    std::function<void(const std::filesystem::path& data)> make;
-};
-
-void PrintTo(const Change& change, std::ostream* out)
-{
-    *out << change.what;
-}
-
 class LoadCacheChangeTest : public LoadCacheTest, public testing::WithParamInterface<Change>
 {};
 
@@ -170,49 +127,8 @@ TEST_P(LoadCacheChangeTest, LookFindsTheChangeAndItsRefreshShowsIt)
     EXPECT_FALSE(window->ScanForChanges().has_value());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Changes, LoadCacheChangeTest,
-    testing::Values(
-        Change{"Nothing", [](const std::filesystem::path&) {}},
-        Change{"InPlaceSameSizeTimePutBack",
-               [](const std::filesystem::path& data) { RewriteInPlace(data / "target.dat", u"Bravo"); }},
-        Change{"ReplacedByRenameSameSizeAndTime",
-               [](const std::filesystem::path& data) {
-                   const timespec modified = ModifiedTime(data / "target.dat");
-                   PutAccountFile(data / ".incoming", u"Carol");
-                   SetModifiedTime(data / ".incoming", modified);
-                   std::filesystem::rename(data / ".incoming", data / "target.dat");
-               }},
-        Change{"TimeSetBack",
-               [](const std::filesystem::path& data) {
-                   PutAccountFile(data / "target.dat", u"Delta");
-                   SetModifiedTime(data / "target.dat", timespec{946684800, 0});
-               }},
-        Change{"Removed", [](const std::filesystem::path& data) { std::filesystem::remove(data / "target.dat"); }},
-        Change{"Added", [](const std::filesystem::path& data) { PutAccountFile(data / "zulu.dat", u"Zulu"); }},
-        Change{"ReplacedByFolder",
-               [](const std::filesystem::path& data) {
-                   std::filesystem::remove(data / "target.dat");
-                   std::filesystem::create_directory(data / "target.dat");
-               }},
-        Change{"ReplacedByLink",
-               [](const std::filesystem::path& data) {
-                   std::filesystem::remove(data / "target.dat");
-                   std::filesystem::create_symlink("a1.dat", data / "target.dat");
-               }},
-        Change{"CutShort",
-               [](const std::filesystem::path& data) {
-                   std::vector<std::uint8_t> bytes = ReadBytes(data / "target.dat");
-                   bytes.resize(4);
-                   WriteBytes(data / "target.dat", bytes);
-               }},
-        Change{"CopyMadeBySyncTool",
-               [](const std::filesystem::path& data) {
-                   AccountRecord copy = test::StoreFixture::Account(u"Alpha", "target");
-                   copy.UseCount = 9;
-                   WriteBytes(data / "target.sync-conflict-20260101-000000-ABCDEFG.dat", WriteAccountFile(copy, kUser));
-               }}),
-    [](const testing::TestParamInfo<Change>& info) { return info.param.what; });
+INSTANTIATE_TEST_SUITE_P(Changes, LoadCacheChangeTest, testing::ValuesIn(test::FileChanges()),
+                         [](const testing::TestParamInfo<Change>& info) { return info.param.what; });
 
 // A load into another list than the one shown (an import, the printing
 // listing) may see a change the shown list has not: the next look finds the

@@ -1,0 +1,184 @@
+#include "core/cache/AccountIndexFile.h"
+
+#include "core/cache/ByteCoding.h"
+#include "core/cache/CacheFileName.h"
+#include "core/cache/LoadCache.h"
+#include "core/platform/PrivateFile.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <optional>
+
+namespace lk {
+namespace {
+
+constexpr std::array<std::uint8_t, 8> kMagic{'L', 'K', 'I', 'N', 'D', 'E', 'X', 1};
+constexpr std::size_t kHeaderSize = kMagic.size() + kCacheFolderIdSize;
+constexpr std::size_t kChecksumSize = sizeof(std::uint64_t);
+// Far above what any store's index holds: a bigger file is not an index of ours.
+constexpr std::size_t kMostIndexBytes = std::size_t{1} << 30;
+constexpr std::size_t kMostNameBytes = 255;
+// A file's entry without its texts: their sizes, the stamp, the account's numbers.
+constexpr std::size_t kLeastEntryBytes = 2 + 5 * 8 + 1;
+// And about what one takes with them: a large index is not copied as it grows.
+constexpr std::size_t kTypicalEntryBytes = 160;
+
+void PutText(ByteWriter& writer, std::string_view text)
+{
+    writer.Put(static_cast<std::uint16_t>(text.size()));
+    writer.Bytes({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+}
+
+std::optional<std::string_view> GetText(ByteReader& reader)
+{
+    const auto size = reader.Get<std::uint16_t>();
+    const auto bytes = size ? reader.Bytes(*size) : std::nullopt;
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+}
+
+void PutEntry(ByteWriter& writer, const AccountIndex& index, const IndexedFile& file)
+{
+    PutText(writer, index.FileNameOf(file));
+    writer.Put(file.stamp.device);
+    writer.Put(file.stamp.inode);
+    writer.Put(file.stamp.size);
+    writer.Put(file.stamp.modified);
+    writer.Put(file.stamp.changed);
+    writer.Put(static_cast<std::uint8_t>(file.hasAccount ? 1 : 0));
+    if (!file.hasAccount) {
+        return;
+    }
+    writer.Put(file.useCount);
+    writer.Put(file.sortIndex);
+    writer.Put(static_cast<std::uint8_t>(file.hidden ? 1 : 0));
+    writer.Put(file.slotCount);
+    const std::u16string_view name = index.AccountNameOf(file);
+    writer.Put(static_cast<std::uint16_t>(name.size()));
+    for (const char16_t unit : name) {
+        writer.Put(static_cast<std::uint16_t>(unit));
+    }
+    PutText(writer, index.UrlOf(file));
+    PutText(writer, index.UserNameOf(file));
+}
+
+// Reads one entry into `index`; false when the bytes are not one.
+bool GetEntry(ByteReader& reader, AccountIndex& index, std::u16string& name)
+{
+    const auto fileName = GetText(reader);
+    if (!fileName || fileName->empty() || fileName->size() > kMostNameBytes) {
+        return false;
+    }
+    IndexedFile file;
+    const auto device = reader.Get<std::uint64_t>();
+    const auto inode = reader.Get<std::uint64_t>();
+    const auto size = reader.Get<std::uint64_t>();
+    const auto modified = reader.Get<std::int64_t>();
+    const auto changed = reader.Get<std::int64_t>();
+    const auto hasAccount = reader.Get<std::uint8_t>();
+    if (!device || !inode || !size || !modified || !changed || !hasAccount || *hasAccount > 1) {
+        return false;
+    }
+    file.stamp = FileStamp{*device, *inode, *size, *modified, *changed};
+    if (*hasAccount == 0) {
+        index.Add(file, *fileName, {}, {}, {});
+        return true;
+    }
+    file.hasAccount = true;
+    const auto useCount = reader.Get<std::uint32_t>();
+    const auto sortIndex = reader.Get<std::int32_t>();
+    const auto hidden = reader.Get<std::uint8_t>();
+    const auto slotCount = reader.Get<std::uint32_t>();
+    const auto nameSize = reader.Get<std::uint16_t>();
+    if (!useCount || !sortIndex || !hidden || *hidden > 1 || !slotCount || !nameSize) {
+        return false;
+    }
+    file.useCount = *useCount;
+    file.sortIndex = *sortIndex;
+    file.hidden = *hidden == 1;
+    file.slotCount = *slotCount;
+    const auto units = reader.Bytes(std::size_t{*nameSize} * 2);
+    if (!units) {
+        return false;
+    }
+    name.resize(*nameSize);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(name.data(), units->data(), units->size());
+    } else {
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            name[i] = static_cast<char16_t>((*units)[2 * i] | ((*units)[2 * i + 1] << 8));
+        }
+    }
+    const auto url = GetText(reader);
+    const auto userName = GetText(reader);
+    if (!url || !userName) {
+        return false;
+    }
+    index.Add(file, *fileName, name, *url, *userName);
+    return true;
+}
+
+} // namespace
+
+AccountIndexFile::AccountIndexFile(const std::filesystem::path& cacheFolder, const std::filesystem::path& dataFolder)
+    : m_folder(cacheFolder)
+{
+    CacheFileName name = CacheFileFor(cacheFolder, dataFolder, ".index");
+    m_path = std::move(name.path);
+    m_folderId = std::move(name.folderId);
+}
+
+AccountIndex AccountIndexFile::Read() const
+{
+    const std::optional<std::vector<std::uint8_t>> read = ReadRegularFile(m_path, kMostIndexBytes, LinkRule::Refuse);
+    if (!read || read->size() < kHeaderSize + sizeof(std::uint32_t) + kChecksumSize) {
+        return {};
+    }
+    const std::span<const std::uint8_t> stored(*read);
+    const std::size_t checked = stored.size() - kChecksumSize;
+    ByteReader trailer(stored.subspan(checked));
+    if (trailer.Get<std::uint64_t>() != DigestOf(stored.first(checked))) {
+        return {};
+    }
+    ByteReader reader(stored.first(checked));
+    const auto magic = reader.Bytes(kMagic.size());
+    const auto folderId = reader.Bytes(kCacheFolderIdSize);
+    const auto count = reader.Get<std::uint32_t>();
+    if (!magic || !folderId || !count || !std::equal(magic->begin(), magic->end(), kMagic.begin()) ||
+        !std::equal(folderId->begin(), folderId->end(), m_folderId.begin())) {
+        return {};
+    }
+    AccountIndex index;
+    index.Reserve(std::min<std::size_t>(*count, checked / kLeastEntryBytes));
+    std::u16string name;
+    for (std::uint32_t i = 0; i < *count; ++i) {
+        if (!GetEntry(reader, index, name)) {
+            return {};
+        }
+    }
+    return reader.AtEnd() ? index : AccountIndex();
+}
+
+bool AccountIndexFile::Write(const AccountIndex& index) const
+{
+    if (!MakeCacheFolder(m_folder)) {
+        return false;
+    }
+    std::vector<std::uint8_t> out;
+    out.reserve(kHeaderSize + index.size() * kTypicalEntryBytes);
+    ByteWriter writer(out);
+    writer.Bytes(kMagic);
+    writer.Bytes(m_folderId);
+    writer.Put(static_cast<std::uint32_t>(index.size()));
+    for (std::size_t i = 0; i < index.size(); ++i) {
+        PutEntry(writer, index, index.At(i));
+    }
+    writer.Put(static_cast<std::uint64_t>(DigestOf(out)));
+    return ReplaceFileAtomically(m_path, out, Durability::Unflushed);
+}
+
+} // namespace lk

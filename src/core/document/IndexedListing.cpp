@@ -1,0 +1,135 @@
+#include "core/document/IndexedListing.h"
+
+#include "core/document/ListedFile.h"
+#include "core/explorer/ListingRule.h"
+#include "core/platform/OpenFolder.h"
+#include "core/platform/WipeMemory.h"
+#include "core/store/OrderingTable.h"
+
+#include <algorithm>
+
+namespace lk {
+
+std::optional<IndexedListing> IndexedListing::Make(AccountIndex stored, const OpenFolder& folder,
+                                                   std::span<const std::string> names,
+                                                   std::span<const std::optional<FileStamp>> stamps,
+                                                   std::u16string_view userName)
+{
+    IndexedListing listing;
+    listing.m_stored = std::make_unique<AccountIndex>(std::move(stored));
+    listing.m_read = std::make_unique<AccountIndex>();
+    // Every account in listing order: which index knows it, and where.
+    std::vector<std::pair<const AccountIndex*, std::size_t>> accounts;
+    accounts.reserve(names.size());
+    // One buffer for the bytes and one for the text, from file to file, as a load has.
+    std::vector<std::uint8_t> read;
+    AccountFileContent content;
+    bool placeable = true;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < names.size() && placeable; ++i) {
+        const std::size_t known = stamps[i] ? listing.m_stored->Find(names[i], next) : AccountIndex::kNone;
+        if (known != AccountIndex::kNone && listing.m_stored->At(known).stamp == *stamps[i]) {
+            if (listing.m_stored->At(known).hasAccount) {
+                accounts.emplace_back(listing.m_stored.get(), known);
+            }
+            continue;
+        }
+        // Anything but a small regular file of that very name is skipped unread, as a load skips it.
+        FileStamp stamp;
+        if (!folder.ReadRegularFile(names[i], kMaxAccountFileBytes, read, &stamp)) {
+            continue;
+        }
+        ++listing.m_filesRead;
+        AccountRecord record;
+        bool stray = false;
+        switch (ReadListedFile(read, userName, nullptr, names[i], content, record, stray)) {
+        case ListedFileYield::Account:
+            if (stray) {
+                placeable = false;
+            } else {
+                listing.m_read->AddAccount(names[i], stamp, record);
+                accounts.emplace_back(listing.m_read.get(), listing.m_read->size() - 1);
+            }
+            break;
+        case ListedFileYield::Nothing:
+            break;
+        case ListedFileYield::Unopened:
+        case ListedFileYield::Short:
+            placeable = false;
+            break;
+        }
+    }
+    // Both held the last files' passwords.
+    WipeWhole(read);
+    WipeWhole(content.text);
+    if (!placeable) {
+        return std::nullopt;
+    }
+
+    listing.m_accounts.reserve(accounts.size());
+    for (const auto& [index, place] : accounts) {
+        const IndexedFile& file = index->At(place);
+        listing.m_accounts.push_back(
+            {index->AccountNameOf(file), index->UrlOf(file), index->UserNameOf(file), index->FileNameOf(file), &file});
+    }
+    return listing;
+}
+
+void IndexedListing::Order()
+{
+    if (m_ordered) {
+        return;
+    }
+    m_ordered = true;
+    OrderingTable table;
+    table.Reserve(m_accounts.size());
+    for (const IndexedAccount& account : m_accounts) {
+        const IndexedFile& file = *account.file;
+        table.Add(account.name, file.useCount, file.sortIndex, file.hidden, file.slotCount != 0);
+    }
+    const auto inOrder = [&](std::vector<IndexedAccount>& accounts, bool listedOnly) {
+        accounts.reserve(table.size());
+        for (std::size_t position = 0; position < table.size(); ++position) {
+            if (!listedOnly || IsListedAt(table, position)) {
+                accounts.push_back(m_accounts[table.AddedPlaceAt(position)]);
+            }
+        }
+    };
+    // The four passes of a refresh, each tree filled after its second.
+    table.SortByName();
+    table.SortByName();
+    inOrder(m_alphabet, true);
+    table.SortByFrequency();
+    table.SortByFrequency();
+    inOrder(m_frequency, true);
+    inOrder(m_list, false);
+}
+
+const std::vector<IndexedAccount>& IndexedListing::Frequency()
+{
+    Order();
+    return m_frequency;
+}
+
+const std::vector<IndexedAccount>& IndexedListing::Alphabet()
+{
+    Order();
+    return m_alphabet;
+}
+
+std::optional<std::string_view> IndexedListing::FileOfFirstNamed(std::u16string_view name)
+{
+    // An account whose name no other account has needs no ordering to be the first.
+    const auto named = [&](const IndexedAccount& account) { return account.name == name; };
+    const auto first = std::find_if(m_accounts.begin(), m_accounts.end(), named);
+    if (first == m_accounts.end()) {
+        return std::nullopt;
+    }
+    if (std::find_if(first + 1, m_accounts.end(), named) == m_accounts.end()) {
+        return first->fileName;
+    }
+    Order();
+    return std::find_if(m_list.begin(), m_list.end(), named)->fileName;
+}
+
+} // namespace lk

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/cache/AccountIndex.h"
+#include "core/platform/FileStamp.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lk {
+
+class OpenFolder;
+
+// One account of an indexed listing: what a command that lists or searches
+// shows of it, and the file it lies in.
+struct IndexedAccount
+{
+    std::u16string_view name;
+    std::string_view url;
+    // Empty unless its slot is in use.
+    std::string_view userName;
+    std::string_view fileName;
+    // What the index knows of its file besides.
+    const IndexedFile* file = nullptr;
+};
+
+// The accounts of a store as a refresh lists them (the same accounts, in the
+// same orders), made from the account index and the files whose stamps changed
+// since it was written, without reading the others: what a command that only
+// lists, searches or finds one account by name needs.
+class IndexedListing
+{
+public:
+    // The listing of the folder `folder`, whose account files are `names` (in
+    // listing order) with their stamps as a look just found them; `stored` is
+    // the index as kept, `recentFrom` as the look's RecentFrom gave it. Nothing
+    // when a file is one that only a whole load can place: a copy of another
+    // file's account, a protected file, a file shorter than a header.
+    static std::optional<IndexedListing> Make(AccountIndex stored, const OpenFolder& folder,
+                                              std::span<const std::string> names,
+                                              std::span<const std::optional<FileStamp>> stamps,
+                                              std::u16string_view userName);
+
+    // The listed accounts in the Frequency tree's order, and in the Alphabet
+    // tree's; ordered at the first call of either.
+    const std::vector<IndexedAccount>& Frequency();
+    const std::vector<IndexedAccount>& Alphabet();
+    // The file of the first account named `name` in the list's order, as the
+    // store's find by name gives it; hidden and unlisted accounts count.
+    std::optional<std::string_view> FileOfFirstNamed(std::u16string_view name);
+    // How many account files were read rather than known from the index.
+    std::size_t FilesRead() const { return m_filesRead; }
+
+private:
+    IndexedListing() = default;
+    // Runs the ordering passes of a refresh, once.
+    void Order();
+
+    // The index as kept, and the files read now; the accounts point into both,
+    // which stay where they are when the listing moves.
+    std::unique_ptr<AccountIndex> m_stored;
+    std::unique_ptr<AccountIndex> m_read;
+    // Every account in listing order.
+    std::vector<IndexedAccount> m_accounts;
+    std::vector<IndexedAccount> m_frequency;
+    std::vector<IndexedAccount> m_alphabet;
+    // Every account, listed or not, in the list's order.
+    std::vector<IndexedAccount> m_list;
+    bool m_ordered = false;
+    std::size_t m_filesRead = 0;
+};
+
+} // namespace lk
