@@ -20,4 +20,25 @@ AccountRecord* RequireAccountNamed(Store& store, std::string_view name, std::ost
     return record;
 }
 
+const AccountRecord* RequireAccountToRead(Store& store, std::string_view name, std::optional<AccountRecord>& read,
+                                          std::ostream& err)
+{
+    if (store.indexed) {
+        const std::u16string wanted = FromEightBit(name);
+        const std::optional<std::string_view> file = store.indexed->FileOfFirstNamed(wanted);
+        if (!file) {
+            err << "ledgerkeeper-cli: no account named " << name << '\n';
+            return nullptr;
+        }
+        read = store.document.ReadListedAccount(*file);
+        if (read && read->AccountName.view() == wanted) {
+            return &*read;
+        }
+        // The file changed since the folder was looked at: the store is read whole after all.
+        read.reset();
+        store.ListWhole();
+    }
+    return RequireAccountNamed(store, name, err);
+}
+
 } // namespace lk::cli

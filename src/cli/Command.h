@@ -15,6 +15,9 @@ enum class StoreOpening
 {
     // Its accounts listed as the explorer lists them.
     Listed,
+    // For a command that only lists, searches or shows: its accounts listed
+    // from the account index when the index can stand for them, else as Listed.
+    Indexed,
     // Locked until the command ends, and its accounts read once, in the data
     // folder's order: what a merge into the whole store (import) compares with.
     LockedForMerge,

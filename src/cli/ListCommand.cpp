@@ -2,10 +2,8 @@
 #include "cli/Command.h"
 #include "cli/Commands.h"
 #include "cli/Json.h"
-#include "cli/NotProtectedMark.h"
+#include "cli/ListedLine.h"
 #include "cli/Store.h"
-#include "core/explorer/ConflictMark.h"
-#include "core/platform/TextConversion.h"
 
 #include <ostream>
 #include <string>
@@ -28,6 +26,8 @@ public:
                "    are named on standard error";
     }
 
+    StoreOpening Opening() const override { return StoreOpening::Indexed; }
+
     int Execute(Store& store, const std::vector<std::string>& args, std::ostream& out, std::ostream&) override
     {
         const Arguments arguments(args, {"--order"}, {"--json"});
@@ -39,23 +39,23 @@ public:
             throw UsageError{"--order is frequency or alphabet"};
         }
         if (arguments.Flag("--json")) {
+            store.ListWhole();
             WriteAccountsJson(out, order == "frequency" ? store.pane.frequencyAccounts : store.pane.alphabetAccounts);
             return kDone;
         }
         // One line at a time through one buffer: the listing of a large store is
         // never held whole.
         std::string line;
+        if (store.indexed) {
+            for (const IndexedAccount& account :
+                 order == "frequency" ? store.indexed->Frequency() : store.indexed->Alphabet()) {
+                out << ListedLine(account.name, false, false, line);
+            }
+            return kDone;
+        }
         for (const AccountRecord* record :
              order == "frequency" ? store.pane.frequencyAccounts : store.pane.alphabetAccounts) {
-            ToEightBit(record->AccountName.view(), line);
-            if (record->NotProtected) {
-                line += kNotProtectedMark;
-            }
-            if (record->InConflict) {
-                line += kConflictMark;
-            }
-            line.push_back('\n');
-            out << line;
+            out << ListedLine(record->AccountName.view(), record->NotProtected, record->InConflict, line);
         }
         return kDone;
     }

@@ -2,14 +2,14 @@
 #include "cli/Command.h"
 #include "cli/Commands.h"
 #include "cli/Json.h"
-#include "cli/NotProtectedMark.h"
+#include "cli/ListedLine.h"
 #include "cli/Store.h"
 #include "core/explorer/AccountFilter.h"
-#include "core/explorer/ConflictMark.h"
 #include "core/platform/TextConversion.h"
 #include "core/store/AccountRecord.h"
 
 #include <ostream>
+#include <string>
 
 namespace lk::cli {
 namespace {
@@ -25,18 +25,28 @@ public:
                "    in Frequency order (as the explorer's Find box shows them); exit 0 also when none match";
     }
 
+    StoreOpening Opening() const override { return StoreOpening::Indexed; }
+
     int Execute(Store& store, const std::vector<std::string>& args, std::ostream& out, std::ostream&) override
     {
         const Arguments arguments(args, {}, {"--json"});
         const AccountFilter filter(FromEightBit(arguments.Single("search text")));
-        const std::vector<AccountRecord*> matching = filter.Apply(store.pane.frequencyAccounts);
         if (arguments.Flag("--json")) {
-            WriteAccountsJson(out, matching);
+            store.ListWhole();
+            WriteAccountsJson(out, filter.Apply(store.pane.frequencyAccounts));
             return kDone;
         }
-        for (const AccountRecord* record : matching) {
-            out << ToEightBit(record->AccountName.view()) << (record->NotProtected ? kNotProtectedMark : "")
-                << (record->InConflict ? kConflictMark : "") << '\n';
+        std::string line;
+        if (store.indexed) {
+            for (const IndexedAccount& account : store.indexed->Frequency()) {
+                if (filter.Matches(account.name, account.url, account.userName)) {
+                    out << ListedLine(account.name, false, false, line);
+                }
+            }
+            return kDone;
+        }
+        for (const AccountRecord* record : filter.Apply(store.pane.frequencyAccounts)) {
+            out << ListedLine(record->AccountName.view(), record->NotProtected, record->InConflict, line);
         }
         return kDone;
     }

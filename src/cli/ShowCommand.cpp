@@ -23,11 +23,14 @@ public:
                "    with --json as one JSON object, holding the password only with --password";
     }
 
+    StoreOpening Opening() const override { return StoreOpening::Indexed; }
+
     int Execute(Store& store, const std::vector<std::string>& args, std::ostream& out, std::ostream& err) override
     {
         const Arguments arguments(args, {}, {"--password", "--json"});
         const std::string& name = arguments.Single("account name");
-        const AccountRecord* record = RequireAccountNamed(store, name, err);
+        std::optional<AccountRecord> read;
+        const AccountRecord* record = RequireAccountToRead(store, name, read, err);
         if (record == nullptr) {
             return kRefused;
         }

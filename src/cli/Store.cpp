@@ -115,7 +115,15 @@ Store::Store(const Folders& folders, std::ostream& err, std::optional<StoreKey> 
     if (opening == StoreOpening::LockedForMerge) {
         lock_.emplace(folders.data);
         ReadForMerge();
-    } else {
+    } else if (opening != StoreOpening::Indexed || !(indexed = document.ListFromIndex())) {
+        document.RefreshAccounts();
+    }
+}
+
+void Store::ListWhole()
+{
+    if (indexed) {
+        indexed.reset();
         document.RefreshAccounts();
     }
 }

@@ -93,6 +93,13 @@ public:
     // The cost of a new key file: tuned to this machine (tests choose a cheap one).
     std::function<KeyDerivationCost()> newKeyCost = [] { return KeyDerivationCost::Tuned(); };
 
+    // The accounts as listed from the account index, when the store was opened
+    // Indexed and the index could stand for them; the document's list is then empty.
+    std::optional<IndexedListing> indexed;
+    // Lists the accounts as Listed does, for a command opened Indexed that needs
+    // them whole after all.
+    void ListWhole();
+
     // Whether the store was opened for a merge and is locked until it closes.
     bool LockedForMerge() const { return lock_.has_value(); }
 

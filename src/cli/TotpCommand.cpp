@@ -23,11 +23,14 @@ public:
                "    object with the code, the seconds it is still good for and its period";
     }
 
+    StoreOpening Opening() const override { return StoreOpening::Indexed; }
+
     int Execute(Store& store, const std::vector<std::string>& args, std::ostream& out, std::ostream& err) override
     {
         const Arguments arguments(args, {}, {"--json"});
         const std::string& name = arguments.Single("account name");
-        const AccountRecord* record = RequireAccountNamed(store, name, err);
+        std::optional<AccountRecord> read;
+        const AccountRecord* record = RequireAccountToRead(store, name, read, err);
         if (record == nullptr) {
             return kRefused;
         }
