@@ -20,8 +20,8 @@ AccountRecord* RequireAccountNamed(Store& store, std::string_view name, std::ost
     return record;
 }
 
-const AccountRecord* RequireAccountToRead(Store& store, std::string_view name, std::optional<AccountRecord>& read,
-                                          std::ostream& err)
+AccountRecord* RequireAccount(Store& store, std::string_view name, std::optional<AccountRecord>& read,
+                              std::ostream& err, bool forSave)
 {
     if (store.indexed) {
         const std::u16string wanted = FromEightBit(name);
@@ -32,6 +32,9 @@ const AccountRecord* RequireAccountToRead(Store& store, std::string_view name, s
         }
         read = store.document.ReadListedAccount(*file);
         if (read && read->AccountName.view() == wanted) {
+            if (forSave) {
+                read->SortIndex = store.indexed->SortIndexOf(*file);
+            }
             return &*read;
         }
         // The file changed since the folder was looked at: the store is read whole after all.

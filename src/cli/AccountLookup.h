@@ -18,9 +18,10 @@ AccountRecord* FirstAccountNamed(Store& store, std::string_view name);
 // on `err` and returns null.
 AccountRecord* RequireAccountNamed(Store& store, std::string_view name, std::ostream& err);
 
-// The same for a command that only reads the account: when the store was listed
-// from the account index, the account is read from its one file into `read`.
-const AccountRecord* RequireAccountToRead(Store& store, std::string_view name, std::optional<AccountRecord>& read,
-                                          std::ostream& err);
+// The same for a command that works on the one account: when the store was
+// listed from the account index, the account is read from its file into `read`
+// (the list holds none), with the SortIndex a refresh gives it when `forSave`.
+AccountRecord* RequireAccount(Store& store, std::string_view name, std::optional<AccountRecord>& read,
+                              std::ostream& err, bool forSave);
 
 } // namespace lk::cli

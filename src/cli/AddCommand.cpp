@@ -26,6 +26,8 @@ public:
                "    input; --password P is visible to other processes and stays in the shell's history";
     }
 
+    StoreOpening Opening() const override { return StoreOpening::Indexed; }
+
     int Execute(Store& store, const std::vector<std::string>& args, std::ostream&, std::ostream& err) override
     {
         const Arguments arguments(args, {"--name", "--url", "--user", "--id", "--password", "--comment"},

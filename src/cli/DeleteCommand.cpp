@@ -22,11 +22,14 @@ public:
                "    first, answered Yes only with --yes; a file that could not be removed is named";
     }
 
+    StoreOpening Opening() const override { return StoreOpening::Indexed; }
+
     int Execute(Store& store, const std::vector<std::string>& args, std::ostream&, std::ostream& err) override
     {
         const Arguments arguments(args, {}, {"--yes"});
         const std::string& name = arguments.Single("account name");
-        AccountRecord* record = RequireAccountNamed(store, name, err);
+        std::optional<AccountRecord> read;
+        AccountRecord* record = RequireAccount(store, name, read, err, false);
         if (record == nullptr) {
             return kRefused;
         }

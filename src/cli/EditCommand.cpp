@@ -105,6 +105,8 @@ public:
                "    with --password-stdin), --no-totp removes it";
     }
 
+    StoreOpening Opening() const override { return StoreOpening::Indexed; }
+
     int Execute(Store& store, const std::vector<std::string>& args, std::ostream&, std::ostream& err) override
     {
         const Arguments arguments(args, {"--name", "--url", "--user", "--id", "--comment"},
@@ -113,7 +115,8 @@ public:
             throw UsageError{"--totp-stdin and --no-totp exclude each other"};
         }
         const std::string& name = arguments.Single("account name");
-        AccountRecord* record = RequireAccountNamed(store, name, err);
+        std::optional<AccountRecord> read;
+        AccountRecord* record = RequireAccount(store, name, read, err, true);
         if (record == nullptr) {
             return kRefused;
         }

@@ -23,11 +23,14 @@ public:
                "    not protected in a protected store is logged in only with --yes, and stays as it is";
     }
 
+    StoreOpening Opening() const override { return StoreOpening::Indexed; }
+
     int Execute(Store& store, const std::vector<std::string>& args, std::ostream& out, std::ostream& err) override
     {
         const Arguments arguments(args, {}, {"--no-open", "--yes"});
         const std::string& name = arguments.Single("account name");
-        AccountRecord* record = RequireAccountNamed(store, name, err);
+        std::optional<AccountRecord> read;
+        AccountRecord* record = RequireAccount(store, name, read, err, true);
         if (record == nullptr) {
             return kRefused;
         }

@@ -30,7 +30,7 @@ public:
         const Arguments arguments(args, {}, {"--password", "--json"});
         const std::string& name = arguments.Single("account name");
         std::optional<AccountRecord> read;
-        const AccountRecord* record = RequireAccountToRead(store, name, read, err);
+        const AccountRecord* record = RequireAccount(store, name, read, err, false);
         if (record == nullptr) {
             return kRefused;
         }

@@ -146,9 +146,15 @@ std::vector<std::optional<FileStamp>> StampsOf(const OpenFolder& folder, const s
 #endif
 
 // A load that read no more files than this again (or than one in this many)
-// leaves the stored cache as it was.
+// leaves the stored cache as it was, and so does a command its account index.
 constexpr std::size_t kFewFilesRead = 64;
 constexpr std::size_t kFewFilesReadPerFile = 64;
+
+// How many files of `files` are few enough to be read again at each load.
+std::size_t FewFilesOf(std::size_t files)
+{
+    return std::max(kFewFilesRead, files / kFewFilesReadPerFile);
+}
 
 // What every thread of a refresh reads with.
 struct AccountReading
@@ -436,8 +442,8 @@ bool CReaderDoc::LoadAllAccounts(AccountList& list, OrderingTable* table)
             table->Join(std::move(stretch.table));
         }
     }
-    // The index stands for loads that set no copies apart and met no file they could not place.
-    if (!anyStray && noShortFile && m_unopenedFiles.empty()) {
+    // The index stands for loads that set no copies apart and met no file they could not open.
+    if (!anyStray && m_unopenedFiles.empty()) {
         KeepAccountIndex(records, cacheKept);
     }
     CopiesSetApart apart = SetCopiesApart(records, strays, [&](std::string_view stem) -> std::optional<std::size_t> {
@@ -497,7 +503,7 @@ bool CReaderDoc::KeepLoadCache(std::vector<CachedFile> files, std::size_t settle
                             anyStored ? m_loadCache.Stored() : std::vector<std::shared_ptr<const WipedBytes>>{});
     // A few files read again at each load cost less than writing the whole
     // cache after every change: it is kept for the next run once more changed.
-    const std::size_t fewFiles = std::max(kFewFilesRead, m_loadCache.Files().size() / kFewFilesReadPerFile);
+    const std::size_t fewFiles = FewFilesOf(m_loadCache.Files().size());
     // A protected store read without its key keeps nothing: the cache could only
     // be plain, and would name the store's files outside its folder.
     return m_loadCacheFile && settledReads > fewFiles && (m_storeKey || !IsProtectedStore()) &&
@@ -1234,7 +1240,20 @@ std::optional<IndexedListing> CReaderDoc::ListFromIndex()
         RemoveStaleTemporaryFilesAmong(m_context.folders.data, dotNames, kStaleTemporaryAge);
         m_temporariesUnchecked = false;
     }
-    return IndexedListing::Make(std::move(stored), folder, names, StampsOf(folder, names), m_context.userName);
+    const std::int64_t recentFrom = RecentFrom(Now());
+    std::optional<IndexedListing> listing =
+        IndexedListing::Make(std::move(stored), folder, names, StampsOf(folder, names), m_context.userName, recentFrom);
+    if (!listing) {
+        return std::nullopt;
+    }
+    // As a load would have found: every file is one the index knows unprotected or
+    // one read now, and a protected one would have left no listing.
+    m_protectedFilesUnread = false;
+    // Files read again at every command cost more than keeping the index anew, once there are more than a few.
+    if (listing->SettledReads() > FewFilesOf(names.size())) {
+        static_cast<void>(m_accountIndexFile->Write(listing->Renewed(recentFrom)));
+    }
+    return listing;
 #else
     return std::nullopt;
 #endif

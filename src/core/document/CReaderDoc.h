@@ -176,7 +176,8 @@ public:
     // the last whole load of a store without protection kept and from the files
     // changed since, without reading the others. Nothing when the index cannot
     // stand for a refresh (there is none, the store is protected, or a file is
-    // one that only a whole load places): refresh then. The list stays as it was.
+    // one that only a whole load places: a copy, a protected file): refresh
+    // then. The list stays as it was.
     [[nodiscard]] std::optional<IndexedListing> ListFromIndex();
     // The account in the data folder's file `fileName` as it holds it now, as
     // a load reads it; nothing when it holds none.

@@ -13,14 +13,12 @@ namespace lk {
 std::optional<IndexedListing> IndexedListing::Make(AccountIndex stored, const OpenFolder& folder,
                                                    std::span<const std::string> names,
                                                    std::span<const std::optional<FileStamp>> stamps,
-                                                   std::u16string_view userName)
+                                                   std::u16string_view userName, std::int64_t recentFrom)
 {
     IndexedListing listing;
     listing.m_stored = std::make_unique<AccountIndex>(std::move(stored));
     listing.m_read = std::make_unique<AccountIndex>();
-    // Every account in listing order: which index knows it, and where.
-    std::vector<std::pair<const AccountIndex*, std::size_t>> accounts;
-    accounts.reserve(names.size());
+    listing.m_files.reserve(names.size());
     // One buffer for the bytes and one for the text, from file to file, as a load has.
     std::vector<std::uint8_t> read;
     AccountFileContent content;
@@ -29,9 +27,7 @@ std::optional<IndexedListing> IndexedListing::Make(AccountIndex stored, const Op
     for (std::size_t i = 0; i < names.size() && placeable; ++i) {
         const std::size_t known = stamps[i] ? listing.m_stored->Find(names[i], next) : AccountIndex::kNone;
         if (known != AccountIndex::kNone && listing.m_stored->At(known).stamp == *stamps[i]) {
-            if (listing.m_stored->At(known).hasAccount) {
-                accounts.emplace_back(listing.m_stored.get(), known);
-            }
+            listing.m_files.push_back({listing.m_stored.get(), known});
             continue;
         }
         // Anything but a small regular file of that very name is skipped unread, as a load skips it.
@@ -40,6 +36,7 @@ std::optional<IndexedListing> IndexedListing::Make(AccountIndex stored, const Op
             continue;
         }
         ++listing.m_filesRead;
+        listing.m_settledReads += stamp.SettledBefore(recentFrom) ? 1 : 0;
         AccountRecord record;
         bool stray = false;
         switch (ReadListedFile(read, userName, nullptr, names[i], content, record, stray)) {
@@ -48,13 +45,15 @@ std::optional<IndexedListing> IndexedListing::Make(AccountIndex stored, const Op
                 placeable = false;
             } else {
                 listing.m_read->AddAccount(names[i], stamp, record);
-                accounts.emplace_back(listing.m_read.get(), listing.m_read->size() - 1);
+                listing.m_files.push_back({listing.m_read.get(), listing.m_read->size() - 1});
             }
             break;
         case ListedFileYield::Nothing:
+        case ListedFileYield::Short:
+            listing.m_read->AddFile(names[i], stamp);
+            listing.m_files.push_back({listing.m_read.get(), listing.m_read->size() - 1});
             break;
         case ListedFileYield::Unopened:
-        case ListedFileYield::Short:
             placeable = false;
             break;
         }
@@ -66,13 +65,30 @@ std::optional<IndexedListing> IndexedListing::Make(AccountIndex stored, const Op
         return std::nullopt;
     }
 
-    listing.m_accounts.reserve(accounts.size());
-    for (const auto& [index, place] : accounts) {
+    listing.m_accounts.reserve(listing.m_files.size());
+    for (const auto& [index, place] : listing.m_files) {
         const IndexedFile& file = index->At(place);
-        listing.m_accounts.push_back(
-            {index->AccountNameOf(file), index->UrlOf(file), index->UserNameOf(file), index->FileNameOf(file), &file});
+        if (file.hasAccount) {
+            listing.m_accounts.push_back({index->AccountNameOf(file), index->UrlOf(file), index->UserNameOf(file),
+                                          index->FileNameOf(file), &file});
+        }
     }
     return listing;
+}
+
+AccountIndex IndexedListing::Renewed(std::int64_t recentFrom) const
+{
+    AccountIndex renewed;
+    renewed.Reserve(m_files.size());
+    for (const auto& [index, place] : m_files) {
+        const IndexedFile& file = index->At(place);
+        // Only a settled stamp proves a file unchanged later.
+        if (file.stamp.SettledBefore(recentFrom)) {
+            renewed.Add(file, index->FileNameOf(file), index->AccountNameOf(file), index->UrlOf(file),
+                        index->UserNameOf(file));
+        }
+    }
+    return renewed;
 }
 
 void IndexedListing::Order()
@@ -103,6 +119,10 @@ void IndexedListing::Order()
     table.SortByFrequency();
     inOrder(m_frequency, true);
     inOrder(m_list, false);
+    m_sortIndexes.resize(m_accounts.size());
+    for (std::size_t place = 0; place < m_accounts.size(); ++place) {
+        m_sortIndexes[place] = table.SortIndexOfAdded(place);
+    }
 }
 
 const std::vector<IndexedAccount>& IndexedListing::Frequency()
@@ -130,6 +150,14 @@ std::optional<std::string_view> IndexedListing::FileOfFirstNamed(std::u16string_
     }
     Order();
     return std::find_if(m_list.begin(), m_list.end(), named)->fileName;
+}
+
+std::int32_t IndexedListing::SortIndexOf(std::string_view fileName)
+{
+    Order();
+    const auto account = std::find_if(m_accounts.begin(), m_accounts.end(),
+                                      [&](const IndexedAccount& a) { return a.fileName == fileName; });
+    return account == m_accounts.end() ? 0 : m_sortIndexes[static_cast<std::size_t>(account - m_accounts.begin())];
 }
 
 } // namespace lk

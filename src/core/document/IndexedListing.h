@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lk {
@@ -37,13 +38,13 @@ class IndexedListing
 public:
     // The listing of the folder `folder`, whose account files are `names` (in
     // listing order) with their stamps as a look just found them; `stored` is
-    // the index as kept, `recentFrom` as the look's RecentFrom gave it. Nothing
+    // the index as kept, `recentFrom` as RecentFrom gave it for the look. Nothing
     // when a file is one that only a whole load can place: a copy of another
-    // file's account, a protected file, a file shorter than a header.
+    // file's account, a protected file.
     static std::optional<IndexedListing> Make(AccountIndex stored, const OpenFolder& folder,
                                               std::span<const std::string> names,
                                               std::span<const std::optional<FileStamp>> stamps,
-                                              std::u16string_view userName);
+                                              std::u16string_view userName, std::int64_t recentFrom);
 
     // The listed accounts in the Frequency tree's order, and in the Alphabet
     // tree's; ordered at the first call of either.
@@ -52,8 +53,17 @@ public:
     // The file of the first account named `name` in the list's order, as the
     // store's find by name gives it; hidden and unlisted accounts count.
     std::optional<std::string_view> FileOfFirstNamed(std::u16string_view name);
-    // How many account files were read rather than known from the index.
+    // The SortIndex that a refresh gives the account in `fileName`, which a
+    // save writes into its file; 0 for a file that holds no listed account.
+    std::int32_t SortIndexOf(std::string_view fileName);
+    // How many account files were read rather than known from the index, and
+    // how many of them under a settled stamp.
     std::size_t FilesRead() const { return m_filesRead; }
+    std::size_t SettledReads() const { return m_settledReads; }
+    // The index of the folder as listed now: what the kept one knew of the
+    // files unchanged since, and what was read of the others (those settled
+    // before `recentFrom`). For when enough files were read to keep it anew.
+    [[nodiscard]] AccountIndex Renewed(std::int64_t recentFrom) const;
 
 private:
     IndexedListing() = default;
@@ -64,14 +74,20 @@ private:
     // which stay where they are when the listing moves.
     std::unique_ptr<AccountIndex> m_stored;
     std::unique_ptr<AccountIndex> m_read;
+    // Every file of the listing that was known or read, in its order: which
+    // index holds it, and where.
+    std::vector<std::pair<const AccountIndex*, std::size_t>> m_files;
     // Every account in listing order.
     std::vector<IndexedAccount> m_accounts;
     std::vector<IndexedAccount> m_frequency;
     std::vector<IndexedAccount> m_alphabet;
     // Every account, listed or not, in the list's order.
     std::vector<IndexedAccount> m_list;
+    // The SortIndex of each account, by its place in listing order.
+    std::vector<std::int32_t> m_sortIndexes;
     bool m_ordered = false;
     std::size_t m_filesRead = 0;
+    std::size_t m_settledReads = 0;
 };
 
 } // namespace lk

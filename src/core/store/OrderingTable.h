@@ -55,6 +55,8 @@ public:
     AccountRecord* RecordAt(std::size_t position) const { return EntryAt(position).record; }
     // How many entries were added before the one at `position`.
     std::size_t AddedPlaceAt(std::size_t position) const { return order_[position]; }
+    // The SortIndex the passes gave the entry added at `place`, as the list takes it.
+    std::int32_t SortIndexOfAdded(std::size_t place) const { return entries_[place].sortIndex; }
     std::u16string_view NameAt(std::size_t position) const;
     // Where the name of the entry at `position` lies in the block of every name.
     std::uint32_t NameBeginAt(std::size_t position) const { return EntryAt(position).nameBegin; }

@@ -143,15 +143,15 @@ class AccountIndexChangeTest : public AccountIndexTest, public testing::WithPara
 {};
 
 // After each way a file can change, the next command lists, searches and finds
-// what a refresh would; a file that only a whole load can place (a file cut
-// short, a sync tool's copy) leaves the command to refresh.
+// what a refresh would; a file that only a whole load can place (a sync tool's
+// copy) leaves the command to refresh.
 TEST_P(AccountIndexChangeTest, ListingFromTheIndexIsWhatARefreshLists)
 {
     KeepIndex();
     GetParam().make(folders.data);
     std::optional<IndexedListing> listing = IndexedDocument()->ListFromIndex();
     const std::string_view what = GetParam().what;
-    ASSERT_EQ(listing.has_value(), what != "CutShort" && what != "CopyMadeBySyncTool");
+    ASSERT_EQ(listing.has_value(), what != "CopyMadeBySyncTool");
     if (listing) {
         ExpectAsRefreshed(*listing);
     }
@@ -170,6 +170,25 @@ TEST_F(AccountIndexTest, OnlyFilesChangedSinceTheIndexAreRead)
     ASSERT_TRUE(listing.has_value());
     EXPECT_EQ(listing->FilesRead(), 2U);
     ExpectAsRefreshed(*listing);
+}
+
+// A command that read more than a few files keeps the index anew: the next
+// one reads none, and lists what a refresh lists.
+TEST_F(AccountIndexTest, ManyFilesReadKeepTheIndexAnew)
+{
+    KeepIndex();
+    for (int i = 0; i < 70; ++i) {
+        const std::string number = std::to_string(i);
+        test::PutAccountFile(DataFile("a" + number + ".dat"),
+                             u"Renamed " + std::u16string(number.begin(), number.end()));
+    }
+    std::optional<IndexedListing> first = IndexedDocument()->ListFromIndex();
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->FilesRead(), 70U);
+    std::optional<IndexedListing> second = IndexedDocument()->ListFromIndex();
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(second->FilesRead(), 0U);
+    ExpectAsRefreshed(*second);
 }
 
 // An index that is damaged, cut short or another folder's is not taken; nor is
