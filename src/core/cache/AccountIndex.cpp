@@ -62,6 +62,7 @@ void AccountIndex::Add(IndexedFile file, std::string_view fileName, std::u16stri
     file.urlSize = static_cast<std::uint32_t>(url.size());
     file.userNameBegin = AddText(userName);
     file.userNameSize = static_cast<std::uint32_t>(userName.size());
+    m_accountCount += file.hasAccount ? 1 : 0;
     m_files.push_back(file);
 }
 

@@ -4,8 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lk {
@@ -34,6 +36,21 @@ struct IndexedFile
     std::uint32_t userNameSize = 0;
 };
 
+// The orders a refresh gives the accounts of an index, each account by its
+// place among the index's files that hold one: what the ordering passes make
+// of them, kept so that a command that finds every file unchanged need not run
+// them again.
+struct AccountOrders
+{
+    // The listed accounts in the Alphabet tree's order and in the Frequency tree's.
+    std::vector<std::uint32_t> alphabet;
+    std::vector<std::uint32_t> frequency;
+    // Every account in the list's order.
+    std::vector<std::uint32_t> list;
+    // The SortIndex of each account, by its place.
+    std::vector<std::int32_t> sortIndexes;
+};
+
 // What a command that lists, searches or finds accounts needs of each account
 // file, beside the stamp of the file it came from: a store's accounts without
 // their passwords, comments and the rest, which stay in the files. A file whose
@@ -54,6 +71,12 @@ public:
     // the blocks is the index's own. For the reader of the stored index.
     void Add(IndexedFile file, std::string_view fileName, std::u16string_view accountName, std::string_view url,
              std::string_view userName);
+
+    // The orders of the index's accounts, when it has them.
+    void SetOrders(AccountOrders orders) { m_orders = std::move(orders); }
+    const std::optional<AccountOrders>& Orders() const { return m_orders; }
+    // How many of its files hold an account.
+    std::size_t AccountCount() const { return m_accountCount; }
 
     std::size_t size() const { return m_files.size(); }
     bool empty() const { return m_files.empty(); }
@@ -84,6 +107,8 @@ private:
     std::string m_texts;
     // The accounts' names, one after the other.
     std::u16string m_accountNames;
+    std::size_t m_accountCount = 0;
+    std::optional<AccountOrders> m_orders;
 };
 
 } // namespace lk

@@ -122,6 +122,71 @@ bool GetEntry(ByteReader& reader, AccountIndex& index, std::u16string& name)
     return true;
 }
 
+template <class Number> void PutNumbers(ByteWriter& writer, const std::vector<Number>& numbers)
+{
+    writer.Put(static_cast<std::uint32_t>(numbers.size()));
+    for (const Number number : numbers) {
+        writer.Put(number);
+    }
+}
+
+template <class Number> bool GetNumbers(ByteReader& reader, std::vector<Number>& numbers)
+{
+    const auto count = reader.Get<std::uint32_t>();
+    if (!count) {
+        return false;
+    }
+    numbers.reserve(*count);
+    for (std::uint32_t i = 0; i < *count; ++i) {
+        const auto number = reader.Get<Number>();
+        if (!number) {
+            return false;
+        }
+        numbers.push_back(*number);
+    }
+    return true;
+}
+
+void PutOrders(ByteWriter& writer, const std::optional<AccountOrders>& orders)
+{
+    writer.Put(static_cast<std::uint8_t>(orders ? 1 : 0));
+    if (orders) {
+        PutNumbers(writer, orders->alphabet);
+        PutNumbers(writer, orders->frequency);
+        PutNumbers(writer, orders->list);
+        PutNumbers(writer, orders->sortIndexes);
+    }
+}
+
+// Reads the orders, if the index has them, into `index`; false when the bytes
+// are not orders of its accounts.
+bool GetOrders(ByteReader& reader, AccountIndex& index)
+{
+    const auto hasOrders = reader.Get<std::uint8_t>();
+    if (!hasOrders || *hasOrders > 1) {
+        return false;
+    }
+    if (*hasOrders == 0) {
+        return true;
+    }
+    AccountOrders orders;
+    if (!GetNumbers(reader, orders.alphabet) || !GetNumbers(reader, orders.frequency) ||
+        !GetNumbers(reader, orders.list) || !GetNumbers(reader, orders.sortIndexes)) {
+        return false;
+    }
+    const std::size_t accounts = index.AccountCount();
+    const auto placesOk = [&](const std::vector<std::uint32_t>& places) {
+        return places.size() <= accounts &&
+               std::all_of(places.begin(), places.end(), [&](std::uint32_t place) { return place < accounts; });
+    };
+    if (!placesOk(orders.alphabet) || !placesOk(orders.frequency) || !placesOk(orders.list) ||
+        orders.list.size() != accounts || orders.sortIndexes.size() != accounts) {
+        return false;
+    }
+    index.SetOrders(std::move(orders));
+    return true;
+}
+
 } // namespace
 
 AccountIndexFile::AccountIndexFile(const std::filesystem::path& cacheFolder, const std::filesystem::path& dataFolder)
@@ -160,7 +225,10 @@ AccountIndex AccountIndexFile::Read() const
             return {};
         }
     }
-    return reader.AtEnd() ? index : AccountIndex();
+    if (!GetOrders(reader, index) || !reader.AtEnd()) {
+        return {};
+    }
+    return index;
 }
 
 bool AccountIndexFile::Write(const AccountIndex& index) const
@@ -177,6 +245,7 @@ bool AccountIndexFile::Write(const AccountIndex& index) const
     for (std::size_t i = 0; i < index.size(); ++i) {
         PutEntry(writer, index, index.At(i));
     }
+    PutOrders(writer, index.Orders());
     writer.Put(static_cast<std::uint64_t>(DigestOf(out)));
     return ReplaceFileAtomically(m_path, out, Durability::Unflushed);
 }

@@ -146,7 +146,7 @@ std::vector<std::optional<FileStamp>> StampsOf(const OpenFolder& folder, const s
 #endif
 
 // A load that read no more files than this again (or than one in this many)
-// leaves the stored cache as it was, and so does a command its account index.
+// leaves the stored cache as it was.
 constexpr std::size_t kFewFilesRead = 64;
 constexpr std::size_t kFewFilesReadPerFile = 64;
 
@@ -538,6 +538,7 @@ void CReaderDoc::KeepAccountIndex(const std::vector<std::unique_ptr<AccountRecor
             ++record;
         }
     }
+    AddOrders(index);
     static_cast<void>(m_accountIndexFile->Write(index));
 }
 
@@ -1231,6 +1232,10 @@ std::optional<IndexedListing> CReaderDoc::ListFromIndex()
     }
     AccountIndex stored = m_accountIndexFile->Read();
     if (stored.empty()) {
+        // One that is damaged or of another form goes, so that the refresh
+        // instead keeps it anew, as it keeps one that is missing.
+        std::error_code ignored;
+        std::filesystem::remove(m_accountIndexFile->Path(), ignored);
         return std::nullopt;
     }
     const OpenFolder folder(m_context.folders.data);
@@ -1249,8 +1254,10 @@ std::optional<IndexedListing> CReaderDoc::ListFromIndex()
     // As a load would have found: every file is one the index knows unprotected or
     // one read now, and a protected one would have left no listing.
     m_protectedFilesUnread = false;
-    // Files read again at every command cost more than keeping the index anew, once there are more than a few.
-    if (listing->SettledReads() > FewFilesOf(names.size())) {
+    // A changed file would be read again by every command, and the ordering
+    // passes run again, until the index is kept anew: once is cheaper. Only a
+    // file settled for a while can be kept.
+    if (listing->SettledReads() > 0) {
         static_cast<void>(m_accountIndexFile->Write(listing->Renewed(recentFrom)));
     }
     return listing;

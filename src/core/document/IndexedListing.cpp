@@ -76,6 +76,52 @@ std::optional<IndexedListing> IndexedListing::Make(AccountIndex stored, const Op
     return listing;
 }
 
+AccountOrders OrderAccounts(std::span<const IndexedAccount> accounts)
+{
+    OrderingTable table;
+    table.Reserve(accounts.size());
+    for (const IndexedAccount& account : accounts) {
+        const IndexedFile& file = *account.file;
+        table.Add(account.name, file.useCount, file.sortIndex, file.hidden, file.slotCount != 0);
+    }
+    const auto places = [&](std::vector<std::uint32_t>& order, bool listedOnly) {
+        order.reserve(table.size());
+        for (std::size_t position = 0; position < table.size(); ++position) {
+            if (!listedOnly || IsListedAt(table, position)) {
+                order.push_back(static_cast<std::uint32_t>(table.AddedPlaceAt(position)));
+            }
+        }
+    };
+    AccountOrders orders;
+    // The four passes of a refresh, each tree filled after its second.
+    table.SortByName();
+    table.SortByName();
+    places(orders.alphabet, true);
+    table.SortByFrequency();
+    table.SortByFrequency();
+    places(orders.frequency, true);
+    places(orders.list, false);
+    orders.sortIndexes.resize(accounts.size());
+    for (std::size_t place = 0; place < accounts.size(); ++place) {
+        orders.sortIndexes[place] = table.SortIndexOfAdded(place);
+    }
+    return orders;
+}
+
+void AddOrders(AccountIndex& index)
+{
+    std::vector<IndexedAccount> accounts;
+    accounts.reserve(index.AccountCount());
+    for (std::size_t i = 0; i < index.size(); ++i) {
+        const IndexedFile& file = index.At(i);
+        if (file.hasAccount) {
+            accounts.push_back(
+                {index.AccountNameOf(file), index.UrlOf(file), index.UserNameOf(file), index.FileNameOf(file), &file});
+        }
+    }
+    index.SetOrders(OrderAccounts(accounts));
+}
+
 AccountIndex IndexedListing::Renewed(std::int64_t recentFrom) const
 {
     AccountIndex renewed;
@@ -88,6 +134,7 @@ AccountIndex IndexedListing::Renewed(std::int64_t recentFrom) const
                         index->UserNameOf(file));
         }
     }
+    AddOrders(renewed);
     return renewed;
 }
 
@@ -97,32 +144,19 @@ void IndexedListing::Order()
         return;
     }
     m_ordered = true;
-    OrderingTable table;
-    table.Reserve(m_accounts.size());
-    for (const IndexedAccount& account : m_accounts) {
-        const IndexedFile& file = *account.file;
-        table.Add(account.name, file.useCount, file.sortIndex, file.hidden, file.slotCount != 0);
-    }
-    const auto inOrder = [&](std::vector<IndexedAccount>& accounts, bool listedOnly) {
-        accounts.reserve(table.size());
-        for (std::size_t position = 0; position < table.size(); ++position) {
-            if (!listedOnly || IsListedAt(table, position)) {
-                accounts.push_back(m_accounts[table.AddedPlaceAt(position)]);
-            }
+    // Every file as the index knew it: its accounts are the index's, in its order.
+    const bool unchanged = m_filesRead == 0 && m_files.size() == m_stored->size();
+    const AccountOrders orders = unchanged && m_stored->Orders() ? *m_stored->Orders() : OrderAccounts(m_accounts);
+    const auto inOrder = [&](const std::vector<std::uint32_t>& places, std::vector<IndexedAccount>& accounts) {
+        accounts.reserve(places.size());
+        for (const std::uint32_t place : places) {
+            accounts.push_back(m_accounts[place]);
         }
     };
-    // The four passes of a refresh, each tree filled after its second.
-    table.SortByName();
-    table.SortByName();
-    inOrder(m_alphabet, true);
-    table.SortByFrequency();
-    table.SortByFrequency();
-    inOrder(m_frequency, true);
-    inOrder(m_list, false);
-    m_sortIndexes.resize(m_accounts.size());
-    for (std::size_t place = 0; place < m_accounts.size(); ++place) {
-        m_sortIndexes[place] = table.SortIndexOfAdded(place);
-    }
+    inOrder(orders.alphabet, m_alphabet);
+    inOrder(orders.frequency, m_frequency);
+    inOrder(orders.list, m_list);
+    m_sortIndexes = orders.sortIndexes;
 }
 
 const std::vector<IndexedAccount>& IndexedListing::Frequency()

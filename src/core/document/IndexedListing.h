@@ -29,6 +29,12 @@ struct IndexedAccount
     const IndexedFile* file = nullptr;
 };
 
+// The orders a refresh gives `accounts` (in listing order), each account by
+// its place among them.
+AccountOrders OrderAccounts(std::span<const IndexedAccount> accounts);
+// Gives `index` the orders a refresh gives its accounts, to be kept with it.
+void AddOrders(AccountIndex& index);
+
 // The accounts of a store as a refresh lists them (the same accounts, in the
 // same orders), made from the account index and the files whose stamps changed
 // since it was written, without reading the others: what a command that only
@@ -60,14 +66,16 @@ public:
     // how many of them under a settled stamp.
     std::size_t FilesRead() const { return m_filesRead; }
     std::size_t SettledReads() const { return m_settledReads; }
-    // The index of the folder as listed now: what the kept one knew of the
-    // files unchanged since, and what was read of the others (those settled
-    // before `recentFrom`). For when enough files were read to keep it anew.
+    // The index of the folder as listed now, with its orders: what the kept
+    // one knew of the files unchanged since, and what was read of the others
+    // (those settled before `recentFrom`). For when enough files were read to
+    // keep it anew.
     [[nodiscard]] AccountIndex Renewed(std::int64_t recentFrom) const;
 
 private:
     IndexedListing() = default;
-    // Runs the ordering passes of a refresh, once.
+    // Orders the accounts as a refresh does, once: as the index keeps them when
+    // every file is as it knew it, else by the ordering passes.
     void Order();
 
     // The index as kept, and the files read now; the accounts point into both,

@@ -32,7 +32,8 @@ public:
     TreeListing Apply(const TreeListing& listing) const;
 
 private:
-    bool Contains(std::u16string_view text) const;
+    // Whether the text (UTF-16, or 8-bit as the store keeps it) holds the filter, case folded.
+    template <class Char> bool Contains(std::basic_string_view<Char> text) const;
 
     std::u16string m_folded;
 };

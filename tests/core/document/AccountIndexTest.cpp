@@ -172,27 +172,32 @@ TEST_F(AccountIndexTest, OnlyFilesChangedSinceTheIndexAreRead)
     ExpectAsRefreshed(*listing);
 }
 
-// A command that read more than a few files keeps the index anew: the next
-// one reads none, and lists what a refresh lists.
-TEST_F(AccountIndexTest, ManyFilesReadKeepTheIndexAnew)
+// A command that read a file changed since the index was kept keeps it anew
+// (a file changed a moment ago is kept only once it has settled): the next
+// command reads none, and lists what a refresh lists.
+TEST_F(AccountIndexTest, FileReadKeepsTheIndexAnew)
 {
     KeepIndex();
-    for (int i = 0; i < 70; ++i) {
-        const std::string number = std::to_string(i);
-        test::PutAccountFile(DataFile("a" + number + ".dat"),
-                             u"Renamed " + std::u16string(number.begin(), number.end()));
-    }
+    test::PutAccountFile(DataFile("a7.dat"), u"Renamed");
     std::optional<IndexedListing> first = IndexedDocument()->ListFromIndex();
     ASSERT_TRUE(first.has_value());
-    EXPECT_EQ(first->FilesRead(), 70U);
+    EXPECT_EQ(first->FilesRead(), 1U);
     std::optional<IndexedListing> second = IndexedDocument()->ListFromIndex();
     ASSERT_TRUE(second.has_value());
     EXPECT_EQ(second->FilesRead(), 0U);
     ExpectAsRefreshed(*second);
+
+    test::PutAccountFile(DataFile("a8.dat"), u"Just now");
+    auto now = std::make_unique<CReaderDoc>(DocumentContext{folders, std::u16string(kUser), &desktop, nullptr,
+                                                            cacheFolder, std::chrono::system_clock::now});
+    ASSERT_TRUE(now->ListFromIndex().has_value());
+    std::optional<IndexedListing> third = IndexedDocument()->ListFromIndex();
+    ASSERT_TRUE(third.has_value());
+    EXPECT_EQ(third->FilesRead(), 1U);
 }
 
-// An index that is damaged, cut short or another folder's is not taken; nor is
-// one of a store that became protected, which keeps none.
+// An index that is damaged, cut short or another folder's is not taken, and
+// the refresh made instead keeps it anew.
 TEST_F(AccountIndexTest, IndexIsTakenOnlyWhenItIsThisStoresOwnAndWhole)
 {
     const AccountIndexFile own(cacheFolder, folders.data);
@@ -229,7 +234,11 @@ TEST_F(AccountIndexTest, IndexIsTakenOnlyWhenItIsThisStoresOwnAndWhole)
         SCOPED_TRACE(c.what);
         KeepIndex();
         c.make();
-        EXPECT_FALSE(IndexedDocument()->ListFromIndex().has_value());
+        auto document = IndexedDocument();
+        EXPECT_FALSE(document->ListFromIndex().has_value());
+        // The refresh that the command makes instead keeps the index anew.
+        document->RefreshAccounts();
+        EXPECT_TRUE(IndexedDocument()->ListFromIndex().has_value());
     }
 }
 

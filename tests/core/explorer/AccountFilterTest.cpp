@@ -40,6 +40,9 @@ TEST_P(AccountFilterTest, Matches)
 {
     const FilterCase& c = GetParam();
     EXPECT_EQ(AccountFilter(c.filter).Matches(Account(c)), c.matches) << c.what;
+    // The same account known by its name, address and user name alone (from the account index).
+    const std::string userName = kUserNameSlot < c.slotCount ? c.userName : "";
+    EXPECT_EQ(AccountFilter(c.filter).Matches(c.name, c.url, userName), c.matches) << c.what;
 }
 
 // The URL and the user name are 8-bit texts, UTF-8 here.
@@ -51,6 +54,11 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"case of ASCII ignored", u"MAIL", u"my mail", "x", "", 3, true},
         FilterCase{"diaeresis folded both ways", u"zo\u00EB", u"ZO\u00CB", "x", "", 3, true},
         FilterCase{"sharp s folds to ss", u"STRASSE", u"stra\u00DFe", "x", "", 3, true},
+        FilterCase{"sharp s finds ss in an ASCII name", u"\u00DF", u"Class", "x", "", 3, true},
+        FilterCase{"Kelvin sign finds an ASCII k", u"\u212A", u"Kilo", "x", "", 3, true},
+        FilterCase{"k finds a Kelvin sign", u"K", u"\u212Ailo", "x", "", 3, true},
+        FilterCase{"dotless i is no ASCII i", u"\u0131", u"Mail", "x", "", 3, false},
+        FilterCase{"Kelvin sign finds an ASCII k in the URL", u"\u212A", u"Mail", "https://kilo.example/", "", 3, true},
         FilterCase{"ss finds a capital sharp s", u"strasse", u"STRA\u1E9EE", "x", "", 3, true},
         FilterCase{"final sigma folds to sigma", u"\u039F\u03A3", u"\u03BF\u03C2", "x", "", 3, true},
         FilterCase{"Cyrillic case", u"\u041F\u0420\u0418", u"\u043F\u0440\u0438\u0432\u0435\u0442", "x", "", 3, true},
