@@ -146,7 +146,7 @@ std::vector<std::optional<FileStamp>> StampsOf(const OpenFolder& folder, const s
 #endif
 
 // A load that read no more files than this again (or than one in this many)
-// leaves the stored cache as it was.
+// leaves the stored cache as it was, and so does a command the account index.
 constexpr std::size_t kFewFilesRead = 64;
 constexpr std::size_t kFewFilesReadPerFile = 64;
 
@@ -1254,10 +1254,10 @@ std::optional<IndexedListing> CReaderDoc::ListFromIndex()
     // As a load would have found: every file is one the index knows unprotected or
     // one read now, and a protected one would have left no listing.
     m_protectedFilesUnread = false;
-    // A changed file would be read again by every command, and the ordering
-    // passes run again, until the index is kept anew: once is cheaper. Only a
-    // file settled for a while can be kept.
-    if (listing->SettledReads() > 0) {
+    // Until the index is kept anew, every command reads the files changed since
+    // and orders the accounts itself: cheaper than writing the index after each
+    // change while they are few. Only a file settled for a while can be kept.
+    if (listing->SettledReads() > FewFilesOf(names.size())) {
         static_cast<void>(m_accountIndexFile->Write(listing->Renewed(recentFrom)));
     }
     return listing;

@@ -122,7 +122,7 @@ void AddOrders(AccountIndex& index)
     index.SetOrders(OrderAccounts(accounts));
 }
 
-AccountIndex IndexedListing::Renewed(std::int64_t recentFrom) const
+AccountIndex IndexedListing::Renewed(std::int64_t recentFrom)
 {
     AccountIndex renewed;
     renewed.Reserve(m_files.size());
@@ -134,29 +134,33 @@ AccountIndex IndexedListing::Renewed(std::int64_t recentFrom) const
                         index->UserNameOf(file));
         }
     }
-    AddOrders(renewed);
+    // Of every file read now: the listing's own orders, which it needs anyway.
+    if (renewed.size() == m_files.size()) {
+        Order();
+        renewed.SetOrders(*m_orders);
+    } else {
+        AddOrders(renewed);
+    }
     return renewed;
 }
 
 void IndexedListing::Order()
 {
-    if (m_ordered) {
+    if (m_orders) {
         return;
     }
-    m_ordered = true;
     // Every file as the index knew it: its accounts are the index's, in its order.
     const bool unchanged = m_filesRead == 0 && m_files.size() == m_stored->size();
-    const AccountOrders orders = unchanged && m_stored->Orders() ? *m_stored->Orders() : OrderAccounts(m_accounts);
+    m_orders = unchanged && m_stored->Orders() ? *m_stored->Orders() : OrderAccounts(m_accounts);
     const auto inOrder = [&](const std::vector<std::uint32_t>& places, std::vector<IndexedAccount>& accounts) {
         accounts.reserve(places.size());
         for (const std::uint32_t place : places) {
             accounts.push_back(m_accounts[place]);
         }
     };
-    inOrder(orders.alphabet, m_alphabet);
-    inOrder(orders.frequency, m_frequency);
-    inOrder(orders.list, m_list);
-    m_sortIndexes = orders.sortIndexes;
+    inOrder(m_orders->alphabet, m_alphabet);
+    inOrder(m_orders->frequency, m_frequency);
+    inOrder(m_orders->list, m_list);
 }
 
 const std::vector<IndexedAccount>& IndexedListing::Frequency()
@@ -191,7 +195,8 @@ std::int32_t IndexedListing::SortIndexOf(std::string_view fileName)
     Order();
     const auto account = std::find_if(m_accounts.begin(), m_accounts.end(),
                                       [&](const IndexedAccount& a) { return a.fileName == fileName; });
-    return account == m_accounts.end() ? 0 : m_sortIndexes[static_cast<std::size_t>(account - m_accounts.begin())];
+    return account == m_accounts.end() ? 0
+                                       : m_orders->sortIndexes[static_cast<std::size_t>(account - m_accounts.begin())];
 }
 
 } // namespace lk

@@ -70,7 +70,7 @@ public:
     // one knew of the files unchanged since, and what was read of the others
     // (those settled before `recentFrom`). For when enough files were read to
     // keep it anew.
-    [[nodiscard]] AccountIndex Renewed(std::int64_t recentFrom) const;
+    [[nodiscard]] AccountIndex Renewed(std::int64_t recentFrom);
 
 private:
     IndexedListing() = default;
@@ -91,9 +91,8 @@ private:
     std::vector<IndexedAccount> m_alphabet;
     // Every account, listed or not, in the list's order.
     std::vector<IndexedAccount> m_list;
-    // The SortIndex of each account, by its place in listing order.
-    std::vector<std::int32_t> m_sortIndexes;
-    bool m_ordered = false;
+    // The accounts' orders, once made.
+    std::optional<AccountOrders> m_orders;
     std::size_t m_filesRead = 0;
     std::size_t m_settledReads = 0;
 };

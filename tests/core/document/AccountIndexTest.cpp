@@ -172,28 +172,33 @@ TEST_F(AccountIndexTest, OnlyFilesChangedSinceTheIndexAreRead)
     ExpectAsRefreshed(*listing);
 }
 
-// A command that read a file changed since the index was kept keeps it anew
-// (a file changed a moment ago is kept only once it has settled): the next
-// command reads none, and lists what a refresh lists.
-TEST_F(AccountIndexTest, FileReadKeepsTheIndexAnew)
+// A command that read more than a few changed files keeps the index anew (a
+// file changed a moment ago only once it has settled): the next command reads
+// none, and lists what a refresh lists. A few are read by every command.
+TEST_F(AccountIndexTest, ManyFilesReadKeepTheIndexAnew)
 {
     KeepIndex();
     test::PutAccountFile(DataFile("a7.dat"), u"Renamed");
-    std::optional<IndexedListing> first = IndexedDocument()->ListFromIndex();
-    ASSERT_TRUE(first.has_value());
-    EXPECT_EQ(first->FilesRead(), 1U);
-    std::optional<IndexedListing> second = IndexedDocument()->ListFromIndex();
-    ASSERT_TRUE(second.has_value());
-    EXPECT_EQ(second->FilesRead(), 0U);
-    ExpectAsRefreshed(*second);
+    ASSERT_TRUE(IndexedDocument()->ListFromIndex().has_value());
+    std::optional<IndexedListing> few = IndexedDocument()->ListFromIndex();
+    ASSERT_TRUE(few.has_value());
+    EXPECT_EQ(few->FilesRead(), 1U);
 
-    test::PutAccountFile(DataFile("a8.dat"), u"Just now");
+    for (int i = 0; i < 70; ++i) {
+        const std::string number = std::to_string(i);
+        test::PutAccountFile(DataFile("a" + number + ".dat"),
+                             u"Renamed " + std::u16string(number.begin(), number.end()));
+    }
     auto now = std::make_unique<CReaderDoc>(DocumentContext{folders, std::u16string(kUser), &desktop, nullptr,
                                                             cacheFolder, std::chrono::system_clock::now});
     ASSERT_TRUE(now->ListFromIndex().has_value());
-    std::optional<IndexedListing> third = IndexedDocument()->ListFromIndex();
-    ASSERT_TRUE(third.has_value());
-    EXPECT_EQ(third->FilesRead(), 1U);
+    std::optional<IndexedListing> many = IndexedDocument()->ListFromIndex();
+    ASSERT_TRUE(many.has_value());
+    EXPECT_EQ(many->FilesRead(), 70U);
+    std::optional<IndexedListing> renewed = IndexedDocument()->ListFromIndex();
+    ASSERT_TRUE(renewed.has_value());
+    EXPECT_EQ(renewed->FilesRead(), 0U);
+    ExpectAsRefreshed(*renewed);
 }
 
 // An index that is damaged, cut short or another folder's is not taken, and
