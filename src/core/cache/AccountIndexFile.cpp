@@ -190,16 +190,13 @@ bool GetOrders(ByteReader& reader, AccountIndex& index)
 } // namespace
 
 AccountIndexFile::AccountIndexFile(const std::filesystem::path& cacheFolder, const std::filesystem::path& dataFolder)
-    : m_folder(cacheFolder)
-{
-    CacheFileName name = CacheFileFor(cacheFolder, dataFolder, ".index");
-    m_path = std::move(name.path);
-    m_folderId = std::move(name.folderId);
-}
+    : m_folder(cacheFolder), m_name(CacheFileFor(cacheFolder, dataFolder, ".index"))
+{}
 
 AccountIndex AccountIndexFile::Read() const
 {
-    const std::optional<std::vector<std::uint8_t>> read = ReadRegularFile(m_path, kMostIndexBytes, LinkRule::Refuse);
+    const std::optional<std::vector<std::uint8_t>> read =
+        ReadRegularFile(m_name.path, kMostIndexBytes, LinkRule::Refuse);
     if (!read || read->size() < kHeaderSize + sizeof(std::uint32_t) + kChecksumSize) {
         return {};
     }
@@ -214,7 +211,7 @@ AccountIndex AccountIndexFile::Read() const
     const auto folderId = reader.Bytes(kCacheFolderIdSize);
     const auto count = reader.Get<std::uint32_t>();
     if (!magic || !folderId || !count || !std::equal(magic->begin(), magic->end(), kMagic.begin()) ||
-        !std::equal(folderId->begin(), folderId->end(), m_folderId.begin())) {
+        !std::equal(folderId->begin(), folderId->end(), m_name.folderId.begin())) {
         return {};
     }
     AccountIndex index;
@@ -240,14 +237,14 @@ bool AccountIndexFile::Write(const AccountIndex& index) const
     out.reserve(kHeaderSize + index.size() * kTypicalEntryBytes);
     ByteWriter writer(out);
     writer.Bytes(kMagic);
-    writer.Bytes(m_folderId);
+    writer.Bytes(m_name.folderId);
     writer.Put(static_cast<std::uint32_t>(index.size()));
     for (std::size_t i = 0; i < index.size(); ++i) {
         PutEntry(writer, index, index.At(i));
     }
     PutOrders(writer, index.Orders());
     writer.Put(static_cast<std::uint64_t>(DigestOf(out)));
-    return ReplaceFileAtomically(m_path, out, Durability::Unflushed);
+    return ReplaceFileAtomically(m_name.path, out, Durability::Unflushed);
 }
 
 } // namespace lk

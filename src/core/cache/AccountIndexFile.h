@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/cache/AccountIndex.h"
+#include "core/cache/CacheFileName.h"
 
 #include <filesystem>
 
@@ -21,12 +22,12 @@ public:
     // the next command reads every file.
     bool Write(const AccountIndex& index) const;
 
-    const std::filesystem::path& Path() const { return m_path; }
+    const std::filesystem::path& Path() const { return m_name.path; }
 
 private:
     std::filesystem::path m_folder;
-    std::filesystem::path m_path;
-    std::vector<std::uint8_t> m_folderId;
+    // The file's path and the digest of the data folder it is of.
+    CacheFileName m_name;
 };
 
 } // namespace lk

@@ -160,19 +160,15 @@ std::filesystem::path LoadCacheFolder()
 }
 
 LoadCacheFile::LoadCacheFile(std::filesystem::path cacheFolder, const std::filesystem::path& dataFolder)
-    : m_folder(std::move(cacheFolder))
-{
-    CacheFileName name = CacheFileFor(m_folder, dataFolder, ".cache");
-    m_path = std::move(name.path);
-    m_folderId = std::move(name.folderId);
-}
+    : m_folder(std::move(cacheFolder)), m_name(CacheFileFor(m_folder, dataFolder, ".cache"))
+{}
 
 LoadCache LoadCacheFile::Read(const StoreKey* key) const
 {
     if (!SodiumReady()) {
         return {};
     }
-    std::optional<std::vector<std::uint8_t>> read = ReadRegularFile(m_path, kMostCacheBytes, LinkRule::Refuse);
+    std::optional<std::vector<std::uint8_t>> read = ReadRegularFile(m_name.path, kMostCacheBytes, LinkRule::Refuse);
     if (!read) {
         return {};
     }
@@ -183,7 +179,8 @@ LoadCache LoadCacheFile::Read(const StoreKey* key) const
     const auto sealed = reader.Get<std::uint8_t>();
     const auto folderId = reader.Bytes(kCacheFolderIdSize);
     if (!magic || !sealed || !folderId || !std::equal(magic->begin(), magic->end(), kMagic.begin()) ||
-        *sealed != (key != nullptr ? 1 : 0) || !std::equal(folderId->begin(), folderId->end(), m_folderId.begin())) {
+        *sealed != (key != nullptr ? 1 : 0) ||
+        !std::equal(folderId->begin(), folderId->end(), m_name.folderId.begin())) {
         return {};
     }
     if (key == nullptr) {
@@ -224,13 +221,13 @@ bool LoadCacheFile::Write(LoadCache& cache, const StoreKey* key) const
     auto out = std::make_shared<WipedBytes>(std::vector<std::uint8_t>(kMagic.begin(), kMagic.end()));
     ByteWriter writer(out->Bytes());
     writer.Put(static_cast<std::uint8_t>(key != nullptr ? 1 : 0));
-    writer.Bytes(m_folderId);
+    writer.Bytes(m_name.folderId);
     if (key == nullptr) {
         out->Bytes().reserve(kPlainHeaderSize + bodySize + kChecksumSize);
         PutBody(cache, out->Bytes());
         writer.Put(Checksum(out->Bytes()));
         cache.HoldOnly(out);
-        return ReplaceFileAtomically(m_path, out->Bytes(), Durability::Unflushed);
+        return ReplaceFileAtomically(m_name.path, out->Bytes(), Durability::Unflushed);
     }
     const std::optional<SecretBuffer> sealing = SealingKey(*key);
     if (!sealing) {
@@ -249,7 +246,7 @@ bool LoadCacheFile::Write(LoadCache& cache, const StoreKey* key) const
     crypto_aead_xchacha20poly1305_ietf_encrypt(out->Bytes().data() + headerSize, &cipherSize, body->Bytes().data(),
                                                body->Bytes().size(), out->Bytes().data(), headerSize, nullptr,
                                                nonce.data(), sealing->bytes().data());
-    return ReplaceFileAtomically(m_path, out->Bytes(), Durability::Unflushed);
+    return ReplaceFileAtomically(m_name.path, out->Bytes(), Durability::Unflushed);
 }
 
 } // namespace lk

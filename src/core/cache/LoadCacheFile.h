@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/cache/CacheFileName.h"
 #include "core/cache/LoadCache.h"
 
 #include <filesystem>
@@ -34,14 +35,12 @@ public:
     // reads the files.
     bool Write(LoadCache& cache, const StoreKey* key) const;
 
-    const std::filesystem::path& Path() const { return m_path; }
+    const std::filesystem::path& Path() const { return m_name.path; }
 
 private:
     std::filesystem::path m_folder;
-    std::filesystem::path m_path;
-    // A digest of the data folder's path: a cache of another folder that came
-    // under this name (copied, or a digest clash) is not taken.
-    std::vector<std::uint8_t> m_folderId;
+    // The file's path and the digest of the data folder it is of.
+    CacheFileName m_name;
 };
 
 } // namespace lk

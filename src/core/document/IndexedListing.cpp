@@ -27,7 +27,7 @@ std::optional<IndexedListing> IndexedListing::Make(AccountIndex stored, const Op
     for (std::size_t i = 0; i < names.size() && placeable; ++i) {
         const std::size_t known = stamps[i] ? listing.m_stored->Find(names[i], next) : AccountIndex::kNone;
         if (known != AccountIndex::kNone && listing.m_stored->At(known).stamp == *stamps[i]) {
-            listing.m_files.push_back({listing.m_stored.get(), known});
+            listing.m_files.emplace_back(listing.m_stored.get(), known);
             continue;
         }
         // Anything but a small regular file of that very name is skipped unread, as a load skips it.
@@ -45,13 +45,13 @@ std::optional<IndexedListing> IndexedListing::Make(AccountIndex stored, const Op
                 placeable = false;
             } else {
                 listing.m_read->AddAccount(names[i], stamp, record);
-                listing.m_files.push_back({listing.m_read.get(), listing.m_read->size() - 1});
+                listing.m_files.emplace_back(listing.m_read.get(), listing.m_read->size() - 1);
             }
             break;
         case ListedFileYield::Nothing:
         case ListedFileYield::Short:
             listing.m_read->AddFile(names[i], stamp);
-            listing.m_files.push_back({listing.m_read.get(), listing.m_read->size() - 1});
+            listing.m_files.emplace_back(listing.m_read.get(), listing.m_read->size() - 1);
             break;
         case ListedFileYield::Unopened:
             placeable = false;

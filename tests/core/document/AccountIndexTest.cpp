@@ -43,6 +43,7 @@ protected:
 std::vector<std::u16string> TreeNames(const std::vector<AccountRecord*>& records)
 {
     std::vector<std::u16string> names;
+    names.reserve(records.size());
     for (const AccountRecord* record : records) {
         names.push_back(record->AccountName.str());
     }
@@ -52,6 +53,7 @@ std::vector<std::u16string> TreeNames(const std::vector<AccountRecord*>& records
 std::vector<std::u16string> TreeNames(const std::vector<IndexedAccount>& accounts)
 {
     std::vector<std::u16string> names;
+    names.reserve(accounts.size());
     for (const IndexedAccount& account : accounts) {
         names.emplace_back(account.name);
     }
