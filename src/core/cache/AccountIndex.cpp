@@ -3,8 +3,6 @@
 #include "core/platform/DirectoryListing.h"
 #include "core/store/AccountRecord.h"
 
-#include <algorithm>
-
 namespace lk {
 namespace {
 
@@ -68,21 +66,12 @@ void AccountIndex::Add(IndexedFile file, std::string_view fileName, std::u16stri
 
 std::size_t AccountIndex::Find(std::string_view fileName, std::size_t& next) const
 {
-    std::size_t place = kNone;
-    if (next < m_files.size() && FileNameOf(m_files[next]) == fileName) {
-        place = next;
-    } else {
-        const auto it = std::lower_bound(m_files.begin(), m_files.end(), fileName,
-                                         [this](const IndexedFile& file, std::string_view name) {
-                                             return ListingOrderLess(FileNameOf(file), name);
-                                         });
-        if (it != m_files.end() && FileNameOf(*it) == fileName) {
-            place = static_cast<std::size_t>(it - m_files.begin());
-        }
+    const std::size_t place =
+        PlaceInListing(m_files.size(), fileName, next, [this](std::size_t i) { return FileNameOf(m_files[i]); });
+    if (place == m_files.size()) {
+        return kNone;
     }
-    if (place != kNone) {
-        next = place + 1;
-    }
+    next = place + 1;
     return place;
 }
 

@@ -44,11 +44,7 @@ std::optional<std::string_view> GetText(ByteReader& reader)
 void PutEntry(ByteWriter& writer, const AccountIndex& index, const IndexedFile& file)
 {
     PutText(writer, index.FileNameOf(file));
-    writer.Put(file.stamp.device);
-    writer.Put(file.stamp.inode);
-    writer.Put(file.stamp.size);
-    writer.Put(file.stamp.modified);
-    writer.Put(file.stamp.changed);
+    writer.Put(file.stamp);
     writer.Put(static_cast<std::uint8_t>(file.hasAccount ? 1 : 0));
     if (!file.hasAccount) {
         return;
@@ -74,16 +70,12 @@ bool GetEntry(ByteReader& reader, AccountIndex& index, std::u16string& name)
         return false;
     }
     IndexedFile file;
-    const auto device = reader.Get<std::uint64_t>();
-    const auto inode = reader.Get<std::uint64_t>();
-    const auto size = reader.Get<std::uint64_t>();
-    const auto modified = reader.Get<std::int64_t>();
-    const auto changed = reader.Get<std::int64_t>();
+    const auto stamp = reader.GetStamp();
     const auto hasAccount = reader.Get<std::uint8_t>();
-    if (!device || !inode || !size || !modified || !changed || !hasAccount || *hasAccount > 1) {
+    if (!stamp || !hasAccount || *hasAccount > 1) {
         return false;
     }
-    file.stamp = FileStamp{*device, *inode, *size, *modified, *changed};
+    file.stamp = *stamp;
     if (*hasAccount == 0) {
         index.Add(file, *fileName, {}, {}, {});
         return true;

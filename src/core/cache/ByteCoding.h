@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/FileStamp.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -20,6 +22,15 @@ public:
         for (std::size_t i = 0; i < sizeof(Number); ++i) {
             m_out.push_back(static_cast<std::uint8_t>(static_cast<std::uint64_t>(number) >> (8 * i)));
         }
+    }
+    // A file's stamp, as both stored caches keep it.
+    void Put(const FileStamp& stamp)
+    {
+        Put(stamp.device);
+        Put(stamp.inode);
+        Put(stamp.size);
+        Put(stamp.modified);
+        Put(stamp.changed);
     }
 
 private:
@@ -51,6 +62,18 @@ public:
             value |= static_cast<std::uint64_t>((*bytes)[i]) << (8 * i);
         }
         return static_cast<Number>(value);
+    }
+    std::optional<FileStamp> GetStamp()
+    {
+        const auto device = Get<std::uint64_t>();
+        const auto inode = Get<std::uint64_t>();
+        const auto size = Get<std::uint64_t>();
+        const auto modified = Get<std::int64_t>();
+        const auto changed = Get<std::int64_t>();
+        if (!device || !inode || !size || !modified || !changed) {
+            return std::nullopt;
+        }
+        return FileStamp{*device, *inode, *size, *modified, *changed};
     }
     bool AtEnd() const { return m_at == m_in.size(); }
 

@@ -54,13 +54,9 @@ LoadCache::LoadCache(std::vector<CachedFile> files, std::vector<std::shared_ptr<
 
 std::size_t LoadCache::IndexOf(const std::string& name, std::size_t hint) const
 {
-    if (hint < m_files.size() && m_files[hint].name == name) {
-        return hint;
-    }
-    const auto it =
-        std::lower_bound(m_files.begin(), m_files.end(), name,
-                         [](const CachedFile& file, const std::string& n) { return ListingOrderLess(file.name, n); });
-    return it != m_files.end() && it->name == name ? static_cast<std::size_t>(it - m_files.begin()) : kNone;
+    const std::size_t place = PlaceInListing(m_files.size(), name, hint,
+                                             [this](std::size_t i) -> const std::string& { return m_files[i].name; });
+    return place < m_files.size() ? place : kNone;
 }
 
 CachedFile* LoadCache::Find(const std::string& name, std::size_t& next)

@@ -86,11 +86,7 @@ void PutBody(LoadCache& cache, std::vector<std::uint8_t>& out)
         }
         writer.Put(static_cast<std::uint16_t>(file.name.size()));
         writer.Bytes({reinterpret_cast<const std::uint8_t*>(file.name.data()), file.name.size()});
-        writer.Put(file.stamp.device);
-        writer.Put(file.stamp.inode);
-        writer.Put(file.stamp.size);
-        writer.Put(file.stamp.modified);
-        writer.Put(file.stamp.changed);
+        writer.Put(file.stamp);
         writer.Put(static_cast<std::uint32_t>(file.bytes.size()));
         const std::size_t at = out.size();
         writer.Bytes(file.bytes);
@@ -106,27 +102,18 @@ std::optional<CachedFile> GetFile(ByteReader& reader)
         return std::nullopt;
     }
     const auto name = reader.Bytes(*nameSize);
-    const auto device = reader.Get<std::uint64_t>();
-    const auto inode = reader.Get<std::uint64_t>();
-    const auto size = reader.Get<std::uint64_t>();
-    const auto modified = reader.Get<std::int64_t>();
-    const auto changed = reader.Get<std::int64_t>();
+    const auto stamp = reader.GetStamp();
     const auto byteCount = reader.Get<std::uint32_t>();
     // Bytes that are not as long as the file was when they were read are not its bytes.
-    if (!name || !byteCount || *size != *byteCount) {
+    if (!name || !stamp || !byteCount || stamp->size != *byteCount) {
         return std::nullopt;
     }
     const auto bytes = reader.Bytes(*byteCount);
     if (!bytes) {
         return std::nullopt;
     }
-    return CachedFile{std::string(reinterpret_cast<const char*>(name->data()), name->size()),
-                      FileStamp{*device, *inode, *size, *modified, *changed},
-                      true,
-                      *bytes,
-                      {},
-                      false,
-                      0};
+    return CachedFile{
+        std::string(reinterpret_cast<const char*>(name->data()), name->size()), *stamp, true, *bytes, {}, false, 0};
 }
 
 // The cache whose body `stored` holds from `from` on; its files' bytes stay in `stored`.

@@ -160,7 +160,6 @@ void IndexedListing::Order()
     };
     inOrder(m_orders->alphabet, m_alphabet);
     inOrder(m_orders->frequency, m_frequency);
-    inOrder(m_orders->list, m_list);
 }
 
 const std::vector<IndexedAccount>& IndexedListing::Frequency()
@@ -187,7 +186,9 @@ std::optional<std::string_view> IndexedListing::FileOfFirstNamed(std::u16string_
         return first->fileName;
     }
     Order();
-    return std::find_if(m_list.begin(), m_list.end(), named)->fileName;
+    const auto place = std::find_if(m_orders->list.begin(), m_orders->list.end(),
+                                    [&](std::uint32_t p) { return named(m_accounts[p]); });
+    return m_accounts[*place].fileName;
 }
 
 std::int32_t IndexedListing::SortIndexOf(std::string_view fileName)

@@ -89,8 +89,6 @@ private:
     std::vector<IndexedAccount> m_accounts;
     std::vector<IndexedAccount> m_frequency;
     std::vector<IndexedAccount> m_alphabet;
-    // Every account, listed or not, in the list's order.
-    std::vector<IndexedAccount> m_list;
     // The accounts' orders, once made.
     std::optional<AccountOrders> m_orders;
     std::size_t m_filesRead = 0;

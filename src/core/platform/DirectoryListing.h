@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lk {
@@ -22,6 +24,27 @@ std::vector<std::string> ListDatFilesAt(int folder, std::vector<std::string>* do
 
 // The order that ListDatFiles uses, for tests and other listings.
 bool ListingOrderLess(std::string_view a, std::string_view b);
+// The place of the entry named `name` among `count` entries in that order,
+// entry i named `nameAt(i)`: looked for first at `hint` (where a walk in
+// listing order finds it), else by a binary search; `count` when there is none.
+template <class NameAt>
+std::size_t PlaceInListing(std::size_t count, std::string_view name, std::size_t hint, const NameAt& nameAt)
+{
+    if (hint < count && nameAt(hint) == name) {
+        return hint;
+    }
+    std::size_t low = 0;
+    std::size_t high = count;
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (ListingOrderLess(nameAt(middle), name)) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return low < count && nameAt(low) == name ? low : count;
+}
 // Sorts `names` into that order, as std::sort with ListingOrderLess would, only
 // faster for a long listing.
 void SortInListingOrder(std::vector<std::string>& names);
