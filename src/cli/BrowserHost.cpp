@@ -9,6 +9,8 @@
 #include "core/protect/ProtectionKeyFile.h"
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -167,11 +169,18 @@ json AnswerFromStore(const json& request, const BrowserHostSettings& settings)
 }
 
 // Starts the window program apart from the host, so that it outlives the
-// host when the browser ends it.
+// host when the browser ends it. True once the program runs: the pipe, closed
+// on exec, stays empty unless no exec took place.
 bool StartWindowProgram(const std::filesystem::path& program)
 {
+    std::array<int, 2> failure{};
+    if (::pipe2(failure.data(), O_CLOEXEC) != 0) {
+        return false;
+    }
     const pid_t child = ::fork();
     if (child < 0) {
+        ::close(failure[0]);
+        ::close(failure[1]);
         return false;
     }
     if (child == 0) {
@@ -185,11 +194,20 @@ bool StartWindowProgram(const std::filesystem::path& program)
         ::dup2(devNull, 1);
         ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         ::execlp("ledgerkeeper", "ledgerkeeper", static_cast<char*>(nullptr));
+        const char failed = 1;
+        [[maybe_unused]] const ssize_t told = ::write(failure[1], &failed, 1);
         ::_exit(127);
     }
+    ::close(failure[1]);
     int status = 0;
     ::waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    char failed = 0;
+    ssize_t got = 0;
+    do {
+        got = ::read(failure[0], &failed, 1);
+    } while (got < 0 && errno == EINTR);
+    ::close(failure[0]);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && got == 0;
 }
 
 json ShowWindow(const json& request, const BrowserHostSettings& settings)

@@ -4,10 +4,12 @@ ledgerkeeper-cli; a launch is recorded by its login command."""
 
 import json
 import os
+import shutil
 import struct
 import subprocess
 import sys
 import tempfile
+import time
 
 CLI, HOST, EXTENSION_ID, GECKO_ID = sys.argv[1:5]
 CHROMIUM_CALLER = [f"chrome-extension://{EXTENSION_ID}/"]
@@ -174,6 +176,31 @@ with tempfile.TemporaryDirectory() as temp:
     check("protected store, no window: status", (answers[0]["state"], answers[0]["window"]), ("locked", "not-running"))
     check("protected store, no window: best", (answers[1]["state"], answers[1]["fill"]), ("locked", None))
     check("protected store, no window: launched", (answers[2]["state"], answers[2]["fill"]), ("locked", None))
+
+    # "show-window" with no window running starts the window program beside the
+    # host, and says so only when it did start.
+    lonely = os.path.join(temp, "lonely")
+    os.makedirs(lonely)
+    lonely_host = os.path.join(lonely, "ledgerkeeper-browser-host")
+    shutil.copy(HOST, lonely_host)
+    no_programs = dict(env, PATH=os.path.join(temp, "no-programs"))
+    done = subprocess.run([lonely_host, *CHROMIUM_CALLER], input=frame({"id": 1, "type": "show-window"}),
+                          capture_output=True, env=no_programs, timeout=30)
+    answer = unframe(done.stdout)[0]
+    check("show-window, no program to start", (answer["done"], "reason" in answer), (False, True))
+    started = os.path.join(temp, "window-started")
+    with open(os.path.join(lonely, "ledgerkeeper"), "w") as program:
+        program.write(f"#!/bin/sh\n: > '{started}'\n")
+    os.chmod(os.path.join(lonely, "ledgerkeeper"), 0o755)
+    done = subprocess.run([lonely_host, *CHROMIUM_CALLER], input=frame({"id": 1, "type": "show-window"}),
+                          capture_output=True, env=no_programs, timeout=30)
+    answer = unframe(done.stdout)[0]
+    for _ in range(100):
+        if os.path.exists(started):
+            break
+        time.sleep(0.05)
+    check("show-window starts the program", (answer["done"], "reason" in answer, os.path.exists(started)),
+          (True, False, True))
 
     # No store at all.
     missing = dict(env, LEDGERKEEPER_HOME=os.path.join(temp, "nowhere"))
