@@ -83,7 +83,12 @@ std::optional<std::string> CurrentTwoFactorCode(const AccountRecord& record)
 nlohmann::json FillOf(const AccountRecord& record)
 {
     nlohmann::json fill = AccountSummary(record);
-    fill["password"] = std::string(record.Slots[kPasswordSlot].Value.view());
+    // Written straight into the answer's own string, which the answer's wipe
+    // reaches: a short password moved in from a temporary would leave its
+    // characters in the temporary, on the stack.
+    const std::string_view password = record.Slots[kPasswordSlot].Value.view();
+    fill["password"] = "";
+    fill["password"].get_ref<std::string&>().assign(password.begin(), password.end());
     if (std::optional<std::string> code = CurrentTwoFactorCode(record)) {
         fill["totp"] = *code;
         WipeMemory(code->data(), code->size());
