@@ -1,7 +1,9 @@
 // Copying an account's fields: the password marked as a secret and cleared
 // after the delay only while the clipboard still holds it, and at the end.
 #include "AppFixture.h"
+#include "core/cache/AccountIndexFile.h"
 #include "core/document/CReaderDoc.h"
+#include "core/platform/UserName.h"
 #include "gui/toolkit/CommandIds.h"
 #include "gui/toolkit/SecretClipboard.h"
 
@@ -124,6 +126,37 @@ TEST_F(ClipboardTest, TheTreesContextMenuCopiesTheItemUnderIt)
     Pane().RunItemCommand(*Pane().FrequencyTree(), item, cmd::kAccountLogin);
     ASSERT_EQ(desktop.openedAddresses.size(), 1u);
     EXPECT_EQ(desktop.openedAddresses.front(), "https://mail.example?LedgerAt=Mail");
+}
+
+// The next start lists the accounts from the index the first one kept: what
+// the menu copies, and what its Login saves, is still the whole account.
+TEST_F(ClipboardTest, AStartFromTheAccountIndexActsOnWholeAccounts)
+{
+    app.reset();
+    Settle();
+    // Kept anew as by a load an hour from now, when the file's times have long
+    // settled: a file written a moment ago is never known by its times alone.
+    const AccountIndexFile index(LoadCacheFolder(), folders.data);
+    std::filesystem::remove(index.Path());
+    CReaderDoc keeper(DocumentContext{folders, CurrentUserName(), &desktop, nullptr, LoadCacheFolder(),
+                                      [] { return std::chrono::system_clock::now() + std::chrono::hours(1); }});
+    keeper.RefreshAccounts();
+    StartApp();
+    ASSERT_EQ(Document().Accounts().GetCount(), 1);
+    ASSERT_TRUE(Document().Accounts().GetAt(0)->ListedOnly);
+    const QModelIndex item = ItemNamed(*Pane().FrequencyTree(), u"Mail");
+    ASSERT_TRUE(item.isValid());
+    Pane().RunItemCommand(*Pane().FrequencyTree(), item, cmd::kCopyPassword);
+    EXPECT_EQ(ClipboardText(), "s3cret");
+
+    desktop.answers = {};
+    Pane().RunItemCommand(*Pane().FrequencyTree(), item, cmd::kAccountLogin);
+    ASSERT_EQ(desktop.openedAddresses.size(), 1u);
+    CReaderDoc reader(DocumentContext{folders, CurrentUserName(), &desktop, nullptr, {}});
+    reader.RefreshAccounts();
+    ASSERT_EQ(reader.Accounts().GetCount(), 1);
+    EXPECT_EQ(reader.Accounts().GetAt(0)->Slots[kPasswordSlot].Value.view(), "s3cret");
+    EXPECT_EQ(reader.Accounts().GetAt(0)->UseCount, 1u);
 }
 
 } // namespace

@@ -117,7 +117,7 @@ bool SaveAndLaunch(CReaderDoc& document, AccountRecord& record)
 
 bool CReaderDoc::LaunchLogin(AccountRecord* record)
 {
-    if (record != nullptr && MayLogIn(*this, *record)) {
+    if (record != nullptr && ReadWhole(*record) && MayLogIn(*this, *record)) {
         // A failed save has been shown to the user; Login reports nothing more.
         static_cast<void>(SaveAndLaunch(*this, *record));
     }

@@ -289,7 +289,8 @@ void LoadStretch(const AccountReading& reading, std::span<const std::string> all
 
 } // namespace
 
-CReaderDoc::CReaderDoc(DocumentContext context) : m_context(std::move(context))
+CReaderDoc::CReaderDoc(DocumentContext context)
+    : m_context(std::move(context)), m_listFromIndexNext(m_context.firstListFromIndex)
 {
     if (!m_context.loadCacheFolder.empty()) {
         m_loadCacheFile.emplace(m_context.loadCacheFolder, m_context.folders.data);
@@ -619,11 +620,18 @@ StoreWrite CReaderDoc::SaveAccount(AccountRecord& record)
 
 StoreWrite CReaderDoc::SaveAccountAs(AccountRecord& record, StoredForm form)
 {
+    if (!ReadWhole(record)) {
+        return {StoreRefusal::ChangedMeanwhile};
+    }
     return WriteUnderCurrentKey([&] { return WriteAccount(record, form); });
 }
 
 StoreWrite CReaderDoc::WriteAccount(AccountRecord& record, StoredForm form)
 {
+    // Only part of the account is known: written, the rest would be lost.
+    if (record.ListedOnly) {
+        return {StoreRefusal::ChangedMeanwhile};
+    }
     StoreWrite saved;
     if (IsUsableStem(record.FileStem.view())) {
         const auto bytes =
@@ -695,6 +703,9 @@ std::vector<bool> CReaderDoc::SaveBatch(std::span<AccountRecord* const> records,
     batched.reserve(records.size());
     for (std::size_t i = 0; i < records.size(); ++i) {
         AccountRecord& record = *records[i];
+        if (record.ListedOnly) {
+            continue;
+        }
         const bool usable = IsUsableStem(record.FileStem.view());
         if (!usable) {
             record.FileStem = NewFileStem(m_context.folders.data);
@@ -745,6 +756,9 @@ StoreWrite CReaderDoc::SaveLoginUse(AccountRecord& record)
 
 StoreWrite CReaderDoc::SaveKeepingUses(AccountRecord& record, std::uint32_t usesAdded, StoredForm form)
 {
+    if (!ReadWhole(record)) {
+        return {StoreRefusal::ChangedMeanwhile};
+    }
     // The file is read with the key the write uses, after any renewal.
     return WriteUnderCurrentKey([&]() -> StoreWrite {
         std::optional<AccountRecord> stored;
@@ -796,6 +810,10 @@ std::optional<AccountRecord> CReaderDoc::ReadAccountFileNamed(std::string_view f
 
 bool CReaderDoc::ReloadAccount(AccountRecord& record)
 {
+    if (record.ListedOnly) {
+        static_cast<void>(ReadWhole(record));
+        return true;
+    }
     if (!IsUsableStem(record.FileStem.view())) {
         return true;
     }
@@ -834,7 +852,7 @@ bool CReaderDoc::DeleteAccount(AccountRecord* record)
                                      DesktopPort::Owner::None)) {
         return false;
     }
-    if (!IsUsableStem(record->FileStem.view())) {
+    if (!ReadWhole(*record) || !IsUsableStem(record->FileStem.view())) {
         return false;
     }
     // A file that stays (no right to the folder, say) is reported: the account
@@ -1294,8 +1312,12 @@ void CReaderDoc::RefreshAccounts()
         m_context.pane->BeforeReadingAccounts();
     }
     m_accountList.Clear();
+    m_listedOnly = false;
     OrderingTable table;
-    LoadAllAccounts(m_accountList, &table);
+    const bool fromIndex = std::exchange(m_listFromIndexNext, false) && !m_pendingScan;
+    if (!fromIndex || !ListFromIndexInto(table)) {
+        LoadAllAccounts(m_accountList, &table);
+    }
     // A file that does not open is an account the user cannot see, and the
     // reason may be an attack: each one is named when it first appears.
     if (HasUnnamedUnopenedFile()) {
@@ -1321,8 +1343,68 @@ void CReaderDoc::RefreshAccounts()
     m_accountList.Reorder(table);
 }
 
+bool CReaderDoc::ListFromIndexInto(OrderingTable& table)
+{
+    std::optional<IndexedListing> listing = ListFromIndex();
+    if (!listing) {
+        return false;
+    }
+    for (const IndexedAccount& account : listing->InListingOrder()) {
+        auto record = std::make_unique<AccountRecord>();
+        record->AccountName = account.name;
+        record->Url = account.url;
+        record->SlotCount = account.file->slotCount;
+        record->Slots[kUserNameSlot].Value = account.userName;
+        record->UseCount = account.file->useCount;
+        record->SortIndex = account.file->sortIndex;
+        record->Kind = account.file->hidden ? kKindHidden : 0;
+        record->LoadedFrom = account.fileName;
+        record->ListedOnly = true;
+        m_accountList.Add(std::move(record));
+    }
+    table = OrderingTable(m_accountList);
+    m_listedOnly = true;
+    // The index stands only for a folder without copies or files that do not
+    // open; and the load cache, unread, is not what the list came from.
+    m_unopenedFiles.clear();
+    m_copies.clear();
+    m_cacheIsOfTheList = false;
+    return true;
+}
+
+bool CReaderDoc::ReadWhole(AccountRecord& record)
+{
+    if (!record.ListedOnly) {
+        return true;
+    }
+    std::optional<AccountRecord> read = ReadAccountFileNamed(record.LoadedFrom);
+    if (!read) {
+        return false;
+    }
+    // The SortIndex is the one the list's ordering gave it, as a load's record has.
+    read->SortIndex = record.SortIndex;
+    record = std::move(*read);
+    return true;
+}
+
+AccountList& CReaderDoc::WholeAccounts()
+{
+    if (m_listedOnly) {
+        for (const auto& record : m_accountList) {
+            static_cast<void>(ReadWhole(*record));
+        }
+        m_listedOnly = false;
+    }
+    return m_accountList;
+}
+
 bool CReaderDoc::OpenAccount(AccountRecord* record)
 {
+    // One whose file holds no account any more is not shown: its fields are
+    // not all known. The look at the folder that follows refreshes the list.
+    if (record != nullptr && !ReadWhole(*record)) {
+        record = nullptr;
+    }
     if (record != nullptr) {
         // A file that has become short leaves the record as it was, and the
         // form shows that.

@@ -46,6 +46,10 @@ struct DocumentContext
     // The clock that tells which files changed too recently to be known by their
     // times alone; the system's when not given.
     std::function<std::chrono::system_clock::time_point()> clock = nullptr;
+    // Whether the first refresh lists the accounts from the account index when
+    // it can, leaving each account's file unread until the account is opened,
+    // copied from or written (a window's start); a tool reads every file.
+    bool firstListFromIndex = false;
 };
 
 // What one look at the data folder found: its account files in listing order,
@@ -187,6 +191,15 @@ public:
     }
     // Reads the account again and shows it in the form.
     bool OpenAccount(AccountRecord* record);
+    // Makes a record that holds only what the account index keeps whole, from
+    // the file it was listed from, as a load reads it. True when the record is
+    // whole; false when its file no longer holds an account (the record then
+    // stays as it is, and no save writes it).
+    bool ReadWhole(AccountRecord& record);
+    // The list, every record of it whole that can be: what an import compares
+    // with, and what the browser is answered from. A list read from every file
+    // is given as it is.
+    AccountList& WholeAccounts();
 
     // Saves the account and opens its login address. Always true.
     bool LaunchLogin(AccountRecord* record);
@@ -253,6 +266,9 @@ public:
     std::filesystem::path ListingFilePath() const;
 
 private:
+    // Fills the list from the account index, making `table` its ordering
+    // table; false (the list untouched) when the index cannot stand for a load.
+    bool ListFromIndexInto(OrderingTable& table);
     // LoadAllAccounts, also making `table`, when given, the ordering table of the list.
     bool LoadAllAccounts(AccountList& list, OrderingTable* table);
     // Whether `scan` found every file the list was read from, each as it was read, and no other.
@@ -337,6 +353,10 @@ private:
     std::optional<LoadCacheFile> m_loadCacheFile;
     std::optional<AccountIndexFile> m_accountIndexFile;
     bool m_storedLoadCacheTaken = false;
+    // Whether the next refresh may list from the index, and whether the list
+    // holds records that only the index made.
+    bool m_listFromIndexNext = false;
+    bool m_listedOnly = false;
     // The look at the folder that the next load reads with, for RefreshAccounts(FolderScan).
     std::optional<FolderScan> m_pendingScan;
     // Whether the cache is what the list shown was read from: a load into

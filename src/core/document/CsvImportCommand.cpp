@@ -10,7 +10,7 @@ namespace lk {
 CsvImportCounts MergeCsvFile(CReaderDoc& document, std::span<const std::uint8_t> bytes)
 {
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    return MergeCsvAccounts(text, document.Accounts(), [&document](std::span<AccountRecord* const> added) {
+    return MergeCsvAccounts(text, document.WholeAccounts(), [&document](std::span<AccountRecord* const> added) {
         return document.SaveAccounts(added);
     });
 }

@@ -121,7 +121,7 @@ TransferOutcome ImportAccountsWith(CReaderDoc& document, const DesktopPort::File
         listAgain();
         return TransferOutcome::Failed;
     }
-    AccountList& list = document.Accounts();
+    AccountList& list = document.WholeAccounts();
     std::optional<CsvImportCounts> csv;
     std::optional<AccountLineCounts> accountLines;
     {

@@ -52,6 +52,9 @@ public:
                                               std::span<const std::optional<FileStamp>> stamps,
                                               std::u16string_view userName, std::int64_t recentFrom);
 
+    // Every account, hidden ones included, in listing order: the order a
+    // refresh reads them in before ordering them.
+    const std::vector<IndexedAccount>& InListingOrder() const { return m_accounts; }
     // The listed accounts in the Frequency tree's order, and in the Alphabet
     // tree's; ordered at the first call of either.
     const std::vector<IndexedAccount>& Frequency();

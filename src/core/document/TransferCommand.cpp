@@ -98,8 +98,8 @@ TransferOutcome ExportToChosenFile(CReaderDoc& document, const DesktopPort::File
         return TransferOutcome::Refused;
     }
     TransferOutcome outcome = TransferOutcome::Done;
-    const std::size_t exported = CountTransferred(document.Accounts());
-    if (const WriteResult written = ReplaceExportFile(*chosen, contents(document.Accounts())); !written) {
+    const std::size_t exported = CountTransferred(document.WholeAccounts());
+    if (const WriteResult written = ReplaceExportFile(*chosen, contents(document.WholeAccounts())); !written) {
         desktop.ShowFailure(u"The export file could not be written.", written.cause, kErrorCaption,
                             DesktopPort::Owner::None);
         outcome = TransferOutcome::Failed;

@@ -65,6 +65,12 @@ public:
     // account file (a copy under another name, a name in other letters), and a
     // delete must remove the file the account really lies in.
     std::string LoadedFrom;
+    // Not part of the line: the record holds only what the account index keeps
+    // of the account (its name, address, user name, use count, SortIndex and
+    // whether it is hidden) and the file it lies in, LoadedFrom; it has no stem
+    // yet. Its document reads the rest from the file before the record is
+    // shown, copied from or written, and writes none that is still so.
+    bool ListedOnly = false;
 
     // Copies the fields an edit carries: everything but Aux32, Aux4 and
     // SortIndex, and only the source's slots in use; the destination's slots

@@ -240,7 +240,9 @@ AccountRecord* CExplorerBar::LiveRecordOf(const QModelIndex& item)
     if (record == nullptr || g_pDocument == nullptr || g_pDocument->Accounts().IndexOf(record) < 0) {
         return nullptr;
     }
-    return record;
+    // What the item's commands copy or offer is the whole account; one whose
+    // file no longer holds it is acted on no more.
+    return g_pDocument->ReadWhole(*record) ? record : nullptr;
 }
 
 void CExplorerBar::CopyFromItem(const QModelIndex& item, int copyCommand)

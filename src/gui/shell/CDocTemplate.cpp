@@ -12,6 +12,7 @@ namespace lk {
 CChildFrame* CDocTemplate::OpenNewDocument(CMainFrame& frame)
 {
     DocumentContext context{m_folders, CurrentUserName(), &m_desktop, g_pExplorerBar};
+    context.firstListFromIndex = true;
     auto* child = new CChildFrame(std::move(context), frame.Router());
     frame.AddChild(child);
     if (m_storeKey) {

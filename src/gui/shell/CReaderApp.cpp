@@ -135,7 +135,7 @@ void CReaderApp::StartBrowserBridge()
     };
     window.accounts = [this]() -> const AccountList* {
         const QList<CChildFrame*> children = m_mainFrame ? m_mainFrame->Children() : QList<CChildFrame*>();
-        return children.isEmpty() ? nullptr : &children.front()->Document().Accounts();
+        return children.isEmpty() ? nullptr : &children.front()->Document().WholeAccounts();
     };
     window.show = [this] {
         if (m_mainFrame) {

@@ -1,6 +1,9 @@
 #include "FileChanges.h"
 #include "StoreFixture.h"
 #include "core/cache/AccountIndexFile.h"
+#include "core/document/CsvExportCommand.h"
+#include "core/document/ExportCommand.h"
+#include "core/document/ImportCommand.h"
 #include "core/document/StoreProtection.h"
 #include "core/explorer/AccountFilter.h"
 #include "core/ports/ExplorerPort.h"
@@ -9,6 +12,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace lk {
@@ -139,6 +143,45 @@ protected:
             EXPECT_EQ(file ? std::string(*file) : "", first ? first->LoadedFrom : "") << ToEightBit(name);
         }
     }
+
+    // A window's document: its first refresh lists from the index.
+    std::unique_ptr<CReaderDoc> WindowDocument(TreePane& pane)
+    {
+        DocumentContext context{folders, std::u16string(kUser), &desktop, &pane, cacheFolder, AnHourAhead};
+        context.firstListFromIndex = true;
+        return std::make_unique<CReaderDoc>(std::move(context));
+    }
+
+    // A window's first refresh lists and orders what a refresh that reads every
+    // file does, and its records, once read whole, are that refresh's.
+    void ExpectWindowAsRefreshed(bool fromIndex)
+    {
+        TreePane listedPane;
+        auto listed = WindowDocument(listedPane);
+        listed->RefreshAccounts();
+        TreePane pane;
+        CReaderDoc refreshed(DocumentContext{folders, std::u16string(kUser), &desktop, &pane, {}});
+        refreshed.RefreshAccounts();
+        EXPECT_EQ(TreeNames(listedPane.frequency), TreeNames(pane.frequency));
+        EXPECT_EQ(TreeNames(listedPane.alphabet), TreeNames(pane.alphabet));
+        ASSERT_EQ(listed->Accounts().GetCount(), refreshed.Accounts().GetCount());
+        EXPECT_EQ(listed->Accounts().GetAt(0)->ListedOnly, fromIndex);
+        for (const std::u16string_view text : kSearches) {
+            const AccountFilter filter(text);
+            EXPECT_EQ(TreeNames(filter.Apply(listedPane.frequency)), TreeNames(filter.Apply(pane.frequency)))
+                << ToEightBit(text);
+        }
+        const AccountList& whole = listed->WholeAccounts();
+        for (std::ptrdiff_t i = 0; i < whole.GetCount(); ++i) {
+            const AccountRecord& got = *whole.GetAt(i);
+            const AccountRecord& expected = *refreshed.Accounts().GetAt(i);
+            SCOPED_TRACE(expected.LoadedFrom);
+            EXPECT_TRUE(IsSameAccount(got, expected));
+            EXPECT_EQ(std::tie(got.UseCount, got.SortIndex, got.LoadedFrom, got.ListedOnly),
+                      std::tie(expected.UseCount, expected.SortIndex, expected.LoadedFrom, expected.ListedOnly));
+            EXPECT_EQ(got.FileStem, expected.FileStem);
+        }
+    }
 };
 
 class AccountIndexChangeTest : public AccountIndexTest, public testing::WithParamInterface<Change>
@@ -157,6 +200,15 @@ TEST_P(AccountIndexChangeTest, ListingFromTheIndexIsWhatARefreshLists)
     if (listing) {
         ExpectAsRefreshed(*listing);
     }
+}
+
+// The window's start lists from the index after each of those changes too,
+// but for a copy, which only a whole load places.
+TEST_P(AccountIndexChangeTest, WindowListsFromTheIndexWhatARefreshLists)
+{
+    KeepIndex();
+    GetParam().make(folders.data);
+    ExpectWindowAsRefreshed(std::string_view(GetParam().what) != "CopyMadeBySyncTool");
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, AccountIndexChangeTest, testing::ValuesIn(test::FileChanges()),
@@ -263,6 +315,116 @@ TEST_F(AccountIndexTest, ProtectedStoreKeepsAndTakesNoIndex)
     IndexedDocument()->RefreshAccounts();
     EXPECT_FALSE(std::filesystem::exists(file.Path()));
     EXPECT_FALSE(IndexedDocument()->ListFromIndex().has_value());
+}
+
+// A record listed from the index is read whole from its file before anything
+// uses it, so that what is written back holds the whole account.
+TEST_F(AccountIndexTest, ListedRecordIsReadWholeBeforeItIsUsed)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(CReaderDoc&, AccountRecord&)> act;
+        std::uint32_t usesAfter;
+    };
+    const std::vector<Case> cases{
+        {"open", [](CReaderDoc& d, AccountRecord& r) { d.OpenAccount(&r); }, 3},
+        {"save", [](CReaderDoc& d, AccountRecord& r) { EXPECT_TRUE(d.SaveAccount(r)); }, 3},
+        {"login's use", [](CReaderDoc& d, AccountRecord& r) { EXPECT_TRUE(d.SaveLoginUse(r)); }, 4},
+        {"login", [](CReaderDoc& d, AccountRecord& r) { d.LaunchLogin(&r); }, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeepIndex();
+        TreePane pane;
+        auto document = WindowDocument(pane);
+        document->RefreshAccounts();
+        AccountRecord* record = document->Accounts().GetAt(document->Accounts().FindByName(u"Account 3"));
+        ASSERT_TRUE(record != nullptr && record->ListedOnly);
+        c.act(*document, *record);
+        EXPECT_FALSE(record->ListedOnly);
+        EXPECT_EQ(record->Slots[kPasswordSlot].Value.view(), "pw");
+        const std::optional<AccountRecord> stored = document->ReadListedAccount("a3.dat");
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_EQ(stored->Slots[kPasswordSlot].Value.view(), "pw");
+        EXPECT_EQ(stored->UseCount, c.usesAfter);
+        if (c.usesAfter != 3) {
+            // Put back for the next case.
+            AccountRecord again = *stored;
+            again.UseCount = 3;
+            PutAccount("a3.dat", again);
+        }
+    }
+}
+
+// One whose file holds no account any more is neither shown nor written, and
+// no other file is made in its place.
+TEST_F(AccountIndexTest, ListedRecordWhoseFileHoldsNoAccountIsNeverWritten)
+{
+    KeepIndex();
+    TreePane pane;
+    auto document = WindowDocument(pane);
+    document->RefreshAccounts();
+    AccountRecord* record = document->Accounts().GetAt(document->Accounts().FindByName(u"Account 3"));
+    ASSERT_TRUE(record != nullptr && record->ListedOnly);
+    std::filesystem::remove(DataFile("a3.dat"));
+    const std::vector<std::string> files = DataFiles();
+
+    EXPECT_FALSE(document->SaveAccount(*record));
+    EXPECT_FALSE(document->SaveLoginUse(*record));
+    EXPECT_FALSE(document->SaveAccountKeepingUses(*record, 0));
+    document->LaunchLogin(record);
+    desktop.answers = {true};
+    EXPECT_FALSE(document->DeleteAccount(record));
+    EXPECT_FALSE(document->OpenAccount(record));
+    EXPECT_TRUE(record->ListedOnly);
+    EXPECT_EQ(DataFiles(), files);
+    EXPECT_TRUE(desktop.openedAddresses.empty());
+}
+
+// What works on the whole store in a window that listed from the index works
+// on every account whole: an export writes what one after a whole load writes,
+// and an import of those lines finds every account already there.
+TEST_F(AccountIndexTest, WholeStoreCommandsSeeEveryAccountWhole)
+{
+    KeepIndex();
+    const std::filesystem::path expected = temp.path() / "expected";
+    const std::filesystem::path got = temp.path() / "got";
+    for (const auto exportTo : {ExportAccounts, ExportCsvAccounts}) {
+        auto whole = MakeDocument();
+        whole->RefreshAccounts();
+        desktop.answers = {true};
+        desktop.chosenFiles = {expected};
+        ASSERT_EQ(exportTo(*whole), TransferOutcome::Done);
+        TreePane pane;
+        auto listed = WindowDocument(pane);
+        listed->RefreshAccounts();
+        ASSERT_TRUE(listed->Accounts().GetAt(0)->ListedOnly);
+        desktop.answers = {true};
+        desktop.chosenFiles = {got};
+        ASSERT_EQ(exportTo(*listed), TransferOutcome::Done);
+        EXPECT_EQ(ReadBytes(got), ReadBytes(expected));
+    }
+
+    auto whole = MakeDocument();
+    whole->RefreshAccounts();
+    desktop.answers = {true};
+    desktop.chosenFiles = {expected};
+    ASSERT_EQ(ExportAccounts(*whole), TransferOutcome::Done);
+    const std::vector<std::string> files = DataFiles();
+    TreePane pane;
+    auto listed = WindowDocument(pane);
+    listed->RefreshAccounts();
+    desktop.answers = {true};
+    desktop.chosenFiles = {expected};
+    ASSERT_EQ(ImportAccounts(*listed), TransferOutcome::Done);
+    EXPECT_EQ(DataFiles(), files);
+}
+
+// A store the index cannot stand for is read whole at the window's start.
+TEST_F(AccountIndexTest, WindowReadsEveryFileWithoutAnIndex)
+{
+    ExpectWindowAsRefreshed(false);
 }
 
 } // namespace
