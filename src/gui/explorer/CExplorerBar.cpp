@@ -14,6 +14,7 @@
 #include "gui/toolkit/SecretClipboard.h"
 #include "gui/toolkit/ToolPage.h"
 #include "gui/toolkit/TwoFactorCopy.h"
+#include "gui/toolkit/VectorRegisters.h"
 
 #include <QAction>
 #include <QIcon>
@@ -165,6 +166,8 @@ void CExplorerBar::RebuildTree(ExplorerPort::Tree which, const TreeListing& list
 {
     (which == ExplorerPort::Tree::Frequency ? m_listedFrequency : m_listedAlphabet) = listed;
     ShowFiltered(which);
+    // The refresh's ordering passes go on after the fill.
+    ClearUpperVectorRegisters();
 }
 
 void CExplorerBar::ShowFiltered(ExplorerPort::Tree which)
@@ -508,6 +511,8 @@ void CExplorerBar::RestoreTreeViews(const TreeViews& views)
 void CExplorerBar::BeforeReadingAccounts()
 {
     emit ReadingAccounts();
+    // The folder's follower hashed its file names with the toolkit.
+    ClearUpperVectorRegisters();
 }
 
 } // namespace lk
