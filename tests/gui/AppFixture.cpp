@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 
+#include "core/cache/AccountIndexFile.h"
 #include "core/document/CReaderDoc.h"
 #include "core/platform/UserName.h"
 #include "gui/toolkit/CommandIds.h"
@@ -9,6 +10,8 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QSettings>
+#include <chrono>
+#include <filesystem>
 
 namespace lk::test {
 
@@ -72,6 +75,17 @@ void AppFixture::StartApp()
     app = std::make_unique<CReaderApp>(std::move(options));
     ASSERT_TRUE(app->InitInstance());
     Settle();
+}
+
+void AppFixture::RestartFromAccountIndex()
+{
+    app.reset();
+    Settle();
+    std::filesystem::remove(AccountIndexFile(LoadCacheFolder(), folders.data).Path());
+    CReaderDoc keeper(DocumentContext{folders, CurrentUserName(), &desktop, nullptr, LoadCacheFolder(),
+                                      [] { return std::chrono::system_clock::now() + std::chrono::hours(1); }});
+    keeper.RefreshAccounts();
+    StartApp();
 }
 
 void AppFixture::Settle()

@@ -1,7 +1,6 @@
 // Copying an account's fields: the password marked as a secret and cleared
 // after the delay only while the clipboard still holds it, and at the end.
 #include "AppFixture.h"
-#include "core/cache/AccountIndexFile.h"
 #include "core/document/CReaderDoc.h"
 #include "core/platform/UserName.h"
 #include "gui/toolkit/CommandIds.h"
@@ -132,16 +131,7 @@ TEST_F(ClipboardTest, TheTreesContextMenuCopiesTheItemUnderIt)
 // the menu copies, and what its Login saves, is still the whole account.
 TEST_F(ClipboardTest, AStartFromTheAccountIndexActsOnWholeAccounts)
 {
-    app.reset();
-    Settle();
-    // Kept anew as by a load an hour from now, when the file's times have long
-    // settled: a file written a moment ago is never known by its times alone.
-    const AccountIndexFile index(LoadCacheFolder(), folders.data);
-    std::filesystem::remove(index.Path());
-    CReaderDoc keeper(DocumentContext{folders, CurrentUserName(), &desktop, nullptr, LoadCacheFolder(),
-                                      [] { return std::chrono::system_clock::now() + std::chrono::hours(1); }});
-    keeper.RefreshAccounts();
-    StartApp();
+    RestartFromAccountIndex();
     ASSERT_EQ(Document().Accounts().GetCount(), 1);
     ASSERT_TRUE(Document().Accounts().GetAt(0)->ListedOnly);
     const QModelIndex item = ItemNamed(*Pane().FrequencyTree(), u"Mail");

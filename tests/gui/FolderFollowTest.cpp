@@ -150,6 +150,18 @@ TEST_F(FolderFollowTest, FollowsADataFolderThatTheWindowMadeItself)
     EXPECT_EQ(Follower().Refreshes(), 1);
 }
 
+// A start that lists from the account index watches the files it listed: a
+// file written over in place shows as after any other start.
+TEST_F(FolderFollowTest, FollowsTheFilesOfAStartFromTheAccountIndex)
+{
+    StartWithMailAndBank();
+    const std::string mail = StemOf(u"Mail");
+    RestartFromAccountIndex();
+    ASSERT_TRUE(Document().Accounts().GetAt(0)->ListedOnly);
+    CopyInPlace(WriteOutside(Named(u"Post"), mail), folders.data / (mail + ".dat"));
+    ASSERT_TRUE(WaitFor([&] { return Alphabet() == std::vector<std::u16string>{u"Bank", u"Post"}; }));
+}
+
 TEST_F(FolderFollowTest, ABurstOfFiftyChangesGivesOneRefresh)
 {
     StartWithMailAndBank();

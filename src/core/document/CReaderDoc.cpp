@@ -366,6 +366,10 @@ bool CReaderDoc::LoadAllAccounts(AccountList& list, OrderingTable* table)
         RemoveStaleTemporaryFilesAmong(m_context.folders.data, dotNames, kStaleTemporaryAge);
         m_temporariesUnchecked = false;
     }
+    // The list's own load: the pane watches the files before any is read.
+    if (table != nullptr && m_context.pane != nullptr) {
+        m_context.pane->ListedAccountFiles(names);
+    }
     // A large store is read and decoded on several threads, each a stretch of
     // the listing; the stretches are joined in listing order, so the list is the
     // one a single thread would make.
@@ -1244,6 +1248,11 @@ std::optional<FolderScan> CReaderDoc::ScanForChanges() const
 
 std::optional<IndexedListing> CReaderDoc::ListFromIndex()
 {
+    return ListFromIndex(nullptr);
+}
+
+std::optional<IndexedListing> CReaderDoc::ListFromIndex(ExplorerPort* pane)
+{
 #ifndef _WIN32
     if (!m_accountIndexFile || m_storeKey || IsProtectedStore()) {
         return std::nullopt;
@@ -1262,6 +1271,9 @@ std::optional<IndexedListing> CReaderDoc::ListFromIndex()
     if (m_temporariesUnchecked && folder.IsOpen()) {
         RemoveStaleTemporaryFilesAmong(m_context.folders.data, dotNames, kStaleTemporaryAge);
         m_temporariesUnchecked = false;
+    }
+    if (pane != nullptr) {
+        pane->ListedAccountFiles(names);
     }
     const std::int64_t recentFrom = RecentFrom(Now());
     std::optional<IndexedListing> listing =
@@ -1345,7 +1357,7 @@ void CReaderDoc::RefreshAccounts()
 
 bool CReaderDoc::ListFromIndexInto(OrderingTable& table)
 {
-    std::optional<IndexedListing> listing = ListFromIndex();
+    std::optional<IndexedListing> listing = ListFromIndex(m_context.pane);
     if (!listing) {
         return false;
     }

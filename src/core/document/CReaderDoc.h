@@ -266,6 +266,8 @@ public:
     std::filesystem::path ListingFilePath() const;
 
 private:
+    // ListFromIndex, telling `pane`, when given, the files it listed.
+    std::optional<IndexedListing> ListFromIndex(ExplorerPort* pane);
     // Fills the list from the account index, making `table` its ordering
     // table; false (the list untouched) when the index cannot stand for a load.
     bool ListFromIndexInto(OrderingTable& table);

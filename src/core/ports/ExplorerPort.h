@@ -2,6 +2,9 @@
 
 #include "core/explorer/ListingRule.h"
 
+#include <string>
+#include <vector>
+
 namespace lk {
 
 class AccountList;
@@ -37,6 +40,10 @@ public:
     // the folder notes what the read is about to see, so that a change after
     // this moment is never taken for one already shown.
     virtual void BeforeReadingAccounts() {}
+    // Told once the refresh has listed the data folder, before it looks at any
+    // of its files: `names`, its account files in listing order, are the files
+    // that a pane following the folder watches from now on.
+    virtual void ListedAccountFiles(const std::vector<std::string>& names) { static_cast<void>(names); }
 
 protected:
     // Rebuilds one tree: the root "Account List", then one item for each of

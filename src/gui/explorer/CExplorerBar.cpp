@@ -511,7 +511,13 @@ void CExplorerBar::RestoreTreeViews(const TreeViews& views)
 void CExplorerBar::BeforeReadingAccounts()
 {
     emit ReadingAccounts();
-    // The folder's follower hashed its file names with the toolkit.
+    // The folder's follower hashed names with the toolkit; the refresh's loops follow.
+    ClearUpperVectorRegisters();
+}
+
+void CExplorerBar::ListedAccountFiles(const std::vector<std::string>& names)
+{
+    emit ListedFiles(names);
     ClearUpperVectorRegisters();
 }
 

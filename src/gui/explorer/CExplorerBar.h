@@ -77,6 +77,7 @@ public:
     void RestoreTreeViews(const TreeViews& views);
 
     void BeforeReadingAccounts() override;
+    void ListedAccountFiles(const std::vector<std::string>& names) override;
 
     // The Find box: focused with the text selected (Ctrl+F).
     void FocusFind();
@@ -105,6 +106,8 @@ public:
 signals:
     // A refresh is about to read the data folder.
     void ReadingAccounts();
+    // It has listed these account files, and is about to look at them.
+    void ListedFiles(const std::vector<std::string>& names);
 
 protected:
     void RebuildTree(ExplorerPort::Tree tree, const TreeListing& listed) override;

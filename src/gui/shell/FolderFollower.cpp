@@ -1,6 +1,5 @@
 #include "gui/shell/FolderFollower.h"
 
-#include "core/platform/DirectoryListing.h"
 #include "gui/explorer/CExplorerBar.h"
 #include "gui/shell/CChildFrame.h"
 #include "gui/shell/CMainFrame.h"
@@ -28,6 +27,7 @@ FolderFollower::FolderFollower(CReaderApp& app) : m_app(app), m_folder(app.GetFo
     WatchFolder();
     if (CMainFrame* frame = m_app.MainFrame(); frame != nullptr && frame->ExplorerBar() != nullptr) {
         connect(frame->ExplorerBar(), &CExplorerBar::ReadingAccounts, this, &FolderFollower::NoteFolder);
+        connect(frame->ExplorerBar(), &CExplorerBar::ListedFiles, this, &FolderFollower::NoteFiles);
     }
 }
 
@@ -85,11 +85,17 @@ void FolderFollower::OnQuiet()
 
 void FolderFollower::NoteFolder()
 {
+    // Watched before the listing: a file added, renamed or removed after it brings a notice.
+    WatchFolder();
+}
+
+void FolderFollower::NoteFiles(const std::vector<std::string>& names)
+{
     if (m_refreshing) {
         return;
     }
-    // Watched before the read: a change after it brings a notice.
-    WatchFiles(ListDatFiles(m_folder));
+    // Watched before any of them is read: a change after that brings a notice.
+    WatchFiles(names);
 }
 
 void FolderFollower::WatchFolder()

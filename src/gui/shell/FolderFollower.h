@@ -54,8 +54,10 @@ public:
 private:
     void OnNotice();
     void OnQuiet();
-    // Watches the folder's files as a refresh is about to read them.
+    // Watches the folder as a refresh is about to list it, and the files it
+    // listed before it looks at them.
     void NoteFolder();
+    void NoteFiles(const std::vector<std::string>& names);
     void WatchFolder();
     void WatchFiles(const std::vector<std::string>& names);
     void RefreshWindows(CMainFrame& frame, FolderScan scan);
