@@ -152,6 +152,13 @@ protected:
         return std::make_unique<CReaderDoc>(std::move(context));
     }
 
+    // The account in a3.dat once the document refreshed.
+    static AccountRecord* RefreshedAccount3(CReaderDoc& document)
+    {
+        document.RefreshAccounts();
+        return document.Accounts().GetAt(document.Accounts().FindByName(u"Account 3"));
+    }
+
     // A window's first refresh lists and orders what a refresh that reads every
     // file does, and its records, once read whole, are that refresh's.
     void ExpectWindowAsRefreshed(bool fromIndex)
@@ -338,8 +345,7 @@ TEST_F(AccountIndexTest, ListedRecordIsReadWholeBeforeItIsUsed)
         KeepIndex();
         TreePane pane;
         auto document = WindowDocument(pane);
-        document->RefreshAccounts();
-        AccountRecord* record = document->Accounts().GetAt(document->Accounts().FindByName(u"Account 3"));
+        AccountRecord* record = RefreshedAccount3(*document);
         ASSERT_TRUE(record != nullptr && record->ListedOnly);
         c.act(*document, *record);
         EXPECT_FALSE(record->ListedOnly);
@@ -364,8 +370,7 @@ TEST_F(AccountIndexTest, ListedRecordWhoseFileHoldsNoAccountIsNeverWritten)
     KeepIndex();
     TreePane pane;
     auto document = WindowDocument(pane);
-    document->RefreshAccounts();
-    AccountRecord* record = document->Accounts().GetAt(document->Accounts().FindByName(u"Account 3"));
+    AccountRecord* record = RefreshedAccount3(*document);
     ASSERT_TRUE(record != nullptr && record->ListedOnly);
     std::filesystem::remove(DataFile("a3.dat"));
     const std::vector<std::string> files = DataFiles();
