@@ -136,6 +136,56 @@ void RefreshBench(benchmark::State& state, int copyEvery, bool cached)
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(folder.files.size()));
 }
 
+// A window's document, whose first refresh lists from the account index kept
+// in `cache`.
+std::unique_ptr<lk::CReaderDoc> WindowDocument(const BenchFolder& folder, lk::ExplorerPort& pane)
+{
+    lk::DocumentContext context{folder.folders, std::u16string(kUser),    nullptr,
+                                &pane,          folder.product / "cache", AnHourAhead};
+    context.firstListFromIndex = true;
+    return std::make_unique<lk::CReaderDoc>(std::move(context));
+}
+
+// A window's start from the account index: its first refresh (items: files
+// looked at), and then every record read whole, as the first export or
+// import after such a start does.
+void IndexedStartBench(benchmark::State& state, bool whole)
+{
+    lk::KeepFreedMemoryForReuse();
+    const BenchFolder& folder = FolderOf(static_cast<int>(state.range(0)));
+    CountingPane pane;
+    // No index yet: this refresh reads every file and keeps one.
+    std::unique_ptr<lk::CReaderDoc> document = WindowDocument(folder, pane);
+    document->RefreshAccounts();
+    for (auto _ : state) {
+        state.PauseTiming();
+        document = WindowDocument(folder, pane);
+        if (whole) {
+            document->RefreshAccounts();
+        }
+        state.ResumeTiming();
+        if (whole) {
+            benchmark::DoNotOptimize(document->WholeAccounts().GetCount());
+        } else {
+            document->RefreshAccounts();
+        }
+    }
+    if (document->Accounts().GetCount() != state.range(0) || document->Accounts().GetAt(0)->ListedOnly == whole) {
+        state.SkipWithError("the start did not list from the index");
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(folder.files.size()));
+}
+
+void BM_FirstRefreshFromIndex(benchmark::State& state)
+{
+    IndexedStartBench(state, false);
+}
+
+void BM_WholeAccountsAfterIndexedStart(benchmark::State& state)
+{
+    IndexedStartBench(state, true);
+}
+
 void BM_RefreshAccounts(benchmark::State& state)
 {
     RefreshBench(state, 0, false);
@@ -226,4 +276,6 @@ BENCHMARK(BM_RefreshAccountsWithCopies)->Arg(1000)->Arg(10000)->Arg(100000)->Uni
 BENCHMARK(BM_RefreshAccountsCached)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookFindingNothing)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookAndRefreshAfterOneChange)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstRefreshFromIndex)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeAccountsAfterIndexedStart)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenReadCloseFloor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -1292,6 +1292,7 @@ std::optional<IndexedListing> CReaderDoc::ListFromIndex(ExplorerPort* pane)
     }
     return listing;
 #else
+    static_cast<void>(pane);
     return std::nullopt;
 #endif
 }
@@ -1401,12 +1402,23 @@ bool CReaderDoc::ReadWhole(AccountRecord& record)
 
 AccountList& CReaderDoc::WholeAccounts()
 {
-    if (m_listedOnly) {
-        for (const auto& record : m_accountList) {
-            static_cast<void>(ReadWhole(*record));
-        }
-        m_listedOnly = false;
+    if (!m_listedOnly) {
+        return m_accountList;
     }
+    // Each record is its own: a large list is read on several threads, each a stretch of it.
+    const auto count = static_cast<std::size_t>(m_accountList.GetCount());
+    const std::vector<std::exception_ptr> failures =
+        InStretches(count, StretchCount(count), [this](std::size_t, std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                static_cast<void>(ReadWhole(*m_accountList.GetAt(static_cast<std::ptrdiff_t>(i))));
+            }
+        });
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+    }
+    m_listedOnly = false;
     return m_accountList;
 }
 
