@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <exception>
+#include <future>
 #include <iterator>
 #include <span>
 #include <system_error>
@@ -125,6 +126,17 @@ InStretches(std::size_t count, std::size_t stretches,
 }
 
 #ifndef _WIN32
+// The stored index as `file` holds it, read on a thread of its own, or on this
+// one when no thread is to be had.
+std::future<AccountIndex> ReadInParallel(const AccountIndexFile& file)
+{
+    try {
+        return std::async(std::launch::async, [&file] { return file.Read(); });
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, [&file] { return file.Read(); });
+    }
+}
+
 // The stamp of each of the files `names` of `folder`, looked at on several
 // threads in a large folder; none for one that is no regular file.
 std::vector<std::optional<FileStamp>> StampsOf(const OpenFolder& folder, const std::vector<std::string>& names)
@@ -1257,20 +1269,23 @@ std::optional<IndexedListing> CReaderDoc::ListFromIndex(ExplorerPort* pane)
     if (!m_accountIndexFile || m_storeKey || IsProtectedStore()) {
         return std::nullopt;
     }
-    AccountIndex stored = m_accountIndexFile->Read();
-    if (stored.empty()) {
-        // One that is damaged or of another form goes, so that the refresh
-        // instead keeps it anew, as it keeps one that is missing.
-        std::error_code ignored;
-        std::filesystem::remove(m_accountIndexFile->Path(), ignored);
-        return std::nullopt;
-    }
+    // The index is read while the folder is listed: each takes about as long,
+    // and neither needs the other.
+    std::future<AccountIndex> reading = ReadInParallel(*m_accountIndexFile);
     const OpenFolder folder(m_context.folders.data);
     std::vector<std::string> dotNames;
     const std::vector<std::string> names = folder.DatFiles(m_temporariesUnchecked ? &dotNames : nullptr);
     if (m_temporariesUnchecked && folder.IsOpen()) {
         RemoveStaleTemporaryFilesAmong(m_context.folders.data, dotNames, kStaleTemporaryAge);
         m_temporariesUnchecked = false;
+    }
+    AccountIndex stored = reading.get();
+    if (stored.empty()) {
+        // One that is damaged or of another form goes, so that the refresh
+        // instead keeps it anew, as it keeps one that is missing.
+        std::error_code ignored;
+        std::filesystem::remove(m_accountIndexFile->Path(), ignored);
+        return std::nullopt;
     }
     if (pane != nullptr) {
         pane->ListedAccountFiles(names);
