@@ -98,8 +98,9 @@ TransferOutcome ExportToChosenFile(CReaderDoc& document, const DesktopPort::File
         return TransferOutcome::Refused;
     }
     TransferOutcome outcome = TransferOutcome::Done;
-    const std::size_t exported = CountTransferred(document.WholeAccounts());
-    if (const WriteResult written = ReplaceExportFile(*chosen, contents(document.WholeAccounts())); !written) {
+    const AccountList& accounts = document.WholeAccounts();
+    const std::size_t exported = CountTransferred(accounts);
+    if (const WriteResult written = ReplaceExportFile(*chosen, contents(accounts)); !written) {
         desktop.ShowFailure(u"The export file could not be written.", written.cause, kErrorCaption,
                             DesktopPort::Owner::None);
         outcome = TransferOutcome::Failed;
