@@ -370,14 +370,7 @@ bool CReaderDoc::LoadAllAccounts(AccountList& list, OrderingTable* table)
     const std::int64_t recentFrom = scan ? scan->recentFrom : RecentFrom(Now());
     TakeStoredLoadCache();
     const OpenFolder folder(m_context.folders.data);
-    std::vector<std::string> dotNames;
-    const bool lookForTemporaries = m_temporariesUnchecked && !scan;
-    const std::vector<std::string> names =
-        scan ? std::move(scan->names) : folder.DatFiles(lookForTemporaries ? &dotNames : nullptr);
-    if (lookForTemporaries && folder.IsOpen()) {
-        RemoveStaleTemporaryFilesAmong(m_context.folders.data, dotNames, kStaleTemporaryAge);
-        m_temporariesUnchecked = false;
-    }
+    const std::vector<std::string> names = scan ? std::move(scan->names) : ListAccountFiles(folder);
     // The list's own load: the pane watches the files before any is read.
     if (table != nullptr && m_context.pane != nullptr) {
         m_context.pane->ListedAccountFiles(names);
@@ -494,6 +487,17 @@ bool CReaderDoc::LoadAllAccounts(AccountList& list, OrderingTable* table)
         table->Mend(dropped, apart.changedAccounts);
     }
     return noShortFile;
+}
+
+std::vector<std::string> CReaderDoc::ListAccountFiles(const OpenFolder& folder)
+{
+    std::vector<std::string> dotNames;
+    std::vector<std::string> names = folder.DatFiles(m_temporariesUnchecked ? &dotNames : nullptr);
+    if (m_temporariesUnchecked && folder.IsOpen()) {
+        RemoveStaleTemporaryFilesAmong(m_context.folders.data, dotNames, kStaleTemporaryAge);
+        m_temporariesUnchecked = false;
+    }
+    return names;
 }
 
 std::chrono::system_clock::time_point CReaderDoc::Now() const
@@ -1273,12 +1277,7 @@ std::optional<IndexedListing> CReaderDoc::ListFromIndex(ExplorerPort* pane)
     // and neither needs the other.
     std::future<AccountIndex> reading = ReadInParallel(*m_accountIndexFile);
     const OpenFolder folder(m_context.folders.data);
-    std::vector<std::string> dotNames;
-    const std::vector<std::string> names = folder.DatFiles(m_temporariesUnchecked ? &dotNames : nullptr);
-    if (m_temporariesUnchecked && folder.IsOpen()) {
-        RemoveStaleTemporaryFilesAmong(m_context.folders.data, dotNames, kStaleTemporaryAge);
-        m_temporariesUnchecked = false;
-    }
+    const std::vector<std::string> names = ListAccountFiles(folder);
     AccountIndex stored = reading.get();
     if (stored.empty()) {
         // One that is damaged or of another form goes, so that the refresh
@@ -1439,12 +1438,14 @@ AccountList& CReaderDoc::WholeAccounts()
 
 bool CReaderDoc::OpenAccount(AccountRecord* record)
 {
-    // One whose file holds no account any more is not shown: its fields are
-    // not all known. The look at the folder that follows refreshes the list.
-    if (record != nullptr && !ReadWhole(*record)) {
-        record = nullptr;
-    }
-    if (record != nullptr) {
+    if (record != nullptr && record->ListedOnly) {
+        // Read whole now, once. One whose file holds no account any more is not
+        // shown: its fields are not all known. The look at the folder that
+        // follows refreshes the list.
+        if (!ReadWhole(*record)) {
+            record = nullptr;
+        }
+    } else if (record != nullptr) {
         // A file that has become short leaves the record as it was, and the
         // form shows that.
         static_cast<void>(ReloadAccount(*record));

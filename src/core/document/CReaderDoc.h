@@ -271,6 +271,9 @@ private:
     // Fills the list from the account index, making `table` its ordering
     // table; false (the list untouched) when the index cannot stand for a load.
     bool ListFromIndexInto(OrderingTable& table);
+    // The data folder's account files in listing order. The first listing also
+    // removes the temporary files of saves that a crash cut short.
+    std::vector<std::string> ListAccountFiles(const OpenFolder& folder);
     // LoadAllAccounts, also making `table`, when given, the ordering table of the list.
     bool LoadAllAccounts(AccountList& list, OrderingTable* table);
     // Whether `scan` found every file the list was read from, each as it was read, and no other.
