@@ -6,11 +6,15 @@
 #include "gui/toolkit/CommandIds.h"
 #include "gui/toolkit/SecretClipboard.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMimeData>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTest>
+#include <QTimer>
 
 namespace lk::test {
 namespace {
@@ -125,6 +129,31 @@ TEST_F(ClipboardTest, TheTreesContextMenuCopiesTheItemUnderIt)
     Pane().RunItemCommand(*Pane().FrequencyTree(), item, cmd::kAccountLogin);
     ASSERT_EQ(desktop.openedAddresses.size(), 1u);
     EXPECT_EQ(desktop.openedAddresses.front(), "https://mail.example?LedgerAt=Mail");
+}
+
+// Shift+F10 opens the item menu of the current row, as the Menu key does; its
+// copy acts on that row.
+TEST_F(ClipboardTest, ShiftF10OpensTheTreesItemMenu)
+{
+    QGuiApplication::clipboard()->clear();
+    bool shown = false;
+    // The menu runs its own loop: the copy is chosen from within it.
+    QTimer::singleShot(0, [&shown] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr) {
+            return;
+        }
+        shown = true;
+        for (QAction* action : menu->actions()) {
+            if (action->data().toInt() == cmd::kCopyPassword) {
+                menu->setActiveAction(action);
+            }
+        }
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QTest::keyClick(Pane().AlphabetTree(), Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(ClipboardText(), "s3cret");
 }
 
 // The next start lists the accounts from the index the first one kept: what

@@ -5,6 +5,7 @@
 
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QToolTip>
 
 namespace lk {
@@ -55,6 +56,15 @@ QString CAccountTree::CutNameAt(const QPoint& point) const
     const QString text = item.data(Qt::DisplayRole).toString();
     const int needed = QFontMetrics(item.data(Qt::FontRole).value<QFont>()).horizontalAdvance(text);
     return needed > room ? text : QString();
+}
+
+void CAccountTree::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        emit customContextMenuRequested(visualRect(currentIndex()).center());
+        return;
+    }
+    QTreeView::keyPressEvent(event);
 }
 
 bool CAccountTree::viewportEvent(QEvent* event)

@@ -55,6 +55,8 @@ public:
 
 protected:
     bool viewportEvent(QEvent* event) override;
+    // Shift+F10 opens the item menu of the current row, as the Menu key does.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void OnSelectionChanged();
