@@ -38,10 +38,8 @@ public:
         }
         std::string line;
         if (store.indexed) {
-            for (const IndexedAccount& account : store.indexed->Frequency()) {
-                if (filter.Matches(account.name, account.url, account.userName)) {
-                    out << ListedLine(account.name, false, false, line);
-                }
+            for (const IndexedAccount* account : store.indexed->FrequencyMatching(filter)) {
+                out << ListedLine(account->name, false, false, line);
             }
             return kDone;
         }

@@ -1,6 +1,7 @@
 #include "core/document/IndexedListing.h"
 
 #include "core/document/ListedFile.h"
+#include "core/explorer/AccountFilter.h"
 #include "core/explorer/ListingRule.h"
 #include "core/platform/OpenFolder.h"
 #include "core/platform/WipeMemory.h"
@@ -136,42 +137,57 @@ AccountIndex IndexedListing::Renewed(std::int64_t recentFrom)
     }
     // Of every file read now: the listing's own orders, which it needs anyway.
     if (renewed.size() == m_files.size()) {
-        Order();
-        renewed.SetOrders(*m_orders);
+        renewed.SetOrders(Order());
     } else {
         AddOrders(renewed);
     }
     return renewed;
 }
 
-void IndexedListing::Order()
+const AccountOrders& IndexedListing::Order()
 {
-    if (m_orders) {
-        return;
-    }
     // Every file as the index knew it: its accounts are the index's, in its order.
     const bool unchanged = m_filesRead == 0 && m_files.size() == m_stored->size();
-    m_orders = unchanged && m_stored->Orders() ? *m_stored->Orders() : OrderAccounts(m_accounts);
-    const auto inOrder = [&](const std::vector<std::uint32_t>& places, std::vector<IndexedAccount>& accounts) {
-        accounts.reserve(places.size());
-        for (const std::uint32_t place : places) {
-            accounts.push_back(m_accounts[place]);
+    if (unchanged && m_stored->Orders()) {
+        return *m_stored->Orders();
+    }
+    if (!m_madeOrders) {
+        m_madeOrders = OrderAccounts(m_accounts);
+    }
+    return *m_madeOrders;
+}
+
+IndexedAccountsInOrder IndexedListing::InOrder(const std::vector<std::uint32_t>& places) const
+{
+    return {places, m_accounts};
+}
+
+IndexedAccountsInOrder IndexedListing::Frequency()
+{
+    return InOrder(Order().frequency);
+}
+
+IndexedAccountsInOrder IndexedListing::Alphabet()
+{
+    return InOrder(Order().alphabet);
+}
+
+std::vector<const IndexedAccount*> IndexedListing::FrequencyMatching(const AccountFilter& filter)
+{
+    // Tried in listing order, where the accounts' texts lie one after the other
+    // (in the Frequency tree's order each would be looked for elsewhere).
+    std::vector<bool> matches(m_accounts.size());
+    for (std::size_t place = 0; place < m_accounts.size(); ++place) {
+        const IndexedAccount& account = m_accounts[place];
+        matches[place] = filter.Matches(account.name, account.url, account.userName);
+    }
+    std::vector<const IndexedAccount*> matching;
+    for (const std::uint32_t place : Order().frequency) {
+        if (matches[place]) {
+            matching.push_back(&m_accounts[place]);
         }
-    };
-    inOrder(m_orders->alphabet, m_alphabet);
-    inOrder(m_orders->frequency, m_frequency);
-}
-
-const std::vector<IndexedAccount>& IndexedListing::Frequency()
-{
-    Order();
-    return m_frequency;
-}
-
-const std::vector<IndexedAccount>& IndexedListing::Alphabet()
-{
-    Order();
-    return m_alphabet;
+    }
+    return matching;
 }
 
 std::optional<std::string_view> IndexedListing::FileOfFirstNamed(std::u16string_view name)
@@ -185,19 +201,17 @@ std::optional<std::string_view> IndexedListing::FileOfFirstNamed(std::u16string_
     if (std::find_if(first + 1, m_accounts.end(), named) == m_accounts.end()) {
         return first->fileName;
     }
-    Order();
-    const auto place = std::find_if(m_orders->list.begin(), m_orders->list.end(),
-                                    [&](std::uint32_t p) { return named(m_accounts[p]); });
+    const std::vector<std::uint32_t>& list = Order().list;
+    const auto place = std::find_if(list.begin(), list.end(), [&](std::uint32_t p) { return named(m_accounts[p]); });
     return m_accounts[*place].fileName;
 }
 
 std::int32_t IndexedListing::SortIndexOf(std::string_view fileName)
 {
-    Order();
+    const AccountOrders& orders = Order();
     const auto account = std::find_if(m_accounts.begin(), m_accounts.end(),
                                       [&](const IndexedAccount& a) { return a.fileName == fileName; });
-    return account == m_accounts.end() ? 0
-                                       : m_orders->sortIndexes[static_cast<std::size_t>(account - m_accounts.begin())];
+    return account == m_accounts.end() ? 0 : orders.sortIndexes[static_cast<std::size_t>(account - m_accounts.begin())];
 }
 
 } // namespace lk

@@ -14,6 +14,7 @@
 
 namespace lk {
 
+class AccountFilter;
 class OpenFolder;
 
 // One account of an indexed listing: what a command that lists or searches
@@ -27,6 +28,43 @@ struct IndexedAccount
     std::string_view fileName;
     // What the index knows of its file besides.
     const IndexedFile* file = nullptr;
+};
+
+// The accounts of a listing in one of its orders, read where the listing keeps
+// them: a hundred thousand of them are not copied to be walked once. Valid
+// while the listing is.
+class IndexedAccountsInOrder
+{
+public:
+    IndexedAccountsInOrder(std::span<const std::uint32_t> places, std::span<const IndexedAccount> accounts)
+        : m_places(places), m_accounts(accounts)
+    {}
+
+    class Iterator
+    {
+    public:
+        using Place = std::span<const std::uint32_t>::iterator;
+        Iterator(Place place, std::span<const IndexedAccount> accounts) : m_place(place), m_accounts(accounts) {}
+        const IndexedAccount& operator*() const { return m_accounts[*m_place]; }
+        Iterator& operator++()
+        {
+            ++m_place;
+            return *this;
+        }
+        bool operator==(const Iterator& other) const { return m_place == other.m_place; }
+
+    private:
+        Place m_place;
+        std::span<const IndexedAccount> m_accounts;
+    };
+
+    Iterator begin() const { return {m_places.begin(), m_accounts}; }
+    Iterator end() const { return {m_places.end(), m_accounts}; }
+    std::size_t size() const { return m_places.size(); }
+
+private:
+    std::span<const std::uint32_t> m_places;
+    std::span<const IndexedAccount> m_accounts;
 };
 
 // The orders a refresh gives `accounts` (in listing order), each account by
@@ -56,9 +94,11 @@ public:
     // refresh reads them in before ordering them.
     const std::vector<IndexedAccount>& InListingOrder() const { return m_accounts; }
     // The listed accounts in the Frequency tree's order, and in the Alphabet
-    // tree's; ordered at the first call of either.
-    const std::vector<IndexedAccount>& Frequency();
-    const std::vector<IndexedAccount>& Alphabet();
+    // tree's; ordered at the first call of either. Valid while the listing is.
+    IndexedAccountsInOrder Frequency();
+    IndexedAccountsInOrder Alphabet();
+    // The listed accounts that `filter` matches, in the Frequency tree's order.
+    std::vector<const IndexedAccount*> FrequencyMatching(const AccountFilter& filter);
     // The file of the first account named `name` in the list's order, as the
     // store's find by name gives it; hidden and unlisted accounts count.
     std::optional<std::string_view> FileOfFirstNamed(std::u16string_view name);
@@ -77,9 +117,10 @@ public:
 
 private:
     IndexedListing() = default;
-    // Orders the accounts as a refresh does, once: as the index keeps them when
-    // every file is as it knew it, else by the ordering passes.
-    void Order();
+    // The accounts' orders as a refresh gives them: as the index keeps them when
+    // every file is as it knew it, else made by the ordering passes, once.
+    const AccountOrders& Order();
+    IndexedAccountsInOrder InOrder(const std::vector<std::uint32_t>& places) const;
 
     // The index as kept, and the files read now; the accounts point into both,
     // which stay where they are when the listing moves.
@@ -90,10 +131,8 @@ private:
     std::vector<std::pair<const AccountIndex*, std::size_t>> m_files;
     // Every account in listing order.
     std::vector<IndexedAccount> m_accounts;
-    std::vector<IndexedAccount> m_frequency;
-    std::vector<IndexedAccount> m_alphabet;
-    // The accounts' orders, once made.
-    std::optional<AccountOrders> m_orders;
+    // The accounts' orders when the stored index's are not theirs, once made.
+    std::optional<AccountOrders> m_madeOrders;
     std::size_t m_filesRead = 0;
     std::size_t m_settledReads = 0;
 };

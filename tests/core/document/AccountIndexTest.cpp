@@ -54,10 +54,9 @@ std::vector<std::u16string> TreeNames(const std::vector<AccountRecord*>& records
     return names;
 }
 
-std::vector<std::u16string> TreeNames(const std::vector<IndexedAccount>& accounts)
+std::vector<std::u16string> TreeNames(IndexedAccountsInOrder accounts)
 {
     std::vector<std::u16string> names;
-    names.reserve(accounts.size());
     for (const IndexedAccount& account : accounts) {
         names.emplace_back(account.name);
     }
@@ -130,10 +129,8 @@ protected:
         for (const std::u16string_view text : kSearches) {
             const AccountFilter filter(text);
             std::vector<std::u16string> found;
-            for (const IndexedAccount& account : listing.Frequency()) {
-                if (filter.Matches(account.name, account.url, account.userName)) {
-                    found.emplace_back(account.name);
-                }
+            for (const IndexedAccount* account : listing.FrequencyMatching(filter)) {
+                found.emplace_back(account->name);
             }
             EXPECT_EQ(found, TreeNames(filter.Apply(pane.frequency))) << ToEightBit(text);
         }
