@@ -2,7 +2,7 @@
 #include "cli/Command.h"
 #include "cli/Commands.h"
 #include "cli/Json.h"
-#include "cli/ListedLine.h"
+#include "cli/ListedLines.h"
 #include "cli/Store.h"
 
 #include <ostream>
@@ -43,19 +43,18 @@ public:
             WriteAccountsJson(out, order == "frequency" ? store.pane.frequencyAccounts : store.pane.alphabetAccounts);
             return kDone;
         }
-        // One line at a time through one buffer: the listing of a large store is
-        // never held whole.
-        std::string line;
+        // A batch of lines at a time: the listing of a large store is never held whole.
+        ListedLines lines(out);
         if (store.indexed) {
             for (const IndexedAccount& account :
                  order == "frequency" ? store.indexed->Frequency() : store.indexed->Alphabet()) {
-                out << ListedLine(account.name, false, false, line);
+                lines.Add(account.name);
             }
             return kDone;
         }
         for (const AccountRecord* record :
              order == "frequency" ? store.pane.frequencyAccounts : store.pane.alphabetAccounts) {
-            out << ListedLine(record->AccountName.view(), record->NotProtected, record->InConflict, line);
+            lines.Add(record->AccountName.view(), record->NotProtected, record->InConflict);
         }
         return kDone;
     }

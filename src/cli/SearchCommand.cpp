@@ -2,7 +2,7 @@
 #include "cli/Command.h"
 #include "cli/Commands.h"
 #include "cli/Json.h"
-#include "cli/ListedLine.h"
+#include "cli/ListedLines.h"
 #include "cli/Store.h"
 #include "core/explorer/AccountFilter.h"
 #include "core/platform/TextConversion.h"
@@ -36,15 +36,15 @@ public:
             WriteAccountsJson(out, filter.Apply(store.pane.frequencyAccounts));
             return kDone;
         }
-        std::string line;
+        ListedLines lines(out);
         if (store.indexed) {
             for (const IndexedAccount* account : store.indexed->FrequencyMatching(filter)) {
-                out << ListedLine(account->name, false, false, line);
+                lines.Add(account->name);
             }
             return kDone;
         }
         for (const AccountRecord* record : filter.Apply(store.pane.frequencyAccounts)) {
-            out << ListedLine(record->AccountName.view(), record->NotProtected, record->InConflict, line);
+            lines.Add(record->AccountName.view(), record->NotProtected, record->InConflict);
         }
         return kDone;
     }
