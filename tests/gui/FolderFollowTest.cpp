@@ -5,8 +5,10 @@
 // window does not look.
 #include "ProtectedAppFixture.h"
 #include "core/document/CReaderDoc.h"
+#include "core/platform/DirectoryListing.h"
 #include "core/platform/UserName.h"
 #include "gui/shell/FolderFollower.h"
+#include "gui/shell/FolderNotices.h"
 #include "gui/shell/WindowLock.h"
 #include "gui/toolkit/CommandIds.h"
 #include "gui/toolkit/QtText.h"
@@ -162,6 +164,21 @@ TEST_F(FolderFollowTest, FollowsTheFilesOfAStartFromTheAccountIndex)
     ASSERT_TRUE(WaitFor([&] { return Alphabet() == std::vector<std::u16string>{u"Bank", u"Post"}; }));
 }
 
+#ifdef __linux__
+// The folder's one watch tells of a write in place into any of its files, not
+// only into the first thousand, which each needed a watch of their own.
+TEST_F(FolderFollowTest, FollowsWritesInPlaceInAFolderOfMoreThanAThousandFiles)
+{
+    for (int i = 0; i <= FolderNotices::kMostWatchedFiles; ++i) {
+        WriteAccount(Named(u"Many " + ToU16(QString::number(10000 + i))));
+    }
+    StartApp();
+    const std::string last = ListDatFiles(DataFolder()).back();
+    CopyInPlace(WriteOutside(Named(u"Post"), last.substr(0, last.size() - 4)), DataFolder() / last);
+    ASSERT_TRUE(WaitFor([&] { return Document().Accounts().FindByName(u"Post") >= 0; }));
+}
+#endif
+
 TEST_F(FolderFollowTest, ABurstOfFiftyChangesGivesOneRefresh)
 {
     StartWithMailAndBank();
@@ -287,7 +304,7 @@ TEST_F(FolderFollowTest, ALockedWindowNeitherLooksNorReads)
     ASSERT_TRUE(app->Lock()->IsLocked());
     const int looks = Follower().Looks();
 
-    QSignalSpy notices(&Follower().Watcher(), &QFileSystemWatcher::directoryChanged);
+    QSignalSpy notices(&Follower().Notices(), &FolderNotices::Changed);
     WriteBytes(folders.data / "note.dat", {1, 2, 3});
     ASSERT_TRUE(WaitFor([&] { return !notices.isEmpty(); }));
     Settle();

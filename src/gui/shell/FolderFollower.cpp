@@ -8,8 +8,6 @@
 #include "gui/shell/WindowLock.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QSet>
 #include <QThread>
 #include <algorithm>
 #include <string>
@@ -18,13 +16,11 @@
 
 namespace lk {
 
-FolderFollower::FolderFollower(CReaderApp& app) : m_app(app), m_folder(app.GetFolders().data)
+FolderFollower::FolderFollower(CReaderApp& app) : m_app(app), m_notices(app.GetFolders().data)
 {
     m_quiet.setSingleShot(true);
     connect(&m_quiet, &QTimer::timeout, this, &FolderFollower::OnQuiet);
-    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &FolderFollower::OnNotice);
-    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &FolderFollower::OnNotice);
-    WatchFolder();
+    connect(&m_notices, &FolderNotices::Changed, this, &FolderFollower::OnNotice);
     if (CMainFrame* frame = m_app.MainFrame(); frame != nullptr && frame->ExplorerBar() != nullptr) {
         connect(frame->ExplorerBar(), &CExplorerBar::ReadingAccounts, this, &FolderFollower::NoteFolder);
         connect(frame->ExplorerBar(), &CExplorerBar::ListedFiles, this, &FolderFollower::NoteFiles);
@@ -77,7 +73,7 @@ void FolderFollower::OnQuiet()
     if (!scan) {
         return;
     }
-    WatchFiles(scan->names);
+    m_notices.WatchFiles(scan->names);
     m_refreshing = true;
     RefreshWindows(*frame, std::move(*scan));
     m_refreshing = false;
@@ -86,7 +82,7 @@ void FolderFollower::OnQuiet()
 void FolderFollower::NoteFolder()
 {
     // Watched before the listing: a file added, renamed or removed after it brings a notice.
-    WatchFolder();
+    m_notices.WatchFolder();
 }
 
 void FolderFollower::NoteFiles(const std::vector<std::string>& names)
@@ -95,43 +91,7 @@ void FolderFollower::NoteFiles(const std::vector<std::string>& names)
         return;
     }
     // Watched before any of them is read: a change after that brings a notice.
-    WatchFiles(names);
-}
-
-void FolderFollower::WatchFolder()
-{
-    // A folder that is not there cannot be watched: a new user's data folder is
-    // made by the window's document, after this follower began, and a folder
-    // removed and made again drops out of the watch. It is watched again before
-    // the next read of its files.
-    const QString folder = QFile::decodeName(m_folder.native().c_str());
-    if (!m_watcher.directories().contains(folder)) {
-        static_cast<void>(m_watcher.addPath(folder));
-    }
-}
-
-void FolderFollower::WatchFiles(const std::vector<std::string>& names)
-{
-    WatchFolder();
-    QSet<QString> wanted;
-    for (std::size_t i = 0; i < std::min<std::size_t>(names.size(), kMostWatchedFiles); ++i) {
-        const std::string& name = names[i];
-        wanted.insert(QFile::decodeName((m_folder / name).native().c_str()));
-    }
-    const QStringList watched = m_watcher.files();
-    QStringList dropped;
-    for (const QString& file : watched) {
-        if (!wanted.remove(file)) {
-            dropped << file;
-        }
-    }
-    if (!dropped.isEmpty()) {
-        m_watcher.removePaths(dropped);
-    }
-    if (!wanted.isEmpty()) {
-        // A file gone again since the listing is simply not watched.
-        static_cast<void>(m_watcher.addPaths(QStringList(wanted.begin(), wanted.end())));
-    }
+    m_notices.WatchFiles(names);
 }
 
 void FolderFollower::RefreshWindows(CMainFrame& frame, FolderScan scan)

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/document/CReaderDoc.h"
+#include "gui/shell/FolderNotices.h"
 
 #include <QElapsedTimer>
-#include <QFileSystemWatcher>
 #include <QObject>
 #include <QTimer>
 #include <chrono>
@@ -36,10 +36,6 @@ public:
     // A refresh waits while a question, a dialog or a menu is open: the command
     // behind it may hold an account that a refresh would free.
     static constexpr std::chrono::milliseconds kBusyRetry{250};
-    // In-place writes are seen only through a notice per file; beyond this many
-    // account files, only files added, replaced, renamed or removed are seen, so
-    // as not to use up the system's notices for other programs.
-    static constexpr int kMostWatchedFiles = 1000;
 
     explicit FolderFollower(CReaderApp& app);
 
@@ -49,7 +45,7 @@ public:
     int Refreshes() const { return m_refreshes; }
     // Whether notices are being gathered for a look still to come.
     bool IsWaiting() const { return m_quiet.isActive(); }
-    const QFileSystemWatcher& Watcher() const { return m_watcher; }
+    const FolderNotices& Notices() const { return m_notices; }
 
 private:
     void OnNotice();
@@ -58,15 +54,12 @@ private:
     // listed before it looks at them.
     void NoteFolder();
     void NoteFiles(const std::vector<std::string>& names);
-    void WatchFolder();
-    void WatchFiles(const std::vector<std::string>& names);
     void RefreshWindows(CMainFrame& frame, FolderScan scan);
     [[nodiscard]] bool IsLocked() const;
     [[nodiscard]] static bool IsBusy();
 
     CReaderApp& m_app;
-    std::filesystem::path m_folder;
-    QFileSystemWatcher m_watcher;
+    FolderNotices m_notices;
     QTimer m_quiet;
     QElapsedTimer m_firstNotice;
     // While this follower refreshes the windows itself: its look has watched
