@@ -1,6 +1,7 @@
 #include "core/document/CReaderDoc.h"
 
 #include "core/document/ListedFile.h"
+#include "core/document/ListingAhead.h"
 #include "core/document/StoreProtection.h"
 #include "core/editor/EditorTexts.h"
 #include "core/platform/DirectoryListing.h"
@@ -167,6 +168,46 @@ std::size_t FewFilesOf(std::size_t files)
 {
     return std::max(kFewFilesRead, files / kFewFilesReadPerFile);
 }
+
+#ifndef _WIN32
+// ListFromIndex's work, touching nothing but the files: the accounts of
+// `folder` from the index in `indexFile` and the files changed since, as
+// `userName` reads them. `listFiles` lists the folder's account files while
+// the index is read, and `listed`, when given, hears of them before any is
+// looked at; `now` tells the time after the listing.
+std::optional<IndexedListing> ListFromIndexFile(const AccountIndexFile& indexFile, const OpenFolder& folder,
+                                                std::u16string_view userName,
+                                                const std::function<std::chrono::system_clock::time_point()>& now,
+                                                const std::function<std::vector<std::string>()>& listFiles,
+                                                const std::function<void(const std::vector<std::string>&)>& listed)
+{
+    // The index is read while the folder is listed: each takes about as long,
+    // and neither needs the other.
+    std::future<AccountIndex> reading = ReadInParallel(indexFile);
+    const std::vector<std::string> names = listFiles();
+    AccountIndex stored = reading.get();
+    if (stored.empty()) {
+        // One that is damaged or of another form goes, so that the refresh
+        // instead keeps it anew, as it keeps one that is missing.
+        std::error_code ignored;
+        std::filesystem::remove(indexFile.Path(), ignored);
+        return std::nullopt;
+    }
+    if (listed) {
+        listed(names);
+    }
+    const std::int64_t recentFrom = RecentFrom(now());
+    std::optional<IndexedListing> listing =
+        IndexedListing::Make(std::move(stored), folder, names, StampsOf(folder, names), userName, recentFrom);
+    // Until the index is kept anew, every command reads the files changed since
+    // and orders the accounts itself: cheaper than writing the index after each
+    // change while they are few. Only a file settled for a while can be kept.
+    if (listing && listing->SettledReads() > FewFilesOf(names.size())) {
+        static_cast<void>(indexFile.Write(listing->Renewed(recentFrom)));
+    }
+    return listing;
+}
+#endif
 
 // What every thread of a refresh reads with.
 struct AccountReading
@@ -1273,40 +1314,51 @@ std::optional<IndexedListing> CReaderDoc::ListFromIndex(ExplorerPort* pane)
     if (!m_accountIndexFile || m_storeKey || IsProtectedStore()) {
         return std::nullopt;
     }
-    // The index is read while the folder is listed: each takes about as long,
-    // and neither needs the other.
-    std::future<AccountIndex> reading = ReadInParallel(*m_accountIndexFile);
     const OpenFolder folder(m_context.folders.data);
-    const std::vector<std::string> names = ListAccountFiles(folder);
-    AccountIndex stored = reading.get();
-    if (stored.empty()) {
-        // One that is damaged or of another form goes, so that the refresh
-        // instead keeps it anew, as it keeps one that is missing.
-        std::error_code ignored;
-        std::filesystem::remove(m_accountIndexFile->Path(), ignored);
-        return std::nullopt;
-    }
-    if (pane != nullptr) {
-        pane->ListedAccountFiles(names);
-    }
-    const std::int64_t recentFrom = RecentFrom(Now());
-    std::optional<IndexedListing> listing =
-        IndexedListing::Make(std::move(stored), folder, names, StampsOf(folder, names), m_context.userName, recentFrom);
-    if (!listing) {
-        return std::nullopt;
-    }
-    // As a load would have found: every file is one the index knows unprotected or
-    // one read now, and a protected one would have left no listing.
-    m_protectedFilesUnread = false;
-    // Until the index is kept anew, every command reads the files changed since
-    // and orders the accounts itself: cheaper than writing the index after each
-    // change while they are few. Only a file settled for a while can be kept.
-    if (listing->SettledReads() > FewFilesOf(names.size())) {
-        static_cast<void>(m_accountIndexFile->Write(listing->Renewed(recentFrom)));
+    std::optional<IndexedListing> listing = ListFromIndexFile(
+        *m_accountIndexFile, folder, m_context.userName, [this] { return Now(); },
+        [&] { return ListAccountFiles(folder); },
+        [pane](const std::vector<std::string>& names) {
+            if (pane != nullptr) {
+                pane->ListedAccountFiles(names);
+            }
+        });
+    if (listing) {
+        // As a load would have found: every file is one the index knows
+        // unprotected or one read now, and a protected one would have left no listing.
+        m_protectedFilesUnread = false;
     }
     return listing;
 #else
     static_cast<void>(pane);
+    return std::nullopt;
+#endif
+}
+
+std::optional<IndexedListing> CReaderDoc::FirstListFromIndex(const Folders& folders, std::u16string_view userName,
+                                                             const std::filesystem::path& cacheFolder)
+{
+#ifndef _WIN32
+    if (cacheFolder.empty() || ProtectionKeyFile::ExistsIn(folders.data)) {
+        return std::nullopt;
+    }
+    const AccountIndexFile indexFile(cacheFolder, folders.data);
+    const OpenFolder folder(folders.data);
+    // A document's first listing, which also removes what saves cut short left.
+    const auto listFiles = [&] {
+        std::vector<std::string> dotNames;
+        std::vector<std::string> names = folder.DatFiles(&dotNames);
+        if (folder.IsOpen()) {
+            RemoveStaleTemporaryFilesAmong(folders.data, dotNames, kStaleTemporaryAge);
+        }
+        return names;
+    };
+    return ListFromIndexFile(
+        indexFile, folder, userName, [] { return std::chrono::system_clock::now(); }, listFiles, nullptr);
+#else
+    static_cast<void>(folders);
+    static_cast<void>(userName);
+    static_cast<void>(cacheFolder);
     return std::nullopt;
 #endif
 }
@@ -1342,7 +1394,9 @@ void CReaderDoc::RefreshAccounts()
     m_listedOnly = false;
     OrderingTable table;
     const bool fromIndex = std::exchange(m_listFromIndexNext, false) && !m_pendingScan;
-    if (!fromIndex || !ListFromIndexInto(table)) {
+    // Only the first refresh may take a listing made ahead of it.
+    const std::shared_ptr<ListingAhead> ahead = std::exchange(m_context.listingAhead, nullptr);
+    if (!fromIndex || !ListFromIndexInto(table, ahead.get())) {
         LoadAllAccounts(m_accountList, &table);
     }
     // A file that does not open is an account the user cannot see, and the
@@ -1370,9 +1424,22 @@ void CReaderDoc::RefreshAccounts()
     m_accountList.Reorder(table);
 }
 
-bool CReaderDoc::ListFromIndexInto(OrderingTable& table)
+std::optional<IndexedListing> CReaderDoc::TakeListingAhead(ListingAhead& ahead)
 {
-    std::optional<IndexedListing> listing = ListFromIndex(m_context.pane);
+    std::optional<IndexedListing> listing = ahead.Take();
+    // The store may have been protected since, and this document holds a key.
+    if (!listing || m_storeKey || IsProtectedStore()) {
+        return std::nullopt;
+    }
+    // As after this document's own first listing from the index.
+    m_protectedFilesUnread = false;
+    m_temporariesUnchecked = false;
+    return listing;
+}
+
+bool CReaderDoc::ListFromIndexInto(OrderingTable& table, ListingAhead* ahead)
+{
+    std::optional<IndexedListing> listing = ahead != nullptr ? TakeListingAhead(*ahead) : ListFromIndex(m_context.pane);
     if (!listing) {
         return false;
     }

@@ -29,6 +29,7 @@ namespace lk {
 
 class ExplorerPort;
 class FormPort;
+class ListingAhead;
 class OpenFolder;
 class OrderingTable;
 
@@ -50,6 +51,9 @@ struct DocumentContext
     // it can, leaving each account's file unread until the account is opened,
     // copied from or written (a window's start); a tool reads every file.
     bool firstListFromIndex = false;
+    // That first listing, made already while the window was being built; the
+    // first refresh takes it (or drops it, when it does not list from the index).
+    std::shared_ptr<ListingAhead> listingAhead = nullptr;
 };
 
 // What one look at the data folder found: its account files in listing order,
@@ -183,6 +187,12 @@ public:
     // one that only a whole load places: a copy, a protected file): refresh
     // then. The list stays as it was.
     [[nodiscard]] std::optional<IndexedListing> ListFromIndex();
+    // What a document's first ListFromIndex gives, touching nothing but the
+    // files (the temporary files of saves that a crash cut short go, as at a
+    // document's first listing): for a listing made on a thread of its own
+    // before the document that takes it is there.
+    [[nodiscard]] static std::optional<IndexedListing>
+    FirstListFromIndex(const Folders& folders, std::u16string_view userName, const std::filesystem::path& cacheFolder);
     // The account in the data folder's file `fileName` as it holds it now, as
     // a load reads it; nothing when it holds none.
     [[nodiscard]] std::optional<AccountRecord> ReadListedAccount(std::string_view fileName) const
@@ -268,9 +278,12 @@ public:
 private:
     // ListFromIndex, telling `pane`, when given, the files it listed.
     std::optional<IndexedListing> ListFromIndex(ExplorerPort* pane);
-    // Fills the list from the account index, making `table` its ordering
-    // table; false (the list untouched) when the index cannot stand for a load.
-    bool ListFromIndexInto(OrderingTable& table);
+    // Fills the list from the account index, or from `ahead`'s listing of it
+    // when given, making `table` its ordering table; false (the list untouched)
+    // when the index cannot stand for a load.
+    bool ListFromIndexInto(OrderingTable& table, ListingAhead* ahead);
+    // The listing `ahead` made, as ListFromIndex would give it now.
+    std::optional<IndexedListing> TakeListingAhead(ListingAhead& ahead);
     // The data folder's account files in listing order. The first listing also
     // removes the temporary files of saves that a crash cut short.
     std::vector<std::string> ListAccountFiles(const OpenFolder& folder);

@@ -1,6 +1,7 @@
 #include "gui/shell/CDocTemplate.h"
 
 #include "core/document/CReaderDoc.h"
+#include "core/document/ListingAhead.h"
 #include "core/platform/UserName.h"
 #include "gui/editor/CReaderView.h"
 #include "gui/explorer/CExplorerBar.h"
@@ -13,6 +14,7 @@ CChildFrame* CDocTemplate::OpenNewDocument(CMainFrame& frame)
 {
     DocumentContext context{m_folders, CurrentUserName(), &m_desktop, g_pExplorerBar};
     context.firstListFromIndex = true;
+    context.listingAhead = std::exchange(m_listingAhead, nullptr);
     auto* child = new CChildFrame(std::move(context), frame.Router());
     frame.AddChild(child);
     if (m_storeKey) {

@@ -4,6 +4,7 @@
 #include "core/platform/Folders.h"
 #include "core/protect/StoreKey.h"
 
+#include <memory>
 #include <optional>
 
 namespace lk {
@@ -30,12 +31,15 @@ public:
     const StoreKey* GetStoreKey() const { return m_storeKey ? &*m_storeKey : nullptr; }
     // What every document made from now on does when its store's protection changed.
     void SetKeyRenewal(CReaderDoc::KeyRenewal renewal) { m_keyRenewal = std::move(renewal); }
+    // The listing the next document's first refresh takes, made ahead of it.
+    void ListAhead(std::shared_ptr<ListingAhead> ahead) { m_listingAhead = std::move(ahead); }
 
 private:
     Folders m_folders;
     DesktopPort& m_desktop;
     std::optional<StoreKey> m_storeKey;
     CReaderDoc::KeyRenewal m_keyRenewal;
+    std::shared_ptr<ListingAhead> m_listingAhead;
 };
 
 } // namespace lk

@@ -1,6 +1,8 @@
 #include "gui/shell/CReaderApp.h"
 
 #include "core/document/CReaderDoc.h"
+#include "core/document/ListingAhead.h"
+#include "core/platform/UserName.h"
 #include "core/ports/Captions.h"
 #include "core/protect/ProtectionKeyFile.h"
 #include "gui/shell/BrowserBridge.h"
@@ -10,6 +12,7 @@
 #include "gui/shell/CMainFrame.h"
 #include "gui/shell/ConflictCommands.h"
 #include "gui/shell/FolderFollower.h"
+#include "gui/shell/FolderNotices.h"
 #include "gui/shell/PrivateSettings.h"
 #include "gui/shell/ProtectionCommands.h"
 #include "gui/shell/QtUpdateCheck.h"
@@ -86,6 +89,7 @@ bool CReaderApp::InitInstance()
 
     m_pDocTemplate = std::make_unique<CDocTemplate>(m_folders, *m_desktop);
     m_pDocTemplate->SetKeyRenewal([this](CReaderDoc&) { return RenewStoreKey(*this); });
+    ListAccountsAhead();
 
     m_mainFrame = std::make_unique<CMainFrame>(*this);
     if (!m_mainFrame->LoadFrame()) {
@@ -101,7 +105,7 @@ bool CReaderApp::InitInstance()
     }
     m_pDocTemplate->UseStoreKey(std::move(unlocking.key));
     // Following the folder from before the first read: no change is missed.
-    m_follower = std::make_unique<FolderFollower>(*this);
+    m_follower = std::make_unique<FolderFollower>(*this, std::move(m_notices));
     CChildFrame* first = OnFileNew();
     if (first == nullptr) {
         m_follower.reset();
@@ -125,6 +129,21 @@ bool CReaderApp::InitInstance()
     // stand before the first key is pressed.
     m_mainFrame->Router().UpdateActions();
     return true;
+}
+
+void CReaderApp::ListAccountsAhead()
+{
+    // Watched from before anything lists it: no change after the listing is missed.
+    m_notices = std::make_unique<FolderNotices>(m_folders.data);
+    // The accounts are listed from the index while the window is being built,
+    // where the folder's watch tells of every write in place (a write after
+    // the listing brings a notice, and the notice a refresh); only a store
+    // without protection keeps an index, and only one that is there.
+    std::error_code error;
+    if (FolderNotices::kSeesEveryWrite && std::filesystem::is_directory(m_folders.data, error) &&
+        !ProtectionKeyFile::ExistsIn(m_folders.data)) {
+        m_pDocTemplate->ListAhead(std::make_shared<ListingAhead>(m_folders, CurrentUserName()));
+    }
 }
 
 void CReaderApp::StartBrowserBridge()

@@ -22,6 +22,7 @@ class CMainFrame;
 class ConflictCommands;
 class DesktopPort;
 class FolderFollower;
+class FolderNotices;
 class PrintSettings;
 class ProtectionCommands;
 class QtDesktopPort;
@@ -96,6 +97,9 @@ public:
 private:
     static std::span<const CommandEntry<CReaderApp>> Commands();
 
+    // Begins watching the data folder, then listing its accounts for the first
+    // window while it is being built.
+    void ListAccountsAhead();
     // Lets the browser's host reach the accounts while the window runs unlocked.
     void StartBrowserBridge();
 
@@ -107,6 +111,8 @@ private:
     std::unique_ptr<CDocTemplate> m_pDocTemplate;
     std::unique_ptr<CMainFrame> m_mainFrame;
     std::unique_ptr<WindowLock> m_lock;
+    // The data folder's notices, from the start until the follower takes them.
+    std::unique_ptr<FolderNotices> m_notices;
     std::unique_ptr<FolderFollower> m_follower;
     std::unique_ptr<ProtectionCommands> m_protection;
     std::unique_ptr<ConflictCommands> m_conflicts;

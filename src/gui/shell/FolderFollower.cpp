@@ -16,11 +16,12 @@
 
 namespace lk {
 
-FolderFollower::FolderFollower(CReaderApp& app) : m_app(app), m_notices(app.GetFolders().data)
+FolderFollower::FolderFollower(CReaderApp& app, std::unique_ptr<FolderNotices> notices)
+    : m_app(app), m_notices(std::move(notices))
 {
     m_quiet.setSingleShot(true);
     connect(&m_quiet, &QTimer::timeout, this, &FolderFollower::OnQuiet);
-    connect(&m_notices, &FolderNotices::Changed, this, &FolderFollower::OnNotice);
+    connect(m_notices.get(), &FolderNotices::Changed, this, &FolderFollower::OnNotice);
     if (CMainFrame* frame = m_app.MainFrame(); frame != nullptr && frame->ExplorerBar() != nullptr) {
         connect(frame->ExplorerBar(), &CExplorerBar::ReadingAccounts, this, &FolderFollower::NoteFolder);
         connect(frame->ExplorerBar(), &CExplorerBar::ListedFiles, this, &FolderFollower::NoteFiles);
@@ -73,7 +74,7 @@ void FolderFollower::OnQuiet()
     if (!scan) {
         return;
     }
-    m_notices.WatchFiles(scan->names);
+    m_notices->WatchFiles(scan->names);
     m_refreshing = true;
     RefreshWindows(*frame, std::move(*scan));
     m_refreshing = false;
@@ -82,7 +83,7 @@ void FolderFollower::OnQuiet()
 void FolderFollower::NoteFolder()
 {
     // Watched before the listing: a file added, renamed or removed after it brings a notice.
-    m_notices.WatchFolder();
+    m_notices->WatchFolder();
 }
 
 void FolderFollower::NoteFiles(const std::vector<std::string>& names)
@@ -91,7 +92,7 @@ void FolderFollower::NoteFiles(const std::vector<std::string>& names)
         return;
     }
     // Watched before any of them is read: a change after that brings a notice.
-    m_notices.WatchFiles(names);
+    m_notices->WatchFiles(names);
 }
 
 void FolderFollower::RefreshWindows(CMainFrame& frame, FolderScan scan)

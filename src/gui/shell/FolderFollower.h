@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,8 @@ public:
     // behind it may hold an account that a refresh would free.
     static constexpr std::chrono::milliseconds kBusyRetry{250};
 
-    explicit FolderFollower(CReaderApp& app);
+    // Follows the app's data folder with `notices`, which watch it already.
+    FolderFollower(CReaderApp& app, std::unique_ptr<FolderNotices> notices);
 
     // How many times the folder was looked at after notices, and how many of
     // those looks refreshed the window (for tests and the curious).
@@ -45,7 +47,7 @@ public:
     int Refreshes() const { return m_refreshes; }
     // Whether notices are being gathered for a look still to come.
     bool IsWaiting() const { return m_quiet.isActive(); }
-    const FolderNotices& Notices() const { return m_notices; }
+    const FolderNotices& Notices() const { return *m_notices; }
 
 private:
     void OnNotice();
@@ -59,7 +61,7 @@ private:
     [[nodiscard]] static bool IsBusy();
 
     CReaderApp& m_app;
-    FolderNotices m_notices;
+    std::unique_ptr<FolderNotices> m_notices;
     QTimer m_quiet;
     QElapsedTimer m_firstNotice;
     // While this follower refreshes the windows itself: its look has watched

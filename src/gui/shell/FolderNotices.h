@@ -27,6 +27,12 @@ public:
     // Beyond this many files, writes in place are not seen where each file
     // needs a watch of its own, so as not to use up the system's watches.
     static constexpr int kMostWatchedFiles = 1000;
+    // Whether the folder's own watch tells of writes in place into its files.
+#ifdef __linux__
+    static constexpr bool kSeesEveryWrite = true;
+#else
+    static constexpr bool kSeesEveryWrite = false;
+#endif
 
     explicit FolderNotices(std::filesystem::path folder);
     ~FolderNotices() override;

@@ -4,6 +4,7 @@
 #include "core/document/CsvExportCommand.h"
 #include "core/document/ExportCommand.h"
 #include "core/document/ImportCommand.h"
+#include "core/document/ListingAhead.h"
 #include "core/document/StoreProtection.h"
 #include "core/explorer/AccountFilter.h"
 #include "core/ports/ExplorerPort.h"
@@ -141,11 +142,15 @@ protected:
         }
     }
 
-    // A window's document: its first refresh lists from the index.
-    std::unique_ptr<CReaderDoc> WindowDocument(TreePane& pane)
+    // A window's document: its first refresh lists from the index, or takes
+    // the listing made ahead of it when `ahead`.
+    std::unique_ptr<CReaderDoc> WindowDocument(TreePane& pane, bool ahead = false)
     {
         DocumentContext context{folders, std::u16string(kUser), &desktop, &pane, cacheFolder, AnHourAhead};
         context.firstListFromIndex = true;
+        if (ahead) {
+            context.listingAhead = std::make_shared<ListingAhead>(folders, std::u16string(kUser), cacheFolder);
+        }
         return std::make_unique<CReaderDoc>(std::move(context));
     }
 
@@ -158,10 +163,11 @@ protected:
 
     // A window's first refresh lists and orders what a refresh that reads every
     // file does, and its records, once read whole, are that refresh's.
-    void ExpectWindowAsRefreshed(bool fromIndex)
+    void ExpectWindowAsRefreshed(bool fromIndex, bool ahead = false)
     {
+        SCOPED_TRACE(ahead ? "listed ahead" : "listed at the refresh");
         TreePane listedPane;
-        auto listed = WindowDocument(listedPane);
+        auto listed = WindowDocument(listedPane, ahead);
         listed->RefreshAccounts();
         TreePane pane;
         CReaderDoc refreshed(DocumentContext{folders, std::u16string(kUser), &desktop, &pane, {}});
@@ -212,7 +218,9 @@ TEST_P(AccountIndexChangeTest, WindowListsFromTheIndexWhatARefreshLists)
 {
     KeepIndex();
     GetParam().make(folders.data);
-    ExpectWindowAsRefreshed(std::string_view(GetParam().what) != "CopyMadeBySyncTool");
+    for (const bool ahead : {false, true}) {
+        ExpectWindowAsRefreshed(std::string_view(GetParam().what) != "CopyMadeBySyncTool", ahead);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, AccountIndexChangeTest, testing::ValuesIn(test::FileChanges()),
@@ -426,7 +434,39 @@ TEST_F(AccountIndexTest, WholeStoreCommandsSeeEveryAccountWhole)
 // A store the index cannot stand for is read whole at the window's start.
 TEST_F(AccountIndexTest, WindowReadsEveryFileWithoutAnIndex)
 {
-    ExpectWindowAsRefreshed(false);
+    for (const bool ahead : {false, true}) {
+        // The whole load of the one before kept an index.
+        std::filesystem::remove(AccountIndexFile(cacheFolder, folders.data).Path());
+        ExpectWindowAsRefreshed(false, ahead);
+    }
+}
+
+// A listing made ahead of the window removes what saves cut short left, as the
+// window's own first listing does; only the first refresh takes it, and a
+// protected store makes none.
+TEST_F(AccountIndexTest, ListingMadeAheadStandsForTheFirstListingOnly)
+{
+    KeepIndex();
+    const std::filesystem::path stale = DataFile(".ledgerkeeper-save-AAAAAA");
+    test::WriteBytes(stale, {'x'});
+    std::filesystem::last_write_time(stale, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    TreePane pane;
+    auto window = WindowDocument(pane, true);
+    window->RefreshAccounts();
+    EXPECT_TRUE(window->Accounts().GetAt(0)->ListedOnly);
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    window->RefreshAccounts();
+    EXPECT_FALSE(window->Accounts().GetAt(0)->ListedOnly);
+
+    ASSERT_EQ(
+        ProtectStore(*IndexedDocument(), *SecretBuffer::CopyOf(std::string_view("master")), KeyDerivationCost::Least()),
+        ProtectionOutcome::Done);
+    TreePane protectedPane;
+    auto protectedWindow = WindowDocument(protectedPane, true);
+    protectedWindow->RefreshAccounts();
+    for (std::ptrdiff_t i = 0; i < protectedWindow->Accounts().GetCount(); ++i) {
+        EXPECT_FALSE(protectedWindow->Accounts().GetAt(i)->ListedOnly);
+    }
 }
 
 } // namespace
