@@ -138,10 +138,8 @@ void CReaderApp::ListAccountsAhead()
     // The accounts are listed from the index while the window is being built,
     // where the folder's watch tells of every write in place (a write after
     // the listing brings a notice, and the notice a refresh); only a store
-    // without protection keeps an index, and only one that is there.
-    std::error_code error;
-    if (FolderNotices::kSeesEveryWrite && std::filesystem::is_directory(m_folders.data, error) &&
-        !ProtectionKeyFile::ExistsIn(m_folders.data)) {
+    // without protection keeps an index, and only a folder that is there is watched.
+    if (m_notices->SeesEveryWrite() && !ProtectionKeyFile::ExistsIn(m_folders.data)) {
         m_pDocTemplate->ListAhead(std::make_shared<ListingAhead>(m_folders, CurrentUserName()));
     }
 }

@@ -1,16 +1,16 @@
 #include "gui/shell/FolderNotices.h"
 
 #include <QFile>
+#include <QSet>
 #include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
 #include <utility>
 
 #ifdef __linux__
-#include <array>
-#include <cerrno>
 #include <sys/inotify.h>
 #include <unistd.h>
-#else
-#include <QSet>
 #endif
 
 namespace lk {
@@ -25,13 +25,21 @@ constexpr std::uint32_t kFolderEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | 
                                         IN_CLOSE_WRITE | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
 } // namespace
+#endif
 
 FolderNotices::FolderNotices(std::filesystem::path folder) : m_folder(std::move(folder))
 {
+#ifdef __linux__
     m_notices = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (m_notices >= 0) {
         m_readable = std::make_unique<QSocketNotifier>(m_notices, QSocketNotifier::Read);
         connect(m_readable.get(), &QSocketNotifier::activated, this, &FolderNotices::ReadNotices);
+    }
+#endif
+    if (m_notices < 0) {
+        m_watcher = std::make_unique<QFileSystemWatcher>();
+        connect(m_watcher.get(), &QFileSystemWatcher::directoryChanged, this, &FolderNotices::Changed);
+        connect(m_watcher.get(), &QFileSystemWatcher::fileChanged, this, &FolderNotices::Changed);
     }
     WatchFolder();
 }
@@ -39,32 +47,44 @@ FolderNotices::FolderNotices(std::filesystem::path folder) : m_folder(std::move(
 FolderNotices::~FolderNotices()
 {
     m_readable.reset();
+#ifdef __linux__
     if (m_notices >= 0) {
         ::close(m_notices);
     }
+#endif
 }
 
 void FolderNotices::WatchFolder()
 {
-    if (m_notices < 0) {
+#ifdef __linux__
+    if (m_notices >= 0) {
+        // The same folder keeps its watch; a new one at the path gets one of
+        // its own, and the old one's is dropped.
+        const int watch = ::inotify_add_watch(m_notices, m_folder.c_str(), kFolderEvents);
+        if (m_watch >= 0 && watch != m_watch) {
+            ::inotify_rm_watch(m_notices, m_watch);
+        }
+        m_watch = watch;
         return;
     }
-    // The same folder keeps its watch; a new one at the path gets one of its
-    // own, and the old one's is dropped.
-    const int watch = ::inotify_add_watch(m_notices, m_folder.c_str(), kFolderEvents);
-    if (m_watch >= 0 && watch != m_watch) {
-        ::inotify_rm_watch(m_notices, m_watch);
+#endif
+    const QString folder = QFile::decodeName(m_folder.native().c_str());
+    if (!m_watcher->directories().contains(folder)) {
+        static_cast<void>(m_watcher->addPath(folder));
     }
-    m_watch = watch;
 }
 
-void FolderNotices::WatchFiles(const std::vector<std::string>&)
+void FolderNotices::WatchFiles(const std::vector<std::string>& names)
 {
-    // The folder's watch tells of writes in place already.
+    // The folder's inotify watch tells of writes in place already.
+    if (m_watcher) {
+        WatchFilesOneByOne(names);
+    }
 }
 
 void FolderNotices::ReadNotices()
 {
+#ifdef __linux__
     // What each notice says does not matter: any of them calls for a look.
     std::array<char, 4096> notices{};
     bool any = false;
@@ -81,26 +101,10 @@ void FolderNotices::ReadNotices()
     if (any) {
         emit Changed();
     }
-}
-#else
-FolderNotices::FolderNotices(std::filesystem::path folder) : m_folder(std::move(folder))
-{
-    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &FolderNotices::Changed);
-    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &FolderNotices::Changed);
-    WatchFolder();
+#endif
 }
 
-FolderNotices::~FolderNotices() = default;
-
-void FolderNotices::WatchFolder()
-{
-    const QString folder = QFile::decodeName(m_folder.native().c_str());
-    if (!m_watcher.directories().contains(folder)) {
-        static_cast<void>(m_watcher.addPath(folder));
-    }
-}
-
-void FolderNotices::WatchFiles(const std::vector<std::string>& names)
+void FolderNotices::WatchFilesOneByOne(const std::vector<std::string>& names)
 {
     WatchFolder();
     QSet<QString> wanted;
@@ -108,19 +112,18 @@ void FolderNotices::WatchFiles(const std::vector<std::string>& names)
         wanted.insert(QFile::decodeName((m_folder / names[i]).native().c_str()));
     }
     QStringList dropped;
-    for (const QString& file : m_watcher.files()) {
+    for (const QString& file : m_watcher->files()) {
         if (!wanted.remove(file)) {
             dropped << file;
         }
     }
     if (!dropped.isEmpty()) {
-        m_watcher.removePaths(dropped);
+        m_watcher->removePaths(dropped);
     }
     if (!wanted.isEmpty()) {
         // A file gone again since the listing is simply not watched.
-        static_cast<void>(m_watcher.addPaths(QStringList(wanted.begin(), wanted.end())));
+        static_cast<void>(m_watcher->addPaths(QStringList(wanted.begin(), wanted.end())));
     }
 }
-#endif
 
 } // namespace lk
