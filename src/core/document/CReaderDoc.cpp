@@ -169,6 +169,19 @@ std::size_t FewFilesOf(std::size_t files)
     return std::max(kFewFilesRead, files / kFewFilesReadPerFile);
 }
 
+// The account files of `folder` (the data folder `data`) in listing order; the
+// temporary files of saves that a crash cut short, found by the same walk, go.
+std::vector<std::string> ListAccountFilesRemovingTemporaries(const OpenFolder& folder,
+                                                             const std::filesystem::path& data)
+{
+    std::vector<std::string> dotNames;
+    std::vector<std::string> names = folder.DatFiles(&dotNames);
+    if (folder.IsOpen()) {
+        RemoveStaleTemporaryFilesAmong(data, dotNames, kStaleTemporaryAge);
+    }
+    return names;
+}
+
 #ifndef _WIN32
 // ListFromIndex's work, touching nothing but the files: the accounts of
 // `folder` from the index in `indexFile` and the files changed since, as
@@ -532,13 +545,11 @@ bool CReaderDoc::LoadAllAccounts(AccountList& list, OrderingTable* table)
 
 std::vector<std::string> CReaderDoc::ListAccountFiles(const OpenFolder& folder)
 {
-    std::vector<std::string> dotNames;
-    std::vector<std::string> names = folder.DatFiles(m_temporariesUnchecked ? &dotNames : nullptr);
-    if (m_temporariesUnchecked && folder.IsOpen()) {
-        RemoveStaleTemporaryFilesAmong(m_context.folders.data, dotNames, kStaleTemporaryAge);
-        m_temporariesUnchecked = false;
+    if (!m_temporariesUnchecked) {
+        return folder.DatFiles();
     }
-    return names;
+    m_temporariesUnchecked = !folder.IsOpen();
+    return ListAccountFilesRemovingTemporaries(folder, m_context.folders.data);
 }
 
 std::chrono::system_clock::time_point CReaderDoc::Now() const
@@ -1345,16 +1356,9 @@ std::optional<IndexedListing> CReaderDoc::FirstListFromIndex(const Folders& fold
     const AccountIndexFile indexFile(cacheFolder, folders.data);
     const OpenFolder folder(folders.data);
     // A document's first listing, which also removes what saves cut short left.
-    const auto listFiles = [&] {
-        std::vector<std::string> dotNames;
-        std::vector<std::string> names = folder.DatFiles(&dotNames);
-        if (folder.IsOpen()) {
-            RemoveStaleTemporaryFilesAmong(folders.data, dotNames, kStaleTemporaryAge);
-        }
-        return names;
-    };
     return ListFromIndexFile(
-        indexFile, folder, userName, [] { return std::chrono::system_clock::now(); }, listFiles, nullptr);
+        indexFile, folder, userName, [] { return std::chrono::system_clock::now(); },
+        [&] { return ListAccountFilesRemovingTemporaries(folder, folders.data); }, nullptr);
 #else
     static_cast<void>(folders);
     static_cast<void>(userName);
