@@ -10,6 +10,9 @@ runs these one after the other, round after round, each under /usr/bin/time:
 
 each once with a cold load cache (XDG_CACHE_HOME a fresh empty folder) and once
 with a warm one (a folder kept across the runs, filled by one untimed `list`);
+then list, show and search again with the warm cache ("calm"), the folder left
+alone for a few seconds first, as commands typed by a person find it (the
+rounds above change it every few commands);
 `cat` of one account file as the floor of any command that reads one file; and
 with --with-pass, pass over a password store of as many entries, with its own
 GnuPG home and a key without passphrase: `pass ls`, `pass show`, `pass find`,
@@ -156,8 +159,8 @@ def measure(commands, environment, rounds):
                 command.figures.add(seconds, peak_kb)
 
 
-def cli_commands(cli, store, count, cold, warm):
-    """The command line tool's commands, each with a cold and a warm cache."""
+def cli_runs(cli, store, count):
+    """How each of the command line tool's commands is run, by its name."""
     target = account_name(TARGET)
     search_text = target.split()[-1]
     serials = itertools.count(1)
@@ -169,7 +172,7 @@ def cli_commands(cli, store, count, cold, warm):
         return base + ["add", "--name", name, "--url", "https://bench.example.com/", "--user", "bench.user",
                        "--password-stdin"], PASSWORD_LINE
 
-    runs = {
+    return {
         "list": lambda: (base + ["list"], None),
         "show": lambda: (base + ["show", target, "--password"], None),
         "search": lambda: (base + ["search", search_text], None),
@@ -178,8 +181,19 @@ def cli_commands(cli, store, count, cold, warm):
         "login": lambda: (base + ["login", target, "--no-open"], None),
         "delete": lambda: (base + ["delete", next(victims), "--yes"], None),
     }
+
+
+def cli_commands(runs, cold, warm):
+    """The command line tool's commands, each with a cold and a warm cache."""
     return [Command((name, kind), make, cache) for name, make in runs.items()
             for kind, cache in (("cold", cold), ("warm", warm))]
+
+
+def settled_commands(runs, warm):
+    """The commands that change nothing, with the warm cache, to be run seconds
+    after the folder's last change, as a person runs them: the folder's listing
+    kept by the command before then stands for listing the folder again."""
+    return [Command((name, "calm"), runs[name], warm) for name in ("list", "show", "search")]
 
 
 def pass_commands(count):
@@ -293,11 +307,16 @@ def measure_commands(cli, maker, count, root, environment, fingerprint, rounds):
     timed_run([cli, "--home", store, "list"], dict(environment, XDG_CACHE_HOME=warm_folder))
     cached = load_cache_written(warm_folder)
 
-    commands = cli_commands(cli, store, count, ColdCache(root), WarmCache(warm_folder))
+    runs = cli_runs(cli, store, count)
+    commands = cli_commands(runs, ColdCache(root), WarmCache(warm_folder))
     commands.append(Command(("floor", "-"), lambda: (["cat", account_file(store, TARGET)], None)))
     if fingerprint is not None:
         commands += pass_commands(count)
     measure(commands, environment, rounds)
+    time.sleep(SETTLE_SECONDS)
+    settled = settled_commands(runs, WarmCache(warm_folder))
+    measure(settled, environment, rounds)
+    commands += settled
 
     print_command_rows(count, commands)
     if not cached:

@@ -25,25 +25,9 @@ constexpr std::size_t kLeastEntryBytes = 2 + 5 * 8 + 1;
 // And about what one takes with them: a large index is not copied as it grows.
 constexpr std::size_t kTypicalEntryBytes = 160;
 
-void PutText(ByteWriter& writer, std::string_view text)
-{
-    writer.Put(static_cast<std::uint16_t>(text.size()));
-    writer.Bytes({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
-}
-
-std::optional<std::string_view> GetText(ByteReader& reader)
-{
-    const auto size = reader.Get<std::uint16_t>();
-    const auto bytes = size ? reader.Bytes(*size) : std::nullopt;
-    if (!bytes) {
-        return std::nullopt;
-    }
-    return std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-}
-
 void PutEntry(ByteWriter& writer, const AccountIndex& index, const IndexedFile& file)
 {
-    PutText(writer, index.FileNameOf(file));
+    writer.Text(index.FileNameOf(file));
     writer.Put(file.stamp);
     writer.Put(static_cast<std::uint8_t>(file.hasAccount ? 1 : 0));
     if (!file.hasAccount) {
@@ -58,14 +42,14 @@ void PutEntry(ByteWriter& writer, const AccountIndex& index, const IndexedFile& 
     for (const char16_t unit : name) {
         writer.Put(static_cast<std::uint16_t>(unit));
     }
-    PutText(writer, index.UrlOf(file));
-    PutText(writer, index.UserNameOf(file));
+    writer.Text(index.UrlOf(file));
+    writer.Text(index.UserNameOf(file));
 }
 
 // Reads one entry into `index`; false when the bytes are not one.
 bool GetEntry(ByteReader& reader, AccountIndex& index, std::u16string& name)
 {
-    const auto fileName = GetText(reader);
+    const auto fileName = reader.Text();
     if (!fileName || fileName->empty() || fileName->size() > kMostNameBytes) {
         return false;
     }
@@ -105,8 +89,8 @@ bool GetEntry(ByteReader& reader, AccountIndex& index, std::u16string& name)
             name[i] = static_cast<char16_t>((*units)[2 * i] | ((*units)[2 * i + 1] << 8));
         }
     }
-    const auto url = GetText(reader);
-    const auto userName = GetText(reader);
+    const auto url = reader.Text();
+    const auto userName = reader.Text();
     if (!url || !userName) {
         return false;
     }

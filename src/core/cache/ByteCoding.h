@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace lk {
@@ -23,7 +24,13 @@ public:
             m_out.push_back(static_cast<std::uint8_t>(static_cast<std::uint64_t>(number) >> (8 * i)));
         }
     }
-    // A file's stamp, as both stored caches keep it.
+    // A text of up to 65,535 bytes, after its size.
+    void Text(std::string_view text)
+    {
+        Put(static_cast<std::uint16_t>(text.size()));
+        Bytes({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    }
+    // A file's stamp, as the stored caches keep it.
     void Put(const FileStamp& stamp)
     {
         Put(stamp.device);
@@ -62,6 +69,15 @@ public:
             value |= static_cast<std::uint64_t>((*bytes)[i]) << (8 * i);
         }
         return static_cast<Number>(value);
+    }
+    std::optional<std::string_view> Text()
+    {
+        const auto size = Get<std::uint16_t>();
+        const auto bytes = size ? Bytes(*size) : std::nullopt;
+        if (!bytes) {
+            return std::nullopt;
+        }
+        return std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size());
     }
     std::optional<FileStamp> GetStamp()
     {

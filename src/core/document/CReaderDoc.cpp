@@ -171,33 +171,63 @@ std::size_t FewFilesOf(std::size_t files)
 
 // The account files of `folder` (the data folder `data`) in listing order; the
 // temporary files of saves that a crash cut short, found by the same walk, go.
-std::vector<std::string> ListAccountFilesRemovingTemporaries(const OpenFolder& folder,
-                                                             const std::filesystem::path& data)
+AccountFileListing ListAccountFilesRemovingTemporaries(const OpenFolder& folder, const std::filesystem::path& data)
 {
     std::vector<std::string> dotNames;
-    std::vector<std::string> names = folder.DatFiles(&dotNames);
-    if (folder.IsOpen()) {
-        RemoveStaleTemporaryFilesAmong(data, dotNames, kStaleTemporaryAge);
-    }
-    return names;
+    AccountFileListing listing{folder.DatFiles(&dotNames)};
+    listing.keepable = folder.IsOpen() && !RemoveStaleTemporaryFilesAmong(data, dotNames, kStaleTemporaryAge);
+    return listing;
 }
 
 #ifndef _WIN32
+// The account files of `folder`: as kept at the last listing in `listingFile`
+// while the folder's stamp says that no name was added, removed or renamed
+// since, else as `listFiles` lists them now, then kept when the folder's stamp
+// is settled.
+std::vector<std::string> ListOrKnowAccountFiles(const FolderListingFile& listingFile, const OpenFolder& folder,
+                                                const std::function<std::chrono::system_clock::time_point()>& now,
+                                                const std::function<AccountFileListing()>& listFiles)
+{
+    // The time is told before the folder is looked at: a change after the look
+    // then falls in a later step of the file system's clock than a settled stamp.
+    const std::int64_t recentFrom = RecentFrom(now());
+    const std::optional<FileStamp> stamp = folder.Stamp();
+    if (stamp) {
+        if (std::optional<std::vector<std::string>> known = listingFile.Read(*stamp)) {
+            return std::move(*known);
+        }
+    }
+    AccountFileListing listing = listFiles();
+    if (stamp && listing.keepable && stamp->SettledBefore(recentFrom)) {
+        static_cast<void>(listingFile.Write(*stamp, listing.names));
+    }
+    return std::move(listing.names);
+}
+
 // ListFromIndex's work, touching nothing but the files: the accounts of
 // `folder` from the index in `indexFile` and the files changed since, as
 // `userName` reads them. `listFiles` lists the folder's account files while
-// the index is read, and `listed`, when given, hears of them before any is
-// looked at; `now` tells the time after the listing.
-std::optional<IndexedListing> ListFromIndexFile(const AccountIndexFile& indexFile, const OpenFolder& folder,
-                                                std::u16string_view userName,
+// the index is read, unless `listingFile` knows them, and `listed`, when
+// given, hears of them before any is looked at; `now` tells the time.
+std::optional<IndexedListing> ListFromIndexFile(const AccountIndexFile& indexFile, const FolderListingFile& listingFile,
+                                                const OpenFolder& folder, std::u16string_view userName,
                                                 const std::function<std::chrono::system_clock::time_point()>& now,
-                                                const std::function<std::vector<std::string>()>& listFiles,
+                                                const std::function<AccountFileListing()>& listFiles,
                                                 const std::function<void(const std::vector<std::string>&)>& listed)
 {
-    // The index is read while the folder is listed: each takes about as long,
-    // and neither needs the other.
+    // The index is read while the folder is listed and its files looked at:
+    // neither needs the other.
     std::future<AccountIndex> reading = ReadInParallel(indexFile);
-    const std::vector<std::string> names = listFiles();
+    const std::vector<std::string> names = ListOrKnowAccountFiles(listingFile, folder, now, listFiles);
+    if (listed) {
+        listed(names);
+    }
+    // The files are looked at while the index is still being read (a folder
+    // known from its last listing is known long before). Wasted only when the
+    // index turns out not to be there, when the whole load that follows costs
+    // far more.
+    const std::int64_t recentFrom = RecentFrom(now());
+    std::vector<std::optional<FileStamp>> stamps = StampsOf(folder, names);
     AccountIndex stored = reading.get();
     if (stored.empty()) {
         // One that is damaged or of another form goes, so that the refresh
@@ -206,12 +236,8 @@ std::optional<IndexedListing> ListFromIndexFile(const AccountIndexFile& indexFil
         std::filesystem::remove(indexFile.Path(), ignored);
         return std::nullopt;
     }
-    if (listed) {
-        listed(names);
-    }
-    const std::int64_t recentFrom = RecentFrom(now());
     std::optional<IndexedListing> listing =
-        IndexedListing::Make(std::move(stored), folder, names, StampsOf(folder, names), userName, recentFrom);
+        IndexedListing::Make(std::move(stored), folder, names, stamps, userName, recentFrom);
     // Until the index is kept anew, every command reads the files changed since
     // and orders the accounts itself: cheaper than writing the index after each
     // change while they are few. Only a file settled for a while can be kept.
@@ -361,6 +387,7 @@ CReaderDoc::CReaderDoc(DocumentContext context)
     if (!m_context.loadCacheFolder.empty()) {
         m_loadCacheFile.emplace(m_context.loadCacheFolder, m_context.folders.data);
         m_accountIndexFile.emplace(m_context.loadCacheFolder, m_context.folders.data);
+        m_folderListingFile.emplace(m_context.loadCacheFolder, m_context.folders.data);
     }
     if (m_context.desktop == nullptr) {
         m_context.desktop = &SilentDesktopInstance();
@@ -424,7 +451,7 @@ bool CReaderDoc::LoadAllAccounts(AccountList& list, OrderingTable* table)
     const std::int64_t recentFrom = scan ? scan->recentFrom : RecentFrom(Now());
     TakeStoredLoadCache();
     const OpenFolder folder(m_context.folders.data);
-    const std::vector<std::string> names = scan ? std::move(scan->names) : ListAccountFiles(folder);
+    const std::vector<std::string> names = scan ? std::move(scan->names) : ListAccountFiles(folder).names;
     // The list's own load: the pane watches the files before any is read.
     if (table != nullptr && m_context.pane != nullptr) {
         m_context.pane->ListedAccountFiles(names);
@@ -543,10 +570,10 @@ bool CReaderDoc::LoadAllAccounts(AccountList& list, OrderingTable* table)
     return noShortFile;
 }
 
-std::vector<std::string> CReaderDoc::ListAccountFiles(const OpenFolder& folder)
+AccountFileListing CReaderDoc::ListAccountFiles(const OpenFolder& folder)
 {
     if (!m_temporariesUnchecked) {
-        return folder.DatFiles();
+        return {folder.DatFiles()};
     }
     m_temporariesUnchecked = !folder.IsOpen();
     return ListAccountFilesRemovingTemporaries(folder, m_context.folders.data);
@@ -617,14 +644,15 @@ void CReaderDoc::KeepAccountIndex(const std::vector<std::unique_ptr<AccountRecor
 
 void CReaderDoc::ForgetStoredLoadCache()
 {
-    if (m_loadCacheFile) {
-        std::error_code ignored;
-        std::filesystem::remove(m_loadCacheFile->Path(), ignored);
-    }
-    if (m_accountIndexFile) {
-        std::error_code ignored;
-        std::filesystem::remove(m_accountIndexFile->Path(), ignored);
-    }
+    const auto remove = [](const auto& file) {
+        if (file) {
+            std::error_code ignored;
+            std::filesystem::remove(file->Path(), ignored);
+        }
+    };
+    remove(m_loadCacheFile);
+    remove(m_accountIndexFile);
+    remove(m_folderListingFile);
 }
 
 bool CReaderDoc::IsProtectedStore() const
@@ -1327,7 +1355,7 @@ std::optional<IndexedListing> CReaderDoc::ListFromIndex(ExplorerPort* pane)
     }
     const OpenFolder folder(m_context.folders.data);
     std::optional<IndexedListing> listing = ListFromIndexFile(
-        *m_accountIndexFile, folder, m_context.userName, [this] { return Now(); },
+        *m_accountIndexFile, *m_folderListingFile, folder, m_context.userName, [this] { return Now(); },
         [&] { return ListAccountFiles(folder); },
         [pane](const std::vector<std::string>& names) {
             if (pane != nullptr) {
@@ -1354,10 +1382,11 @@ std::optional<IndexedListing> CReaderDoc::FirstListFromIndex(const Folders& fold
         return std::nullopt;
     }
     const AccountIndexFile indexFile(cacheFolder, folders.data);
+    const FolderListingFile listingFile(cacheFolder, folders.data);
     const OpenFolder folder(folders.data);
     // A document's first listing, which also removes what saves cut short left.
     return ListFromIndexFile(
-        indexFile, folder, userName, [] { return std::chrono::system_clock::now(); },
+        indexFile, listingFile, folder, userName, [] { return std::chrono::system_clock::now(); },
         [&] { return ListAccountFilesRemovingTemporaries(folder, folders.data); }, nullptr);
 #else
     static_cast<void>(folders);

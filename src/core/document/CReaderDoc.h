@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/cache/AccountIndexFile.h"
+#include "core/cache/FolderListingFile.h"
 #include "core/cache/LoadCacheFile.h"
 #include "core/document/AccountConflict.h"
 #include "core/document/IndexedListing.h"
@@ -54,6 +55,16 @@ struct DocumentContext
     // That first listing, made already while the window was being built; the
     // first refresh takes it (or drops it, when it does not list from the index).
     std::shared_ptr<ListingAhead> listingAhead = nullptr;
+};
+
+// The data folder's account files as one listing found them, in listing order,
+// and whether the listing may be kept for the commands after: not while a
+// save's temporary file lies in the folder, which the first listing of each of
+// them is to look at again.
+struct AccountFileListing
+{
+    std::vector<std::string> names;
+    bool keepable = false;
 };
 
 // What one look at the data folder found: its account files in listing order,
@@ -234,8 +245,9 @@ public:
         m_protectedFilesUnread.reset();
     }
     const StoreKey* GetStoreKey() const { return m_storeKey ? &*m_storeKey : nullptr; }
-    // Removes the cache that loads keep for the next run (a change of the
-    // store's protection makes it hold the files in a form they no longer have).
+    // Removes the cache, the index and the folder's listing that loads keep for
+    // the next run (a change of the store's protection makes the cache hold the
+    // files in a form they no longer have, and the others name them in plain text).
     void ForgetStoredLoadCache();
     // The data folder holds a key file: its accounts need the master password.
     bool IsProtectedStore() const;
@@ -285,8 +297,9 @@ private:
     // The listing `ahead` made, as ListFromIndex would give it now.
     std::optional<IndexedListing> TakeListingAhead(ListingAhead& ahead);
     // The data folder's account files in listing order. The first listing also
-    // removes the temporary files of saves that a crash cut short.
-    std::vector<std::string> ListAccountFiles(const OpenFolder& folder);
+    // removes the temporary files of saves that a crash cut short; only it may
+    // be kept.
+    AccountFileListing ListAccountFiles(const OpenFolder& folder);
     // LoadAllAccounts, also making `table`, when given, the ordering table of the list.
     bool LoadAllAccounts(AccountList& list, OrderingTable* table);
     // Whether `scan` found every file the list was read from, each as it was read, and no other.
@@ -370,6 +383,7 @@ private:
     LoadCache m_loadCache;
     std::optional<LoadCacheFile> m_loadCacheFile;
     std::optional<AccountIndexFile> m_accountIndexFile;
+    std::optional<FolderListingFile> m_folderListingFile;
     bool m_storedLoadCacheTaken = false;
     // Whether the next refresh may list from the index, and whether the list
     // holds records that only the index made.

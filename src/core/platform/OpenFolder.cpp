@@ -5,6 +5,7 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #else
 #include "core/platform/PrivateFile.h"
@@ -45,6 +46,16 @@ bool OpenFolder::ReadRegularFile(const std::string& name, std::size_t maxBytes, 
 std::optional<FileStamp> OpenFolder::StampOf(const std::string& name) const
 {
     return IsOpen() ? RegularFileStampAt(folder_.get(), name) : std::nullopt;
+}
+
+std::optional<FileStamp> OpenFolder::Stamp() const
+{
+    struct stat info
+    {};
+    if (!IsOpen() || ::fstat(folder_.get(), &info) != 0) {
+        return std::nullopt;
+    }
+    return lk::StampOf(info);
 }
 #else
 OpenFolder::OpenFolder(const std::filesystem::path& folder) : folder_(folder) {}

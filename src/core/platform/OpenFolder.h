@@ -41,6 +41,8 @@ public:
 #ifndef _WIN32
     // The stamp of the regular file `name` (a link is refused), or nothing.
     std::optional<FileStamp> StampOf(const std::string& name) const;
+    // The stamp of the folder itself, as it is open here; nothing when it is not.
+    std::optional<FileStamp> Stamp() const;
 #endif
 
 private:

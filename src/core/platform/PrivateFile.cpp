@@ -291,14 +291,16 @@ std::vector<CreateOutcome> WriteFilesTogether(const std::filesystem::path& folde
     return outcomes;
 }
 
-void RemoveStaleTemporaryFilesAmong(const std::filesystem::path& folder, std::span<const std::string> names,
+bool RemoveStaleTemporaryFilesAmong(const std::filesystem::path& folder, std::span<const std::string> names,
                                     std::chrono::seconds age)
 {
     const auto now = std::filesystem::file_time_type::clock::now();
+    bool temporaries = false;
     for (const std::string& name : names) {
         if (!IsTemporaryFileName(name)) {
             continue;
         }
+        temporaries = true;
         // Anything else, a hidden account file whose name begins the same way
         // included, is not ours to remove.
         const std::filesystem::path file = folder / name;
@@ -311,6 +313,7 @@ void RemoveStaleTemporaryFilesAmong(const std::filesystem::path& folder, std::sp
             std::filesystem::remove(file, fileError);
         }
     }
+    return temporaries;
 }
 
 void RemoveStaleTemporaryFiles(const std::filesystem::path& folder, std::chrono::seconds age)

@@ -100,8 +100,9 @@ std::vector<CreateOutcome> WriteFilesTogether(const std::filesystem::path& folde
 // names those two give are touched.
 void RemoveStaleTemporaryFiles(const std::filesystem::path& folder, std::chrono::seconds age);
 // The same for a folder whose entries' names were just listed: only those of
-// `names` that are such temporary files are looked at.
-void RemoveStaleTemporaryFilesAmong(const std::filesystem::path& folder, std::span<const std::string> names,
+// `names` that are such temporary files are looked at. Returns whether any of
+// `names` had such a temporary file's name.
+bool RemoveStaleTemporaryFilesAmong(const std::filesystem::path& folder, std::span<const std::string> names,
                                     std::chrono::seconds age);
 
 // Removes `file` only if it is a regular file (a link, a folder, a FIFO of

@@ -1,18 +1,21 @@
 #include "FileChanges.h"
 #include "StoreFixture.h"
 #include "core/cache/AccountIndexFile.h"
+#include "core/cache/FolderListingFile.h"
 #include "core/document/CsvExportCommand.h"
 #include "core/document/ExportCommand.h"
 #include "core/document/ImportCommand.h"
 #include "core/document/ListingAhead.h"
 #include "core/document/StoreProtection.h"
 #include "core/explorer/AccountFilter.h"
+#include "core/platform/OpenFolder.h"
 #include "core/ports/ExplorerPort.h"
 #include "core/protect/SecretBuffer.h"
 
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -118,6 +121,23 @@ protected:
         ASSERT_TRUE(std::filesystem::exists(AccountIndexFile(cacheFolder, folders.data).Path()));
     }
 
+    // A command that lists from the index, as the next one does, keeping the
+    // folder's listing. The file system's clock then steps past the folder's
+    // last change, as it has long done by the time a listing is kept (the test's
+    // clock makes it settled at once), so that the next change gives the folder
+    // other times.
+    void KeepFolderListing()
+    {
+        ASSERT_TRUE(IndexedDocument()->ListFromIndex().has_value());
+        ASSERT_TRUE(std::filesystem::exists(FolderListingFile(cacheFolder, folders.data).Path()));
+        const std::filesystem::path probe = temp.path() / "clock-probe";
+        const auto folderTime = std::filesystem::last_write_time(folders.data);
+        do {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            WriteBytes(probe, {0});
+        } while (std::filesystem::last_write_time(probe) <= folderTime);
+    }
+
     // What a refresh that reads every file lists and finds is what the listing
     // from the index lists and finds.
     void ExpectAsRefreshed(IndexedListing& listing)
@@ -207,6 +227,20 @@ TEST_P(AccountIndexChangeTest, ListingFromTheIndexIsWhatARefreshLists)
     std::optional<IndexedListing> listing = IndexedDocument()->ListFromIndex();
     const std::string_view what = GetParam().what;
     ASSERT_EQ(listing.has_value(), what != "CopyMadeBySyncTool");
+    if (listing) {
+        ExpectAsRefreshed(*listing);
+    }
+}
+
+// And so after a command kept the folder's listing: a name added, removed or
+// put in another's place is found, as is a change within a file.
+TEST_P(AccountIndexChangeTest, ListingWithTheFolderListingKeptIsWhatARefreshLists)
+{
+    KeepIndex();
+    KeepFolderListing();
+    GetParam().make(folders.data);
+    std::optional<IndexedListing> listing = IndexedDocument()->ListFromIndex();
+    ASSERT_EQ(listing.has_value(), std::string_view(GetParam().what) != "CopyMadeBySyncTool");
     if (listing) {
         ExpectAsRefreshed(*listing);
     }
@@ -313,16 +347,67 @@ TEST_F(AccountIndexTest, IndexIsTakenOnlyWhenItIsThisStoresOwnAndWhole)
     }
 }
 
+// The folder's listing is kept only while the folder's times are settled and no
+// save's temporary file lies in it (the next command's first listing is to
+// look at it again); one damaged or another folder's is not taken.
+TEST_F(AccountIndexTest, FolderListingIsKeptSettledAndTakenOnlyWhenItIsThisFoldersOwn)
+{
+    KeepIndex();
+    const FolderListingFile own(cacheFolder, folders.data);
+    const auto listNow = [&] {
+        CReaderDoc now(DocumentContext{folders, std::u16string(kUser), &desktop, nullptr, cacheFolder,
+                                       std::chrono::system_clock::now});
+        ASSERT_TRUE(now.ListFromIndex().has_value());
+    };
+    listNow();
+    EXPECT_FALSE(std::filesystem::exists(own.Path())) << "the folder changed a moment ago";
+    test::WriteBytes(DataFile(".ledgerkeeper-save-AbC123"), {0});
+    ASSERT_TRUE(IndexedDocument()->ListFromIndex().has_value());
+    EXPECT_FALSE(std::filesystem::exists(own.Path())) << "a save's temporary file lies in the folder";
+    std::filesystem::remove(DataFile(".ledgerkeeper-save-AbC123"));
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> make;
+    };
+    const std::vector<Case> cases{
+        {"one byte changed",
+         [&] {
+             std::vector<std::uint8_t> bytes = ReadBytes(own.Path());
+             bytes[bytes.size() / 2] ^= 0x01;
+             WriteBytes(own.Path(), bytes);
+         }},
+        {"of another folder, with this folder's stamp",
+         [&] {
+             const FolderListingFile other(cacheFolder, temp.path() / "elsewhere");
+             const std::vector<std::string> forged{"target.dat"};
+             ASSERT_TRUE(other.Write(*OpenFolder(folders.data).Stamp(), forged));
+             std::filesystem::rename(other.Path(), own.Path());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeepFolderListing();
+        c.make();
+        std::optional<IndexedListing> listing = IndexedDocument()->ListFromIndex();
+        ASSERT_TRUE(listing.has_value());
+        ExpectAsRefreshed(*listing);
+    }
+}
+
 // The index holds names and addresses in plain text: protecting the store
 // removes it, and a protected store neither keeps nor takes one.
 TEST_F(AccountIndexTest, ProtectedStoreKeepsAndTakesNoIndex)
 {
     KeepIndex();
+    KeepFolderListing();
     const AccountIndexFile file(cacheFolder, folders.data);
     auto document = IndexedDocument();
     ASSERT_EQ(ProtectStore(*document, *SecretBuffer::CopyOf(std::string_view("master")), KeyDerivationCost::Least()),
               ProtectionOutcome::Done);
     EXPECT_FALSE(std::filesystem::exists(file.Path()));
+    EXPECT_FALSE(std::filesystem::exists(FolderListingFile(cacheFolder, folders.data).Path()));
     document->RefreshAccounts();
     IndexedDocument()->RefreshAccounts();
     EXPECT_FALSE(std::filesystem::exists(file.Path()));
