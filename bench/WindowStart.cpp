@@ -2,7 +2,7 @@
 // on screen, over data folders of several sizes, and then in that window how
 // long a Save takes until the form is empty and both trees are filled again.
 //
-//   build/bench/ledgerkeeper-window-start [--runs N] [--keep FOLDER] [COUNT ...]
+//   build/bench/ledgerkeeper-window-start [--runs N] [--keep FOLDER] [--calm] [COUNT ...]
 //
 // Each run is a fresh process: this program started again in its child role,
 // which starts the application exactly as the program's own main() does and
@@ -11,7 +11,10 @@
 // so the figure holds the process start, the loading of the libraries and the
 // whole start of the window. The data folders are made once per size, without
 // a flush per file, and removed at the end; with --keep they are made under
-// FOLDER, kept, and used again by the next run.
+// FOLDER, kept, and used again by the next run. Each run's Save changes the
+// data folder, so the next start finds it changed a moment ago; with --calm
+// the runs save nothing and each start waits until the folder has settled, as
+// a start by hand finds it.
 #include "BenchRecord.h"
 #include "core/document/CReaderDoc.h"
 #include "core/platform/FileStamp.h"
@@ -81,11 +84,12 @@ public:
 };
 
 // The child: the program's own start, then a Save of the first account in the
-// Alphabet tree. Prints "<visible> <save> <refill>": the moment of the first
-// exposure (steady clock, nanoseconds), the Save's duration and that of the
-// trees' refill alone.
+// Alphabet tree unless told `--calm`. Prints "<visible> <save> <refill>": the
+// moment of the first exposure (steady clock, nanoseconds), the Save's
+// duration and that of the trees' refill alone (0 without a Save).
 int RunChild(int argc, char** argv)
 {
+    const bool saves = argc < 3 || std::string_view(argv[2]) != "--calm";
     // A question the start did not expect would wait for an answer for ever.
     ::alarm(120);
     lk::KeepFreedMemoryForReuse();
@@ -103,7 +107,7 @@ int RunChild(int argc, char** argv)
     long long save = 0;
     long long refill = 0;
     lk::CExplorerBar* pane = lk::g_pExplorerBar;
-    if (pane != nullptr && pane->AlphabetTree()->AccountCount() > 0) {
+    if (saves && pane != nullptr && pane->AlphabetTree()->AccountCount() > 0) {
         pane->Tabs()->setCurrentIndex(1);
         pane->AlphabetTree()->setCurrentIndex(pane->AlphabetTree()->AccountItem(0));
         QCoreApplication::processEvents();
@@ -157,7 +161,7 @@ struct Run
 
 // One start of the child over `home`; false when it did not report.
 bool StartOnce(const std::string& self, const std::filesystem::path& home, const std::filesystem::path& config,
-               Run& run)
+               bool calm, Run& run)
 {
     std::array<int, 2> pipeEnds{};
     if (::pipe(pipeEnds.data()) != 0) {
@@ -178,7 +182,9 @@ bool StartOnce(const std::string& self, const std::filesystem::path& home, const
     // The toolkit's notes on the offscreen platform would bury the table.
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     const std::string role = "--child";
-    std::array<char*, 3> args{const_cast<char*>(self.c_str()), const_cast<char*>(role.c_str()), nullptr};
+    const std::string calmArg = "--calm";
+    std::array<char*, 4> args{const_cast<char*>(self.c_str()), const_cast<char*>(role.c_str()),
+                              calm ? const_cast<char*>(calmArg.c_str()) : nullptr, nullptr};
     const long long started = NowNanoseconds();
     pid_t child = 0;
     const int spawned = ::posix_spawn(&child, self.c_str(), &actions, nullptr, args.data(), environ);
@@ -225,6 +231,7 @@ int main(int argc, char** argv)
         return RunChild(argc, argv);
     }
     int runs = 7;
+    bool calm = false;
     std::filesystem::path kept;
     std::vector<int> counts;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -232,6 +239,8 @@ int main(int argc, char** argv)
             runs = std::max(1, std::stoi(args[++i]));
         } else if (args[i] == "--keep" && i + 1 < args.size()) {
             kept = args[++i];
+        } else if (args[i] == "--calm") {
+            calm = true;
         } else {
             counts.push_back(std::stoi(args[i]));
         }
@@ -250,8 +259,9 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(config);
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
 
-    std::cout << "medians (min) in ms over the runs; the first start, with no load cache yet, apart\n"
-                 "accounts   first start   start to visible     Save to trees refilled   the trees' refill alone   runs\n";
+    std::cout
+        << "medians (min) in ms over the runs; the first start, with no load cache yet, apart\n"
+           "accounts   first start   start to visible     Save to trees refilled   the trees' refill alone   runs\n";
     int failures = 0;
     for (const int count : counts) {
         const std::filesystem::path home = MakeHome(under, count);
@@ -263,8 +273,11 @@ int main(int argc, char** argv)
         std::vector<double> save;
         std::vector<double> refill;
         for (int r = 0; r < runs + 1; ++r) {
+            if (calm && r > 0) {
+                std::this_thread::sleep_for(lk::kFileTimeGranularity + std::chrono::milliseconds(100));
+            }
             Run run;
-            if (!StartOnce(self, home, config, run)) {
+            if (!StartOnce(self, home, config, calm, run)) {
                 ++failures;
                 continue;
             }
