@@ -240,9 +240,14 @@ std::optional<IndexedListing> ListFromIndexFile(const AccountIndexFile& indexFil
         IndexedListing::Make(std::move(stored), folder, names, stamps, userName, recentFrom);
     // Until the index is kept anew, every command reads the files changed since
     // and orders the accounts itself: cheaper than writing the index after each
-    // change while they are few. Only a file settled for a while can be kept.
+    // change while the changes are few and recent. Only a file settled for a
+    // while can be kept; once every change has, the first command that orders
+    // keeps it.
     if (listing && listing->SettledReads() > FewFilesOf(names.size())) {
         static_cast<void>(indexFile.Write(listing->Renewed(recentFrom)));
+    } else if (listing) {
+        listing->KeepAnewWhenOrdered(
+            [indexFile](const AccountIndex& index) { static_cast<void>(indexFile.Write(index)); }, recentFrom);
     }
     return listing;
 }

@@ -153,8 +153,19 @@ const AccountOrders& IndexedListing::Order()
     }
     if (!m_madeOrders) {
         m_madeOrders = OrderAccounts(m_accounts);
+        if (m_keep && m_settledReads == m_filesRead) {
+            // Renewed takes the orders just made.
+            const auto keep = std::exchange(m_keep, nullptr);
+            keep(Renewed(m_keepRecentFrom));
+        }
     }
     return *m_madeOrders;
+}
+
+void IndexedListing::KeepAnewWhenOrdered(std::function<void(const AccountIndex&)> keep, std::int64_t recentFrom)
+{
+    m_keep = std::move(keep);
+    m_keepRecentFrom = recentFrom;
 }
 
 IndexedAccountsInOrder IndexedListing::InOrder(const std::vector<std::uint32_t>& places) const

@@ -4,6 +4,7 @@
 #include "core/platform/FileStamp.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -114,6 +115,11 @@ public:
     // (those settled before `recentFrom`). For when enough files were read to
     // keep it anew.
     [[nodiscard]] AccountIndex Renewed(std::int64_t recentFrom);
+    // Has `keep` keep the index anew, orders included, once this listing has
+    // had to order its accounts itself (the kept orders were not theirs) and
+    // every file it read had settled before `recentFrom`: the commands after it
+    // then take the orders from the index instead of ordering again.
+    void KeepAnewWhenOrdered(std::function<void(const AccountIndex&)> keep, std::int64_t recentFrom);
 
 private:
     IndexedListing() = default;
@@ -133,6 +139,9 @@ private:
     std::vector<IndexedAccount> m_accounts;
     // The accounts' orders when the stored index's are not theirs, once made.
     std::optional<AccountOrders> m_madeOrders;
+    // What KeepAnewWhenOrdered was given, until it is done.
+    std::function<void(const AccountIndex&)> m_keep;
+    std::int64_t m_keepRecentFrom = 0;
     std::size_t m_filesRead = 0;
     std::size_t m_settledReads = 0;
 };

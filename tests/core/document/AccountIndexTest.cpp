@@ -272,26 +272,45 @@ TEST_F(AccountIndexTest, OnlyFilesChangedSinceTheIndexAreRead)
     ExpectAsRefreshed(*listing);
 }
 
-// A command that read more than a few changed files keeps the index anew (a
-// file changed a moment ago only once it has settled): the next command reads
-// none, and lists what a refresh lists. A few are read by every command.
-TEST_F(AccountIndexTest, ManyFilesReadKeepTheIndexAnew)
+// While a change is recent, every command reads the changed file and the index
+// is kept as it was; once the changes settled, the first command that orders
+// the accounts keeps the index anew (one that orders nothing keeps nothing),
+// and the next reads none. A command that read more than a few settled files
+// keeps it at once.
+TEST_F(AccountIndexTest, IndexIsKeptAnewOnceTheChangesSettled)
 {
     KeepIndex();
     test::PutAccountFile(DataFile("a7.dat"), u"Renamed");
-    ASSERT_TRUE(IndexedDocument()->ListFromIndex().has_value());
-    std::optional<IndexedListing> few = IndexedDocument()->ListFromIndex();
-    ASSERT_TRUE(few.has_value());
-    EXPECT_EQ(few->FilesRead(), 1U);
+    const auto document = [&](bool settled) {
+        return std::make_unique<CReaderDoc>(DocumentContext{folders, std::u16string(kUser), &desktop, nullptr,
+                                                            cacheFolder,
+                                                            settled ? AnHourAhead : std::chrono::system_clock::now});
+    };
+    for (const bool settled : {false, false, true}) {
+        std::optional<IndexedListing> listing = document(settled)->ListFromIndex();
+        ASSERT_TRUE(listing.has_value());
+        EXPECT_EQ(listing->FilesRead(), 1U);
+        if (settled) {
+            EXPECT_EQ(listing->FileOfFirstNamed(u"Alpha"), "target.dat");
+        } else {
+            EXPECT_FALSE(TreeNames(listing->Frequency()).empty());
+        }
+    }
+    std::optional<IndexedListing> ordering = IndexedDocument()->ListFromIndex();
+    ASSERT_TRUE(ordering.has_value());
+    EXPECT_EQ(ordering->FilesRead(), 1U);
+    EXPECT_FALSE(TreeNames(ordering->Alphabet()).empty());
+    std::optional<IndexedListing> kept = IndexedDocument()->ListFromIndex();
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->FilesRead(), 0U);
+    ExpectAsRefreshed(*kept);
 
     for (int i = 0; i < 70; ++i) {
         const std::string number = std::to_string(i);
         test::PutAccountFile(DataFile("a" + number + ".dat"),
                              u"Renamed " + std::u16string(number.begin(), number.end()));
     }
-    auto now = std::make_unique<CReaderDoc>(DocumentContext{folders, std::u16string(kUser), &desktop, nullptr,
-                                                            cacheFolder, std::chrono::system_clock::now});
-    ASSERT_TRUE(now->ListFromIndex().has_value());
+    ASSERT_TRUE(document(false)->ListFromIndex().has_value());
     std::optional<IndexedListing> many = IndexedDocument()->ListFromIndex();
     ASSERT_TRUE(many.has_value());
     EXPECT_EQ(many->FilesRead(), 70U);
