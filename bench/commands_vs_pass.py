@@ -11,7 +11,7 @@ runs these one after the other, round after round, each under /usr/bin/time:
 each once with a cold load cache (XDG_CACHE_HOME a fresh empty folder) and once
 with a warm one (a folder kept across the runs, filled by one untimed `list`);
 then list, show and search again with the warm cache ("calm"), the folder left
-alone for a few seconds first, as commands typed by a person find it (the
+alone for 13 seconds first, as commands typed by a person often find it (the
 rounds above change it every few commands);
 `cat` of one account file as the floor of any command that reads one file; and
 with --with-pass, pass over a password store of as many entries, with its own
@@ -55,6 +55,10 @@ SMALLEST_COUNT = 1000
 # long before the warm cache is filled, so that the warm runs start from a cache
 # that holds every file.
 SETTLE_SECONDS = 3
+# The calm runs come this long after the folder's last change: a command that
+# orders the accounts keeps the index anew once every change since it was kept
+# is twelve seconds old (the first, untimed, round does it).
+CALM_SECONDS = 13
 PASSWORD_LINE = b"bench-password\n"
 PASS_ENTRY = b"secret-password\nlogin: user.name@example.com\nurl: https://www.example.com/login/\n"
 
@@ -190,9 +194,9 @@ def cli_commands(runs, cold, warm):
 
 
 def settled_commands(runs, warm):
-    """The commands that change nothing, with the warm cache, to be run seconds
-    after the folder's last change, as a person runs them: the folder's listing
-    kept by the command before then stands for listing the folder again."""
+    """The commands that change nothing, with the warm cache, to be run a while
+    after the folder's last change, as a person often runs them: the folder's
+    listing and the index kept by the commands before them then stand."""
     return [Command((name, "calm"), runs[name], warm) for name in ("list", "show", "search")]
 
 
@@ -313,7 +317,7 @@ def measure_commands(cli, maker, count, root, environment, fingerprint, rounds):
     if fingerprint is not None:
         commands += pass_commands(count)
     measure(commands, environment, rounds)
-    time.sleep(SETTLE_SECONDS)
+    time.sleep(CALM_SECONDS)
     settled = settled_commands(runs, WarmCache(warm_folder))
     measure(settled, environment, rounds)
     commands += settled

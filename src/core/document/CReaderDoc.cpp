@@ -163,6 +163,10 @@ std::vector<std::optional<FileStamp>> StampsOf(const OpenFolder& folder, const s
 constexpr std::size_t kFewFilesRead = 64;
 constexpr std::size_t kFewFilesReadPerFile = 64;
 
+// How long the files read again must have been left alone before a command
+// that orders keeps the index anew for the few changes they hold.
+constexpr std::chrono::seconds kQuietBeforeKeepingIndex(10);
+
 // How many files of `files` are few enough to be read again at each load.
 std::size_t FewFilesOf(std::size_t files)
 {
@@ -241,13 +245,16 @@ std::optional<IndexedListing> ListFromIndexFile(const AccountIndexFile& indexFil
     // Until the index is kept anew, every command reads the files changed since
     // and orders the accounts itself: cheaper than writing the index after each
     // change while the changes are few and recent. Only a file settled for a
-    // while can be kept; once every change has, the first command that orders
-    // keeps it.
+    // while can be kept; once every change has been left alone for a while,
+    // the first command that orders keeps it.
     if (listing && listing->SettledReads() > FewFilesOf(names.size())) {
         static_cast<void>(indexFile.Write(listing->Renewed(recentFrom)));
     } else if (listing) {
+        const std::int64_t quietFrom =
+            recentFrom - std::chrono::duration_cast<std::chrono::nanoseconds>(kQuietBeforeKeepingIndex).count();
         listing->KeepAnewWhenOrdered(
-            [indexFile](const AccountIndex& index) { static_cast<void>(indexFile.Write(index)); }, recentFrom);
+            [indexFile](const AccountIndex& index) { static_cast<void>(indexFile.Write(index)); }, recentFrom,
+            quietFrom);
     }
     return listing;
 }

@@ -153,7 +153,7 @@ const AccountOrders& IndexedListing::Order()
     }
     if (!m_madeOrders) {
         m_madeOrders = OrderAccounts(m_accounts);
-        if (m_keep && m_settledReads == m_filesRead) {
+        if (m_keep && ReadFilesChangedBefore(m_keepQuietFrom)) {
             // Renewed takes the orders just made.
             const auto keep = std::exchange(m_keep, nullptr);
             keep(Renewed(m_keepRecentFrom));
@@ -162,10 +162,22 @@ const AccountOrders& IndexedListing::Order()
     return *m_madeOrders;
 }
 
-void IndexedListing::KeepAnewWhenOrdered(std::function<void(const AccountIndex&)> keep, std::int64_t recentFrom)
+void IndexedListing::KeepAnewWhenOrdered(std::function<void(const AccountIndex&)> keep, std::int64_t recentFrom,
+                                         std::int64_t quietFrom)
 {
     m_keep = std::move(keep);
     m_keepRecentFrom = recentFrom;
+    m_keepQuietFrom = quietFrom;
+}
+
+bool IndexedListing::ReadFilesChangedBefore(std::int64_t moment) const
+{
+    for (std::size_t place = 0; place < m_read->size(); ++place) {
+        if (!m_read->At(place).stamp.SettledBefore(moment)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 IndexedAccountsInOrder IndexedListing::InOrder(const std::vector<std::uint32_t>& places) const

@@ -115,11 +115,14 @@ public:
     // (those settled before `recentFrom`). For when enough files were read to
     // keep it anew.
     [[nodiscard]] AccountIndex Renewed(std::int64_t recentFrom);
-    // Has `keep` keep the index anew, orders included, once this listing has
-    // had to order its accounts itself (the kept orders were not theirs) and
-    // every file it read had settled before `recentFrom`: the commands after it
-    // then take the orders from the index instead of ordering again.
-    void KeepAnewWhenOrdered(std::function<void(const AccountIndex&)> keep, std::int64_t recentFrom);
+    // Has `keep` keep the index anew (as Renewed gives it for `recentFrom`),
+    // orders included, once this listing has had to order its accounts itself
+    // (the kept orders were not theirs) and every file it read had changed
+    // last before `quietFrom`: the commands after it then take the orders from
+    // the index instead of ordering again. While files change every few
+    // seconds, writing the index each time would cost more than it saves.
+    void KeepAnewWhenOrdered(std::function<void(const AccountIndex&)> keep, std::int64_t recentFrom,
+                             std::int64_t quietFrom);
 
 private:
     IndexedListing() = default;
@@ -127,6 +130,8 @@ private:
     // every file is as it knew it, else made by the ordering passes, once.
     const AccountOrders& Order();
     IndexedAccountsInOrder InOrder(const std::vector<std::uint32_t>& places) const;
+    // Whether every file read now had changed last before `moment`.
+    bool ReadFilesChangedBefore(std::int64_t moment) const;
 
     // The index as kept, and the files read now; the accounts point into both,
     // which stay where they are when the listing moves.
@@ -142,6 +147,7 @@ private:
     // What KeepAnewWhenOrdered was given, until it is done.
     std::function<void(const AccountIndex&)> m_keep;
     std::int64_t m_keepRecentFrom = 0;
+    std::int64_t m_keepQuietFrom = 0;
     std::size_t m_filesRead = 0;
     std::size_t m_settledReads = 0;
 };

@@ -273,29 +273,30 @@ TEST_F(AccountIndexTest, OnlyFilesChangedSinceTheIndexAreRead)
 }
 
 // While a change is recent, every command reads the changed file and the index
-// is kept as it was; once the changes settled, the first command that orders
-// the accounts keeps the index anew (one that orders nothing keeps nothing),
-// and the next reads none. A command that read more than a few settled files
-// keeps it at once.
-TEST_F(AccountIndexTest, IndexIsKeptAnewOnceTheChangesSettled)
+// is kept as it was; once the changes were left alone for a while, the first
+// command that orders the accounts keeps the index anew (one that orders
+// nothing keeps nothing), and the next reads none. A command that read more
+// than a few settled files keeps it at once.
+TEST_F(AccountIndexTest, IndexIsKeptAnewOnceTheChangesAreLeftAlone)
 {
     KeepIndex();
     test::PutAccountFile(DataFile("a7.dat"), u"Renamed");
-    const auto document = [&](bool settled) {
-        return std::make_unique<CReaderDoc>(DocumentContext{folders, std::u16string(kUser), &desktop, nullptr,
-                                                            cacheFolder,
-                                                            settled ? AnHourAhead : std::chrono::system_clock::now});
+    const auto document = [&](std::chrono::seconds later) {
+        return std::make_unique<CReaderDoc>(
+            DocumentContext{folders, std::u16string(kUser), &desktop, nullptr, cacheFolder,
+                            [later] { return std::chrono::system_clock::now() + later; }});
     };
-    for (const bool settled : {false, false, true}) {
-        std::optional<IndexedListing> listing = document(settled)->ListFromIndex();
+    // A moment later, and a few seconds later (settled, but not yet left alone).
+    for (const std::chrono::seconds later : {std::chrono::seconds(0), std::chrono::seconds(5)}) {
+        std::optional<IndexedListing> listing = document(later)->ListFromIndex();
         ASSERT_TRUE(listing.has_value());
         EXPECT_EQ(listing->FilesRead(), 1U);
-        if (settled) {
-            EXPECT_EQ(listing->FileOfFirstNamed(u"Alpha"), "target.dat");
-        } else {
-            EXPECT_FALSE(TreeNames(listing->Frequency()).empty());
-        }
+        EXPECT_FALSE(TreeNames(listing->Frequency()).empty());
     }
+    std::optional<IndexedListing> finding = IndexedDocument()->ListFromIndex();
+    ASSERT_TRUE(finding.has_value());
+    EXPECT_EQ(finding->FilesRead(), 1U);
+    EXPECT_EQ(finding->FileOfFirstNamed(u"Alpha"), "target.dat");
     std::optional<IndexedListing> ordering = IndexedDocument()->ListFromIndex();
     ASSERT_TRUE(ordering.has_value());
     EXPECT_EQ(ordering->FilesRead(), 1U);
@@ -310,7 +311,7 @@ TEST_F(AccountIndexTest, IndexIsKeptAnewOnceTheChangesSettled)
         test::PutAccountFile(DataFile("a" + number + ".dat"),
                              u"Renamed " + std::u16string(number.begin(), number.end()));
     }
-    ASSERT_TRUE(document(false)->ListFromIndex().has_value());
+    ASSERT_TRUE(document(std::chrono::seconds(0))->ListFromIndex().has_value());
     std::optional<IndexedListing> many = IndexedDocument()->ListFromIndex();
     ASSERT_TRUE(many.has_value());
     EXPECT_EQ(many->FilesRead(), 70U);
