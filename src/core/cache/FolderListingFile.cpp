@@ -33,10 +33,6 @@ std::optional<std::vector<std::string>> FolderListingFile::Read(const FileStamp&
     }
     const std::span<const std::uint8_t> stored(*read);
     const std::size_t checked = stored.size() - kChecksumSize;
-    ByteReader trailer(stored.subspan(checked));
-    if (trailer.Get<std::uint64_t>() != DigestOf(stored.first(checked))) {
-        return std::nullopt;
-    }
     ByteReader reader(stored.first(checked));
     const auto magic = reader.Bytes(kMagic.size());
     const auto folderId = reader.Bytes(kCacheFolderIdSize);
@@ -44,6 +40,11 @@ std::optional<std::vector<std::string>> FolderListingFile::Read(const FileStamp&
     const auto count = reader.Get<std::uint32_t>();
     if (!magic || !folderId || !stamp || !count || !std::equal(magic->begin(), magic->end(), kMagic.begin()) ||
         !std::equal(folderId->begin(), folderId->end(), m_name.folderId.begin()) || *stamp != folderNow) {
+        return std::nullopt;
+    }
+    // Only a listing of the folder as it is now is worth the digest of its names.
+    ByteReader trailer(stored.subspan(checked));
+    if (trailer.Get<std::uint64_t>() != DigestOf(stored.first(checked))) {
         return std::nullopt;
     }
     std::vector<std::string> names;
