@@ -67,6 +67,20 @@ std::vector<std::u16string> TreeNames(IndexedAccountsInOrder accounts)
     return names;
 }
 
+// One way a stored cache file comes to be other than this store kept it.
+struct CacheDamage
+{
+    const char* what;
+    std::function<void()> make;
+};
+
+void ChangeAByteInTheMiddle(const std::filesystem::path& file)
+{
+    std::vector<std::uint8_t> bytes = ReadBytes(file);
+    bytes[bytes.size() / 2] ^= 0x01;
+    WriteBytes(file, bytes);
+}
+
 // The texts a search is tried with: a name, an address, a user name (in
 // another case), and one that only a user name whose slot is not in use holds.
 constexpr std::u16string_view kSearches[] = {u"twin", u"site1", u"USER2", u"unused"};
@@ -326,18 +340,8 @@ TEST_F(AccountIndexTest, IndexIsKeptAnewOnceTheChangesAreLeftAlone)
 TEST_F(AccountIndexTest, IndexIsTakenOnlyWhenItIsThisStoresOwnAndWhole)
 {
     const AccountIndexFile own(cacheFolder, folders.data);
-    struct Case
-    {
-        const char* what;
-        std::function<void()> make;
-    };
-    const std::vector<Case> cases{
-        {"one byte changed",
-         [&] {
-             std::vector<std::uint8_t> bytes = ReadBytes(own.Path());
-             bytes[bytes.size() / 2] ^= 0x01;
-             WriteBytes(own.Path(), bytes);
-         }},
+    const std::vector<CacheDamage> cases{
+        {"one byte changed", [&] { ChangeAByteInTheMiddle(own.Path()); }},
         {"cut short",
          [&] {
              std::vector<std::uint8_t> bytes = ReadBytes(own.Path());
@@ -355,7 +359,7 @@ TEST_F(AccountIndexTest, IndexIsTakenOnlyWhenItIsThisStoresOwnAndWhole)
          }},
         {"none", [&] { std::filesystem::remove(own.Path()); }},
     };
-    for (const Case& c : cases) {
+    for (const CacheDamage& c : cases) {
         SCOPED_TRACE(c.what);
         KeepIndex();
         c.make();
@@ -386,18 +390,8 @@ TEST_F(AccountIndexTest, FolderListingIsKeptSettledAndTakenOnlyWhenItIsThisFolde
     EXPECT_FALSE(std::filesystem::exists(own.Path())) << "a save's temporary file lies in the folder";
     std::filesystem::remove(DataFile(".ledgerkeeper-save-AbC123"));
 
-    struct Case
-    {
-        const char* what;
-        std::function<void()> make;
-    };
-    const std::vector<Case> cases{
-        {"one byte changed",
-         [&] {
-             std::vector<std::uint8_t> bytes = ReadBytes(own.Path());
-             bytes[bytes.size() / 2] ^= 0x01;
-             WriteBytes(own.Path(), bytes);
-         }},
+    const std::vector<CacheDamage> cases{
+        {"one byte changed", [&] { ChangeAByteInTheMiddle(own.Path()); }},
         {"of another folder, with this folder's stamp",
          [&] {
              const FolderListingFile other(cacheFolder, temp.path() / "elsewhere");
@@ -406,7 +400,7 @@ TEST_F(AccountIndexTest, FolderListingIsKeptSettledAndTakenOnlyWhenItIsThisFolde
              std::filesystem::rename(other.Path(), own.Path());
          }},
     };
-    for (const Case& c : cases) {
+    for (const CacheDamage& c : cases) {
         SCOPED_TRACE(c.what);
         KeepFolderListing();
         c.make();
