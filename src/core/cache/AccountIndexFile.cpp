@@ -1,10 +1,5 @@
 #include "core/cache/AccountIndexFile.h"
 
-#include "core/cache/ByteCoding.h"
-#include "core/cache/CacheFileName.h"
-#include "core/cache/LoadCache.h"
-#include "core/platform/PrivateFile.h"
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -14,9 +9,7 @@
 namespace lk {
 namespace {
 
-constexpr std::array<std::uint8_t, 8> kMagic{'L', 'K', 'I', 'N', 'D', 'E', 'X', 1};
-constexpr std::size_t kHeaderSize = kMagic.size() + kCacheFolderIdSize;
-constexpr std::size_t kChecksumSize = sizeof(std::uint64_t);
+constexpr PlainCacheFile::Mark kMark{'L', 'K', 'I', 'N', 'D', 'E', 'X', 1};
 // Far above what any store's index holds: a bigger file is not an index of ours.
 constexpr std::size_t kMostIndexBytes = std::size_t{1} << 30;
 constexpr std::size_t kMostNameBytes = 255;
@@ -166,61 +159,38 @@ bool GetOrders(ByteReader& reader, AccountIndex& index)
 } // namespace
 
 AccountIndexFile::AccountIndexFile(const std::filesystem::path& cacheFolder, const std::filesystem::path& dataFolder)
-    : m_folder(cacheFolder), m_name(CacheFileFor(cacheFolder, dataFolder, ".index"))
+    : m_file(cacheFolder, dataFolder, ".index", kMark)
 {}
 
 AccountIndex AccountIndexFile::Read() const
 {
-    const std::optional<std::vector<std::uint8_t>> read =
-        ReadRegularFile(m_name.path, kMostIndexBytes, LinkRule::Refuse);
-    if (!read || read->size() < kHeaderSize + sizeof(std::uint32_t) + kChecksumSize) {
-        return {};
-    }
-    const std::span<const std::uint8_t> stored(*read);
-    const std::size_t checked = stored.size() - kChecksumSize;
-    ByteReader trailer(stored.subspan(checked));
-    if (trailer.Get<std::uint64_t>() != DigestOf(stored.first(checked))) {
-        return {};
-    }
-    ByteReader reader(stored.first(checked));
-    const auto magic = reader.Bytes(kMagic.size());
-    const auto folderId = reader.Bytes(kCacheFolderIdSize);
-    const auto count = reader.Get<std::uint32_t>();
-    if (!magic || !folderId || !count || !std::equal(magic->begin(), magic->end(), kMagic.begin()) ||
-        !std::equal(folderId->begin(), folderId->end(), m_name.folderId.begin())) {
-        return {};
-    }
     AccountIndex index;
-    index.Reserve(std::min<std::size_t>(*count, checked / kLeastEntryBytes));
-    std::u16string name;
-    for (std::uint32_t i = 0; i < *count; ++i) {
-        if (!GetEntry(reader, index, name)) {
-            return {};
+    const auto readBody = [&](ByteReader& reader) {
+        const auto count = reader.Get<std::uint32_t>();
+        if (!count) {
+            return false;
         }
-    }
-    if (!GetOrders(reader, index) || !reader.AtEnd()) {
-        return {};
-    }
-    return index;
+        index.Reserve(std::min<std::size_t>(*count, reader.Remaining() / kLeastEntryBytes));
+        std::u16string name;
+        for (std::uint32_t i = 0; i < *count; ++i) {
+            if (!GetEntry(reader, index, name)) {
+                return false;
+            }
+        }
+        return GetOrders(reader, index);
+    };
+    return m_file.Read(kMostIndexBytes, readBody) ? std::move(index) : AccountIndex{};
 }
 
 bool AccountIndexFile::Write(const AccountIndex& index) const
 {
-    if (!MakeCacheFolder(m_folder)) {
-        return false;
-    }
-    std::vector<std::uint8_t> out;
-    out.reserve(kHeaderSize + index.size() * kTypicalEntryBytes);
-    ByteWriter writer(out);
-    writer.Bytes(kMagic);
-    writer.Bytes(m_name.folderId);
-    writer.Put(static_cast<std::uint32_t>(index.size()));
-    for (std::size_t i = 0; i < index.size(); ++i) {
-        PutEntry(writer, index, index.At(i));
-    }
-    PutOrders(writer, index.Orders());
-    writer.Put(static_cast<std::uint64_t>(DigestOf(out)));
-    return ReplaceFileAtomically(m_name.path, out, Durability::Unflushed);
+    return m_file.Write(index.size() * kTypicalEntryBytes, [&](ByteWriter& writer) {
+        writer.Put(static_cast<std::uint32_t>(index.size()));
+        for (std::size_t i = 0; i < index.size(); ++i) {
+            PutEntry(writer, index, index.At(i));
+        }
+        PutOrders(writer, index.Orders());
+    });
 }
 
 } // namespace lk

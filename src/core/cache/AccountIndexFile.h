@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/cache/AccountIndex.h"
-#include "core/cache/CacheFileName.h"
+#include "core/cache/PlainCacheFile.h"
 
 #include <filesystem>
 
@@ -22,12 +22,10 @@ public:
     // the next command reads every file.
     bool Write(const AccountIndex& index) const;
 
-    const std::filesystem::path& Path() const { return m_name.path; }
+    const std::filesystem::path& Path() const { return m_file.Path(); }
 
 private:
-    std::filesystem::path m_folder;
-    // The file's path and the digest of the data folder it is of.
-    CacheFileName m_name;
+    PlainCacheFile m_file;
 };
 
 } // namespace lk

@@ -92,6 +92,7 @@ public:
         return FileStamp{*device, *inode, *size, *modified, *changed};
     }
     bool AtEnd() const { return m_at == m_in.size(); }
+    std::size_t Remaining() const { return m_in.size() - m_at; }
 
 private:
     std::span<const std::uint8_t> m_in;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/cache/CacheFileName.h"
+#include "core/cache/PlainCacheFile.h"
 #include "core/platform/FileStamp.h"
 
 #include <filesystem>
@@ -31,12 +31,10 @@ public:
     // nothing: the next command lists the folder.
     bool Write(const FileStamp& folder, std::span<const std::string> names) const;
 
-    const std::filesystem::path& Path() const { return m_name.path; }
+    const std::filesystem::path& Path() const { return m_file.Path(); }
 
 private:
-    std::filesystem::path m_folder;
-    // The file's path and the digest of the data folder it is of.
-    CacheFileName m_name;
+    PlainCacheFile m_file;
 };
 
 } // namespace lk
