@@ -51,6 +51,25 @@ struct AccountOrders
     std::vector<std::int32_t> sortIndexes;
 };
 
+// What the ordering passes take of one account: accounts alike in all of it,
+// in the same order, are ordered alike.
+struct OrderingKeys
+{
+    std::u16string_view name;
+    std::uint32_t useCount = 0;
+    std::int32_t sortIndex = 0;
+    bool hidden = false;
+    bool hasSlots = false;
+
+    friend bool operator==(const OrderingKeys&, const OrderingKeys&) = default;
+};
+
+// Those of the account named `name` that `file` holds.
+inline OrderingKeys OrderingKeysOf(std::u16string_view name, const IndexedFile& file)
+{
+    return {name, file.useCount, file.sortIndex, file.hidden, file.slotCount != 0};
+}
+
 // What a command that lists, searches or finds accounts needs of each account
 // file, beside the stamp of the file it came from: a store's accounts without
 // their passwords, comments and the rest, which stay in the files. A file whose

@@ -2,10 +2,13 @@
 
 #include "core/platform/FileStamp.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +32,14 @@ public:
     {
         Put(static_cast<std::uint16_t>(text.size()));
         Bytes({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    }
+    // A text of up to 65,535 UTF-16 units, after their count.
+    void Text(std::u16string_view text)
+    {
+        Put(static_cast<std::uint16_t>(text.size()));
+        for (const char16_t unit : text) {
+            Put(static_cast<std::uint16_t>(unit));
+        }
     }
     // A file's stamp, as the stored caches keep it.
     void Put(const FileStamp& stamp)
@@ -78,6 +89,24 @@ public:
             return std::nullopt;
         }
         return std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    }
+    // A text of UTF-16 units into `text`; false once the bytes run out.
+    bool Text(std::u16string& text)
+    {
+        const auto size = Get<std::uint16_t>();
+        const auto bytes = size ? Bytes(std::size_t{*size} * 2) : std::nullopt;
+        if (!bytes) {
+            return false;
+        }
+        text.resize(*size);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(text.data(), bytes->data(), bytes->size());
+        } else {
+            for (std::size_t i = 0; i < text.size(); ++i) {
+                text[i] = static_cast<char16_t>((*bytes)[2 * i] | ((*bytes)[2 * i + 1] << 8));
+            }
+        }
+        return true;
     }
     std::optional<FileStamp> GetStamp()
     {

@@ -209,20 +209,20 @@ std::vector<std::string> ListOrKnowAccountFiles(const FolderListingFile& listing
 }
 
 // ListFromIndex's work, touching nothing but the files: the accounts of
-// `folder` from the index in `indexFile` and the files changed since, as
+// `folder` from the index in `files` and the files changed since, as
 // `userName` reads them. `listFiles` lists the folder's account files while
-// the index is read, unless `listingFile` knows them, and `listed`, when
+// the index is read, unless the kept listing knows them, and `listed`, when
 // given, hears of them before any is looked at; `now` tells the time.
-std::optional<IndexedListing> ListFromIndexFile(const AccountIndexFile& indexFile, const FolderListingFile& listingFile,
-                                                const OpenFolder& folder, std::u16string_view userName,
+std::optional<IndexedListing> ListFromIndexFile(const IndexCacheFiles& files, const OpenFolder& folder,
+                                                std::u16string_view userName,
                                                 const std::function<std::chrono::system_clock::time_point()>& now,
                                                 const std::function<AccountFileListing()>& listFiles,
                                                 const std::function<void(const std::vector<std::string>&)>& listed)
 {
     // The index is read while the folder is listed and its files looked at:
     // neither needs the other.
-    std::future<AccountIndex> reading = ReadInParallel(indexFile);
-    const std::vector<std::string> names = ListOrKnowAccountFiles(listingFile, folder, now, listFiles);
+    std::future<AccountIndex> reading = ReadInParallel(files.index);
+    const std::vector<std::string> names = ListOrKnowAccountFiles(files.listing, folder, now, listFiles);
     if (listed) {
         listed(names);
     }
@@ -237,24 +237,23 @@ std::optional<IndexedListing> ListFromIndexFile(const AccountIndexFile& indexFil
         // One that is damaged or of another form goes, so that the refresh
         // instead keeps it anew, as it keeps one that is missing.
         std::error_code ignored;
-        std::filesystem::remove(indexFile.Path(), ignored);
+        std::filesystem::remove(files.index.Path(), ignored);
         return std::nullopt;
     }
     std::optional<IndexedListing> listing =
         IndexedListing::Make(std::move(stored), folder, names, stamps, userName, recentFrom);
     // Until the index is kept anew, every command reads the files changed since
-    // and orders the accounts itself: cheaper than writing the index after each
-    // change while the changes are few and recent. Only a file settled for a
-    // while can be kept; once every change has been left alone for a while,
-    // the first command that orders keeps it.
+    // and takes the orders kept for accounts alike, or orders them itself:
+    // cheaper than writing the index after each change while the changes are
+    // few and recent. Only a file settled for a while can be kept; once every
+    // change has been left alone for a while, the first command that orders
+    // keeps it.
     if (listing && listing->SettledReads() > FewFilesOf(names.size())) {
-        static_cast<void>(indexFile.Write(listing->Renewed(recentFrom)));
+        static_cast<void>(files.index.Write(listing->Renewed(recentFrom)));
     } else if (listing) {
         const std::int64_t quietFrom =
             recentFrom - std::chrono::duration_cast<std::chrono::nanoseconds>(kQuietBeforeKeepingIndex).count();
-        listing->KeepAnewWhenOrdered(
-            [indexFile](const AccountIndex& index) { static_cast<void>(indexFile.Write(index)); }, recentFrom,
-            quietFrom);
+        listing->KeepOrdersIn(files, recentFrom, quietFrom);
     }
     return listing;
 }
@@ -398,8 +397,7 @@ CReaderDoc::CReaderDoc(DocumentContext context)
 {
     if (!m_context.loadCacheFolder.empty()) {
         m_loadCacheFile.emplace(m_context.loadCacheFolder, m_context.folders.data);
-        m_accountIndexFile.emplace(m_context.loadCacheFolder, m_context.folders.data);
-        m_folderListingFile.emplace(m_context.loadCacheFolder, m_context.folders.data);
+        m_indexCacheFiles.emplace(m_context.loadCacheFolder, m_context.folders.data);
     }
     if (m_context.desktop == nullptr) {
         m_context.desktop = &SilentDesktopInstance();
@@ -626,11 +624,11 @@ void CReaderDoc::KeepAccountIndex(const std::vector<std::unique_ptr<AccountRecor
 {
     // The index holds the accounts' names and addresses in plain text: a
     // protected store keeps none.
-    if (!m_accountIndexFile || m_storeKey || IsProtectedStore()) {
+    if (!m_indexCacheFiles || m_storeKey || IsProtectedStore()) {
         return;
     }
     std::error_code error;
-    if (!cacheKept && std::filesystem::exists(m_accountIndexFile->Path(), error)) {
+    if (!cacheKept && std::filesystem::exists(m_indexCacheFiles->index.Path(), error)) {
         return;
     }
     AccountIndex index;
@@ -651,20 +649,18 @@ void CReaderDoc::KeepAccountIndex(const std::vector<std::unique_ptr<AccountRecor
         }
     }
     AddOrders(index);
-    static_cast<void>(m_accountIndexFile->Write(index));
+    static_cast<void>(m_indexCacheFiles->index.Write(index));
 }
 
 void CReaderDoc::ForgetStoredLoadCache()
 {
-    const auto remove = [](const auto& file) {
-        if (file) {
-            std::error_code ignored;
-            std::filesystem::remove(file->Path(), ignored);
-        }
-    };
-    remove(m_loadCacheFile);
-    remove(m_accountIndexFile);
-    remove(m_folderListingFile);
+    if (m_loadCacheFile) {
+        std::error_code ignored;
+        std::filesystem::remove(m_loadCacheFile->Path(), ignored);
+    }
+    if (m_indexCacheFiles) {
+        m_indexCacheFiles->RemoveAll();
+    }
 }
 
 bool CReaderDoc::IsProtectedStore() const
@@ -1362,12 +1358,12 @@ std::optional<IndexedListing> CReaderDoc::ListFromIndex()
 std::optional<IndexedListing> CReaderDoc::ListFromIndex(ExplorerPort* pane)
 {
 #ifndef _WIN32
-    if (!m_accountIndexFile || m_storeKey || IsProtectedStore()) {
+    if (!m_indexCacheFiles || m_storeKey || IsProtectedStore()) {
         return std::nullopt;
     }
     const OpenFolder folder(m_context.folders.data);
     std::optional<IndexedListing> listing = ListFromIndexFile(
-        *m_accountIndexFile, *m_folderListingFile, folder, m_context.userName, [this] { return Now(); },
+        *m_indexCacheFiles, folder, m_context.userName, [this] { return Now(); },
         [&] { return ListAccountFiles(folder); },
         [pane](const std::vector<std::string>& names) {
             if (pane != nullptr) {
@@ -1393,12 +1389,11 @@ std::optional<IndexedListing> CReaderDoc::FirstListFromIndex(const Folders& fold
     if (cacheFolder.empty() || ProtectionKeyFile::ExistsIn(folders.data)) {
         return std::nullopt;
     }
-    const AccountIndexFile indexFile(cacheFolder, folders.data);
-    const FolderListingFile listingFile(cacheFolder, folders.data);
+    const IndexCacheFiles files(cacheFolder, folders.data);
     const OpenFolder folder(folders.data);
     // A document's first listing, which also removes what saves cut short left.
     return ListFromIndexFile(
-        indexFile, listingFile, folder, userName, [] { return std::chrono::system_clock::now(); },
+        files, folder, userName, [] { return std::chrono::system_clock::now(); },
         [&] { return ListAccountFilesRemovingTemporaries(folder, folders.data); }, nullptr);
 #else
     static_cast<void>(folders);

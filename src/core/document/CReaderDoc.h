@@ -1,7 +1,6 @@
 #pragma once
 
-#include "core/cache/AccountIndexFile.h"
-#include "core/cache/FolderListingFile.h"
+#include "core/cache/IndexCacheFiles.h"
 #include "core/cache/LoadCacheFile.h"
 #include "core/document/AccountConflict.h"
 #include "core/document/IndexedListing.h"
@@ -382,8 +381,7 @@ private:
     // What the last load read from each file, and where it is kept between runs.
     LoadCache m_loadCache;
     std::optional<LoadCacheFile> m_loadCacheFile;
-    std::optional<AccountIndexFile> m_accountIndexFile;
-    std::optional<FolderListingFile> m_folderListingFile;
+    std::optional<IndexCacheFiles> m_indexCacheFiles;
     bool m_storedLoadCacheTaken = false;
     // Whether the next refresh may list from the index, and whether the list
     // holds records that only the index made.

@@ -82,8 +82,8 @@ AccountOrders OrderAccounts(std::span<const IndexedAccount> accounts)
     OrderingTable table;
     table.Reserve(accounts.size());
     for (const IndexedAccount& account : accounts) {
-        const IndexedFile& file = *account.file;
-        table.Add(account.name, file.useCount, file.sortIndex, file.hidden, file.slotCount != 0);
+        const OrderingKeys keys = OrderingKeysOf(account.name, *account.file);
+        table.Add(keys.name, keys.useCount, keys.sortIndex, keys.hidden, keys.hasSlots);
     }
     const auto places = [&](std::vector<std::uint32_t>& order, bool listedOnly) {
         order.reserve(table.size());
@@ -146,26 +146,61 @@ AccountIndex IndexedListing::Renewed(std::int64_t recentFrom)
 
 const AccountOrders& IndexedListing::Order()
 {
-    // Every file as the index knew it: its accounts are the index's, in its order.
-    const bool unchanged = m_filesRead == 0 && m_files.size() == m_stored->size();
-    if (unchanged && m_stored->Orders()) {
+    if (m_storedOrdersHold) {
         return *m_stored->Orders();
     }
-    if (!m_madeOrders) {
-        m_madeOrders = OrderAccounts(m_accounts);
-        if (m_keep && ReadFilesChangedBefore(m_keepQuietFrom)) {
-            // Renewed takes the orders just made.
-            const auto keep = std::exchange(m_keep, nullptr);
-            keep(Renewed(m_keepRecentFrom));
-        }
+    if (m_ownOrders) {
+        return *m_ownOrders;
     }
-    return *m_madeOrders;
+    if (m_stored->Orders() && OrderedAsStored()) {
+        m_storedOrdersHold = true;
+        return *m_stored->Orders();
+    }
+    const AccountOrdersFile::KeysAt keysAt = [this](std::size_t place) {
+        return OrderingKeysOf(m_accounts[place].name, *m_accounts[place].file);
+    };
+    if (m_keepIn) {
+        m_ownOrders = m_keepIn->orders.Read(m_accounts.size(), keysAt);
+    }
+    const bool made = !m_ownOrders;
+    if (made) {
+        m_ownOrders = OrderAccounts(m_accounts);
+    }
+    if (m_keepIn && ReadFilesChangedBefore(m_keepQuietFrom)) {
+        // Renewed takes the orders just known.
+        const IndexCacheFiles files = *std::exchange(m_keepIn, std::nullopt);
+        static_cast<void>(files.index.Write(Renewed(m_keepRecentFrom)));
+    } else if (m_keepIn && made) {
+        static_cast<void>(m_keepIn->orders.Write(m_accounts.size(), keysAt, *m_ownOrders));
+    }
+    return *m_ownOrders;
 }
 
-void IndexedListing::KeepAnewWhenOrdered(std::function<void(const AccountIndex&)> keep, std::int64_t recentFrom,
-                                         std::int64_t quietFrom)
+bool IndexedListing::OrderedAsStored() const
 {
-    m_keep = std::move(keep);
+    if (m_filesRead == 0 && m_files.size() == m_stored->size()) {
+        return true;
+    }
+    if (m_accounts.size() != m_stored->AccountCount()) {
+        return false;
+    }
+    // Files read again whose accounts kept every key (an address, a password
+    // or a comment edited) leave the index's orders theirs.
+    auto account = m_accounts.begin();
+    for (std::size_t place = 0; place < m_stored->size(); ++place) {
+        const IndexedFile& file = m_stored->At(place);
+        if (file.hasAccount &&
+            OrderingKeysOf(m_stored->AccountNameOf(file), file) != OrderingKeysOf(account->name, *account->file)) {
+            return false;
+        }
+        account += file.hasAccount ? 1 : 0;
+    }
+    return true;
+}
+
+void IndexedListing::KeepOrdersIn(IndexCacheFiles files, std::int64_t recentFrom, std::int64_t quietFrom)
+{
+    m_keepIn = std::move(files);
     m_keepRecentFrom = recentFrom;
     m_keepQuietFrom = quietFrom;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/cache/AccountIndex.h"
+#include "core/cache/IndexCacheFiles.h"
 #include "core/platform/FileStamp.h"
 
 #include <cstdint>
@@ -115,20 +116,24 @@ public:
     // (those settled before `recentFrom`). For when enough files were read to
     // keep it anew.
     [[nodiscard]] AccountIndex Renewed(std::int64_t recentFrom);
-    // Has `keep` keep the index anew (as Renewed gives it for `recentFrom`),
-    // orders included, once this listing has had to order its accounts itself
-    // (the kept orders were not theirs) and every file it read had changed
-    // last before `quietFrom`: the commands after it then take the orders from
-    // the index instead of ordering again. While files change every few
-    // seconds, writing the index each time would cost more than it saves.
-    void KeepAnewWhenOrdered(std::function<void(const AccountIndex&)> keep, std::int64_t recentFrom,
-                             std::int64_t quietFrom);
+    // Has the listing keep in `files` what ordering its accounts costs, once
+    // it has had to order them (the index's orders were not made of accounts
+    // alike to them): the index anew, orders included (as Renewed gives it for
+    // `recentFrom`), when every file it read had changed last before
+    // `quietFrom`; else the orders alone, where it first looks for them before
+    // ordering. Either way the commands after it take them instead of ordering
+    // again. While files change every few seconds, writing the whole index each
+    // time would cost more than it saves.
+    void KeepOrdersIn(IndexCacheFiles files, std::int64_t recentFrom, std::int64_t quietFrom);
 
 private:
     IndexedListing() = default;
     // The accounts' orders as a refresh gives them: as the index keeps them when
-    // every file is as it knew it, else made by the ordering passes, once.
+    // its accounts are alike to these, else as the orders file keeps them for
+    // accounts alike, else made by the ordering passes (and kept), once.
     const AccountOrders& Order();
+    // Whether the index's accounts are these, or alike to them in every key.
+    bool OrderedAsStored() const;
     IndexedAccountsInOrder InOrder(const std::vector<std::uint32_t>& places) const;
     // Whether every file read now had changed last before `moment`.
     bool ReadFilesChangedBefore(std::int64_t moment) const;
@@ -142,10 +147,12 @@ private:
     std::vector<std::pair<const AccountIndex*, std::size_t>> m_files;
     // Every account in listing order.
     std::vector<IndexedAccount> m_accounts;
-    // The accounts' orders when the stored index's are not theirs, once made.
-    std::optional<AccountOrders> m_madeOrders;
-    // What KeepAnewWhenOrdered was given, until it is done.
-    std::function<void(const AccountIndex&)> m_keep;
+    // Once known, whether the accounts' orders are the stored index's, and
+    // what they are when not.
+    bool m_storedOrdersHold = false;
+    std::optional<AccountOrders> m_ownOrders;
+    // What KeepOrdersIn was given.
+    std::optional<IndexCacheFiles> m_keepIn;
     std::int64_t m_keepRecentFrom = 0;
     std::int64_t m_keepQuietFrom = 0;
     std::size_t m_filesRead = 0;

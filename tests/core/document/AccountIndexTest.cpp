@@ -1,6 +1,7 @@
 #include "FileChanges.h"
 #include "StoreFixture.h"
 #include "core/cache/AccountIndexFile.h"
+#include "core/cache/AccountOrdersFile.h"
 #include "core/cache/FolderListingFile.h"
 #include "core/document/CsvExportCommand.h"
 #include "core/document/ExportCommand.h"
@@ -97,16 +98,7 @@ protected:
     AccountIndexTest()
     {
         for (int i = 0; i < 70; ++i) {
-            const std::string number = std::to_string(i);
-            AccountRecord record = Account(u"Account " + std::u16string(number.begin(), number.end()));
-            record.UseCount = static_cast<std::uint32_t>(i % 7);
-            record.Url = "https://site" + number + ".example/";
-            record.Slots[kUserNameSlot].Value = "user" + number;
-            record.SlotCount = i % 5 == 0 ? 1 : 3;
-            if (i % 5 == 0) {
-                record.Slots[kUserNameSlot].Value = "unused";
-            }
-            PutAccount("a" + number + ".dat", record);
+            PutAccount(NumberedFile(i), NumberedAccount(i));
         }
         AccountRecord hidden = Account(u"Hidden");
         hidden.Kind = kKindHidden;
@@ -120,6 +112,26 @@ protected:
             PutAccount(file, twin);
         }
         test::PutAccountFile(DataFile("target.dat"), u"Alpha");
+    }
+
+    // The file a<i>.dat, and its account.
+    static std::string NumberedFile(int i)
+    {
+        const std::string number = std::to_string(i);
+        return "a" + number + ".dat";
+    }
+    static AccountRecord NumberedAccount(int i)
+    {
+        const std::string number = std::to_string(i);
+        AccountRecord record = Account(u"Account " + std::u16string(number.begin(), number.end()));
+        record.UseCount = static_cast<std::uint32_t>(i % 7);
+        record.Url = "https://site" + number + ".example/";
+        record.Slots[kUserNameSlot].Value = "user" + number;
+        record.SlotCount = i % 5 == 0 ? 1 : 3;
+        if (i % 5 == 0) {
+            record.Slots[kUserNameSlot].Value = "unused";
+        }
+        return record;
     }
 
     std::unique_ptr<CReaderDoc> IndexedDocument()
@@ -335,6 +347,58 @@ TEST_F(AccountIndexTest, IndexIsKeptAnewOnceTheChangesAreLeftAlone)
     ExpectAsRefreshed(*renewed);
 }
 
+// While changes are recent, the orders the first command after a change makes
+// are kept for the commands after it, and taken only while every account is
+// alike in all the ordering looks at: its name, its use count, whether it is
+// hidden or has a slot in use. A change that keeps all of them (a comment)
+// leaves the index's own orders standing.
+TEST_F(AccountIndexTest, OrdersKeptAreTakenOnlyForAccountsAlike)
+{
+    KeepIndex();
+    const AccountOrdersFile ordersFile(cacheFolder, folders.data);
+    // Account i's file, with one thing changed.
+    const auto changed = [&](int i, const std::function<void(AccountRecord&)>& change) {
+        return [this, i, change] {
+            AccountRecord record = NumberedAccount(i);
+            change(record);
+            PutAccount(NumberedFile(i), record);
+        };
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+        bool keysKept;
+    } cases[] = {
+        {"comment", changed(1, [](AccountRecord& r) { r.Comment = u"new"; }), true},
+        {"use count", changed(1, [](AccountRecord& r) { r.UseCount = 9; }), false},
+        {"name", changed(2, [](AccountRecord& r) { r.AccountName = u"Aardvark"; }), false},
+        {"hidden", changed(3, [](AccountRecord& r) { r.Kind = kKindHidden; }), false},
+        {"no slot in use", changed(4, [](AccountRecord& r) { r.SlotCount = 0; }), false},
+        {"account added", [&] { test::PutAccountFile(DataFile("added.dat"), u"Added"); }, false},
+        {"account removed", [&] { std::filesystem::remove(DataFile("a6.dat")); }, false},
+    };
+    const auto recentDocument = [&] {
+        return std::make_unique<CReaderDoc>(DocumentContext{folders, std::u16string(kUser), &desktop, nullptr,
+                                                            cacheFolder,
+                                                            [] { return std::chrono::system_clock::now(); }});
+    };
+    // Each change is made on the accounts whose orders the commands before it
+    // kept: a key not looked at would have them taken for accounts ordered otherwise.
+    for (const auto& [what, change, keysKept] : cases) {
+        SCOPED_TRACE(what);
+        change();
+        // The first after the change orders, unless the index's orders stand;
+        // the second takes what the first kept.
+        for (int command = 0; command < 2; ++command) {
+            std::optional<IndexedListing> listing = recentDocument()->ListFromIndex();
+            ASSERT_TRUE(listing.has_value());
+            ExpectAsRefreshed(*listing);
+            EXPECT_EQ(std::filesystem::exists(ordersFile.Path()), !keysKept);
+        }
+    }
+}
+
 // An index that is damaged, cut short or another folder's is not taken, and
 // the refresh made instead keeps it anew.
 TEST_F(AccountIndexTest, IndexIsTakenOnlyWhenItIsThisStoresOwnAndWhole)
@@ -422,6 +486,7 @@ TEST_F(AccountIndexTest, ProtectedStoreKeepsAndTakesNoIndex)
               ProtectionOutcome::Done);
     EXPECT_FALSE(std::filesystem::exists(file.Path()));
     EXPECT_FALSE(std::filesystem::exists(FolderListingFile(cacheFolder, folders.data).Path()));
+    EXPECT_FALSE(std::filesystem::exists(AccountOrdersFile(cacheFolder, folders.data).Path()));
     document->RefreshAccounts();
     IndexedDocument()->RefreshAccounts();
     EXPECT_FALSE(std::filesystem::exists(file.Path()));
