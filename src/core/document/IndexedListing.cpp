@@ -77,6 +77,41 @@ std::optional<IndexedListing> IndexedListing::Make(AccountIndex stored, const Op
     return listing;
 }
 
+namespace {
+
+// The SortIndex the ordering passes give the account at `place` of `accounts`
+// (in listing order) when none of them is hidden, without ordering them all:
+// a save needs only its own account's. Each pass gives every account but the
+// first its place in the order the pass began with, and without a hidden
+// account each is a stable sort; so the place is a count. The last two passes
+// begin with the name order: in front lie the accounts used more, or as much
+// and in front by name. The first two begin with the listing order, the
+// second with the name order again: in front by name lie the accounts of a
+// smaller name, or of the same name listed before.
+std::int32_t SortIndexAmongUnhidden(std::span<const IndexedAccount> accounts, std::size_t place)
+{
+    const IndexedAccount& account = accounts[place];
+    const std::uint32_t uses = account.file->useCount;
+    std::size_t inFrontByName = 0;
+    std::size_t inFrontByUse = 0;
+    for (std::size_t other = 0; other < accounts.size(); ++other) {
+        const IndexedAccount& each = accounts[other];
+        const bool byName = each.name < account.name || (each.name == account.name && other < place);
+        inFrontByName += byName ? 1 : 0;
+        inFrontByUse += each.file->useCount > uses || (each.file->useCount == uses && byName) ? 1 : 0;
+    }
+    // The first of a pass keeps what the pass before gave it, and the first
+    // of them all what its file holds.
+    for (const std::size_t inFront : {inFrontByUse, inFrontByName, place}) {
+        if (inFront > 0) {
+            return static_cast<std::int32_t>(inFront);
+        }
+    }
+    return account.file->sortIndex;
+}
+
+} // namespace
+
 AccountOrders OrderAccounts(std::span<const IndexedAccount> accounts)
 {
     OrderingTable table;
@@ -266,10 +301,16 @@ std::optional<std::string_view> IndexedListing::FileOfFirstNamed(std::u16string_
 
 std::int32_t IndexedListing::SortIndexOf(std::string_view fileName)
 {
-    const AccountOrders& orders = Order();
     const auto account = std::find_if(m_accounts.begin(), m_accounts.end(),
                                       [&](const IndexedAccount& a) { return a.fileName == fileName; });
-    return account == m_accounts.end() ? 0 : orders.sortIndexes[static_cast<std::size_t>(account - m_accounts.begin())];
+    if (account == m_accounts.end()) {
+        return 0;
+    }
+    const auto place = static_cast<std::size_t>(account - m_accounts.begin());
+    if (std::none_of(m_accounts.begin(), m_accounts.end(), [](const IndexedAccount& a) { return a.file->hidden; })) {
+        return SortIndexAmongUnhidden(m_accounts, place);
+    }
+    return Order().sortIndexes[place];
 }
 
 } // namespace lk

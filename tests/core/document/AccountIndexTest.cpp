@@ -75,6 +75,14 @@ struct CacheDamage
     std::function<void()> make;
 };
 
+// The SortIndex a save writes is the one a refresh gives each account.
+void ExpectSortIndexesAsRefreshed(IndexedListing& listing, const AccountList& refreshed)
+{
+    for (const auto& record : refreshed) {
+        EXPECT_EQ(listing.SortIndexOf(record->LoadedFrom), record->SortIndex) << record->LoadedFrom;
+    }
+}
+
 void ChangeAByteInTheMiddle(const std::filesystem::path& file)
 {
     std::vector<std::uint8_t> bytes = ReadBytes(file);
@@ -186,6 +194,7 @@ protected:
             const std::optional<std::string_view> file = listing.FileOfFirstNamed(name);
             EXPECT_EQ(file ? std::string(*file) : "", first ? first->LoadedFrom : "") << ToEightBit(name);
         }
+        ExpectSortIndexesAsRefreshed(listing, refreshed.Accounts());
     }
 
     // A window's document: its first refresh lists from the index, or takes
@@ -396,6 +405,57 @@ TEST_F(AccountIndexTest, OrdersKeptAreTakenOnlyForAccountsAlike)
             ExpectAsRefreshed(*listing);
             EXPECT_EQ(std::filesystem::exists(ordersFile.Path()), !keysKept);
         }
+    }
+}
+
+// Without a hidden account a save's SortIndex is counted rather than ordered:
+// the first account by use takes its place by name, the first by use and by
+// name its place in the listing, the first of all what its file holds; equal
+// names and uses go by the listing, and accounts that are not listed count.
+TEST(AccountIndexSortIndexTest, SortIndexIsTheRefreshsWithoutAHiddenAccount)
+{
+    struct Stored
+    {
+        const char* file;
+        std::u16string_view name;
+        std::uint32_t uses;
+        std::int32_t sortIndex;
+        std::uint32_t slots = 3;
+    };
+    const struct
+    {
+        const char* what;
+        std::vector<Stored> accounts;
+    } cases[] = {
+        {"one account", {{"a.dat", u"Solo", 3, 7}}},
+        {"first in every order", {{"a.dat", u"Alpha", 5, 7}, {"b.dat", u"Bravo", 1, 3}}},
+        {"first by use and name", {{"a.dat", u"Bravo", 1, 3}, {"b.dat", u"Alpha", 5, 7}}},
+        {"first by use", {{"a.dat", u"Bravo", 5, 7}, {"b.dat", u"Alpha", 1, 3}, {"c.dat", u"Charlie", 1, 0}}},
+        {"equal names and uses",
+         {{"a.dat", u"Twin", 2, 4}, {"b.dat", u"Twin", 2, 9}, {"c.dat", u"Twin", 3, 1}, {"d.dat", u"Able", 2, 0}}},
+        {"not listed",
+         {{"a.dat", u"", 4, 2}, {"b.dat", u"Bravo", 4, 5, 0}, {"c.dat", u"Alpha", 1, 6}, {"d.dat", u"Zulu", 9, 8}}},
+    };
+    for (const auto& [what, accounts] : cases) {
+        SCOPED_TRACE(what);
+        test::TempFolder temp;
+        const Folders folders = temp.folders();
+        test::ScriptedDesktop desktop;
+        for (const Stored& stored : accounts) {
+            AccountRecord record = test::StoreFixture::Account(stored.name);
+            record.UseCount = stored.uses;
+            record.SortIndex = stored.sortIndex;
+            record.SlotCount = stored.slots;
+            WriteBytes(folders.data / stored.file, WriteAccountFile(record, test::StoreFixture::kUser));
+        }
+        const DocumentContext context{
+            folders, std::u16string(test::StoreFixture::kUser), &desktop, nullptr, temp.path() / "cache", AnHourAhead};
+        CReaderDoc(context).RefreshAccounts();
+        CReaderDoc refreshed(context);
+        refreshed.RefreshAccounts();
+        std::optional<IndexedListing> listing = CReaderDoc(context).ListFromIndex();
+        ASSERT_TRUE(listing.has_value());
+        ExpectSortIndexesAsRefreshed(*listing, refreshed.Accounts());
     }
 }
 
