@@ -19,6 +19,8 @@ packages=(
     libsodium-dev libzxcvbn-dev libicu-dev libx11-dev
     # The browser host's messages (JSON).
     nlohmann-json3-dev
+    # The checksums of the caches a command keeps between runs.
+    libxxhash-dev
     # Driving the real window from outside: a window manager, the clipboard and
     # the root window's properties (whether the window manager is up).
     openbox xclip x11-utils

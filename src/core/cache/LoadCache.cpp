@@ -4,8 +4,14 @@
 #include "core/platform/WipeMemory.h"
 
 #include <algorithm>
+#include <xxhash.h>
 
 namespace lk {
+
+std::uint64_t DigestOf(std::span<const std::uint8_t> bytes)
+{
+    return XXH3_64bits(bytes.data(), bytes.size());
+}
 
 WipedBytes::~WipedBytes()
 {

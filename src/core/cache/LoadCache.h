@@ -50,7 +50,7 @@ struct CachedFile
     // For a file read while its stamp was not settled, which no load takes from
     // the cache: a digest of its bytes instead of the bytes, to tell whether a
     // second write within the clock's step changed them.
-    std::size_t digest = 0;
+    std::uint64_t digest = 0;
 
     // A file read now under a settled stamp, holding its own bytes.
     static CachedFile Kept(std::string name, const FileStamp& stamp, std::vector<std::uint8_t> bytes);
@@ -62,11 +62,9 @@ struct CachedFile
     static CachedFile Taken(CachedFile& cached);
 };
 
-// The digest of a file's bytes that tells a second write.
-inline std::size_t DigestOf(std::span<const std::uint8_t> bytes)
-{
-    return std::hash<std::string_view>{}({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-}
+// The digest of a file's bytes that tells a second write, and of a kept
+// cache that tells one damaged: the same on every machine and every run.
+std::uint64_t DigestOf(std::span<const std::uint8_t> bytes);
 
 // What the last load of a data folder read from each of its files, so that the
 // next load reads again only the files whose stamps changed. The bytes are the

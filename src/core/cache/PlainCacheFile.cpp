@@ -52,7 +52,7 @@ bool PlainCacheFile::Write(std::size_t bodyBytes, const std::function<void(ByteW
     ByteWriter writer(out);
     writer.Bytes(m_name.folderId);
     writeBody(writer);
-    writer.Put(static_cast<std::uint64_t>(DigestOf(out)));
+    writer.Put(DigestOf(out));
     return ReplaceFileAtomically(m_name.path, out, Durability::Unflushed);
 }
 
