@@ -244,9 +244,10 @@ public:
         m_protectedFilesUnread.reset();
     }
     const StoreKey* GetStoreKey() const { return m_storeKey ? &*m_storeKey : nullptr; }
-    // Removes the cache, the index and the folder's listing that loads keep for
-    // the next run (a change of the store's protection makes the cache hold the
-    // files in a form they no longer have, and the others name them in plain text).
+    // Removes the cache, the index, the folder's listing and the kept orders
+    // that loads and commands keep for the next run (a change of the store's
+    // protection makes the cache hold the files in a form they no longer have,
+    // and the others name them in plain text).
     void ForgetStoredLoadCache();
     // The data folder holds a key file: its accounts need the master password.
     bool IsProtectedStore() const;
