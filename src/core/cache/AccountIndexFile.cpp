@@ -3,7 +3,6 @@
 #include "core/cache/AccountOrdersCoding.h"
 
 #include <algorithm>
-#include <array>
 #include <optional>
 
 namespace lk {

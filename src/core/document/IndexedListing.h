@@ -5,7 +5,6 @@
 #include "core/platform/FileStamp.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
