@@ -38,7 +38,7 @@ public:
     std::ptrdiff_t FindByName(std::u16string_view name) const;
 
     // The two ordering passes: stable over the entries that are not hidden, with
-    // hidden entries where the insertion pass of the original program leaves them.
+    // hidden entries where an insertion pass leaves them.
     void SortByName();
     void SortByFrequency();
     // Puts the entries in the order of `table`, made of this list since it last

@@ -1,6 +1,7 @@
 #include "core/store/OrderingTable.h"
 
 #include "core/store/AccountList.h"
+#include "core/store/NameSortKey.h"
 
 #include <algorithm>
 #include <optional>
@@ -102,9 +103,9 @@ std::u16string_view OrderingTable::NameAt(std::size_t position) const
     return NameOf(EntryAt(position));
 }
 
-// The original program orders with an insertion pass: for i = 1 .. n-1 the
-// entry at i gets SortIndex i and, unless hidden, moves in front of the first
-// entry before it that is not hidden and that it must precede. That is a stable
+// The list orders with an insertion pass: for i = 1 .. n-1 the entry at i gets
+// SortIndex i and, unless hidden, moves in front of the first entry before it
+// that is not hidden and that it must precede. That is a stable
 // sort of the entries that are not hidden; a hidden entry K at position k ends
 // up behind exactly those visible entries that precede the largest visible key
 // M in front of k, or equal it and stood in front of k (a later entry smaller
@@ -176,33 +177,6 @@ template <class KeyOf> void OrderingTable::Pass(const KeyOf& keyOf)
     order_ = std::move(ordered);
 }
 
-namespace {
-
-// A name for the sort: a head of four of its units packed into one number, the
-// first the most significant and a missing unit as zero, decides most
-// comparisons without reading the name; an equal head decides nothing, and
-// the whole names are compared then.
-struct NameKey
-{
-    std::uint64_t head = 0;
-    std::u16string_view name;
-    friend bool operator<(const NameKey& a, const NameKey& b)
-    {
-        return a.head != b.head ? a.head < b.head : a.name < b.name;
-    }
-};
-
-std::uint64_t HeadFrom(std::u16string_view name, std::size_t from)
-{
-    std::uint64_t head = 0;
-    for (std::size_t i = from; i < from + 4; ++i) {
-        head = (head << 16U) | (i < name.size() ? name[i] : 0U);
-    }
-    return head;
-}
-
-} // namespace
-
 std::size_t OrderingTable::CommonNamePrefix() const
 {
     if (entries_.empty()) {
@@ -211,11 +185,7 @@ std::size_t OrderingTable::CommonNamePrefix() const
     const std::u16string_view first = NameOf(entries_.front());
     std::size_t common = first.size();
     for (const Entry& entry : entries_) {
-        const std::u16string_view name = NameOf(entry);
-        common = std::min(common, name.size());
-        common = static_cast<std::size_t>(
-            std::mismatch(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(common), name.begin()).first -
-            first.begin());
+        common = lk::CommonNamePrefix(first, NameOf(entry), common);
     }
     return common;
 }
@@ -226,10 +196,7 @@ void OrderingTable::SortByName()
     // begins with ("Account ..." in a store of generated names) decides
     // nothing, so the heads are taken after it.
     const std::size_t common = CommonNamePrefix();
-    Pass([&](const Entry& entry) {
-        const std::u16string_view name = NameOf(entry);
-        return NameKey{HeadFrom(name, common), name};
-    });
+    Pass([&](const Entry& entry) { return NameSortKeyOf(NameOf(entry), common); });
 }
 
 void OrderingTable::SortByFrequency()
