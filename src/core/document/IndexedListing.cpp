@@ -1,6 +1,7 @@
 #include "core/document/IndexedListing.h"
 
 #include "core/document/ListedFile.h"
+#include "core/document/UnhiddenOrders.h"
 #include "core/explorer/AccountFilter.h"
 #include "core/explorer/ListingRule.h"
 #include "core/platform/OpenFolder.h"
@@ -76,41 +77,6 @@ std::optional<IndexedListing> IndexedListing::Make(AccountIndex stored, const Op
     }
     return listing;
 }
-
-namespace {
-
-// The SortIndex the ordering passes give the account at `place` of `accounts`
-// (in listing order) when none of them is hidden, without ordering them all:
-// a save needs only its own account's. Each pass gives every account but the
-// first its place in the order the pass began with, and without a hidden
-// account each is a stable sort; so the place is a count. The last two passes
-// begin with the name order: in front lie the accounts used more, or as much
-// and in front by name. The first two begin with the listing order, the
-// second with the name order again: in front by name lie the accounts of a
-// smaller name, or of the same name listed before.
-std::int32_t SortIndexAmongUnhidden(std::span<const IndexedAccount> accounts, std::size_t place)
-{
-    const IndexedAccount& account = accounts[place];
-    const std::uint32_t uses = account.file->useCount;
-    std::size_t inFrontByName = 0;
-    std::size_t inFrontByUse = 0;
-    for (std::size_t other = 0; other < accounts.size(); ++other) {
-        const IndexedAccount& each = accounts[other];
-        const bool byName = each.name < account.name || (each.name == account.name && other < place);
-        inFrontByName += byName ? 1 : 0;
-        inFrontByUse += each.file->useCount > uses || (each.file->useCount == uses && byName) ? 1 : 0;
-    }
-    // The first of a pass keeps what the pass before gave it, and the first
-    // of them all what its file holds.
-    for (const std::size_t inFront : {inFrontByUse, inFrontByName, place}) {
-        if (inFront > 0) {
-            return static_cast<std::int32_t>(inFront);
-        }
-    }
-    return account.file->sortIndex;
-}
-
-} // namespace
 
 AccountOrders OrderAccounts(std::span<const IndexedAccount> accounts)
 {
@@ -191,10 +157,16 @@ const AccountOrders& IndexedListing::Order()
         m_storedOrdersHold = true;
         return *m_stored->Orders();
     }
+    // Without a hidden account the orders follow from two keys, and the
+    // index's orders, a little older, are nearly them: cheaper than reading
+    // orders kept for the accounts as they are.
+    const bool noneHidden = NoneHidden();
     const AccountOrdersFile::KeysAt keysAt = [this](std::size_t place) {
         return OrderingKeysOf(m_accounts[place].name, *m_accounts[place].file);
     };
-    if (m_keepIn) {
+    if (noneHidden) {
+        m_ownOrders = OrderUnhiddenAccounts(m_accounts, StoredNameOrderHere());
+    } else if (m_keepIn) {
         m_ownOrders = m_keepIn->orders.Read(m_accounts.size(), keysAt);
     }
     const bool made = !m_ownOrders;
@@ -238,6 +210,47 @@ void IndexedListing::KeepOrdersIn(IndexCacheFiles files, std::int64_t recentFrom
     m_keepIn = std::move(files);
     m_keepRecentFrom = recentFrom;
     m_keepQuietFrom = quietFrom;
+}
+
+bool IndexedListing::NoneHidden() const
+{
+    return std::none_of(m_accounts.begin(), m_accounts.end(),
+                        [](const IndexedAccount& account) { return account.file->hidden; });
+}
+
+std::vector<std::uint32_t> IndexedListing::StoredNameOrderHere() const
+{
+    if (!m_stored->Orders()) {
+        return {};
+    }
+    // Each stored account's place among the listing's accounts, where it is one.
+    constexpr std::uint32_t kGone = ~std::uint32_t{0};
+    std::vector<std::uint32_t> accountOfStoredFile(m_stored->size(), kGone);
+    std::uint32_t storedAccounts = 0;
+    for (std::size_t place = 0; place < m_stored->size(); ++place) {
+        if (m_stored->At(place).hasAccount) {
+            accountOfStoredFile[place] = storedAccounts++;
+        }
+    }
+    std::vector<std::uint32_t> here(storedAccounts, kGone);
+    std::uint32_t account = 0;
+    for (const auto& [index, place] : m_files) {
+        if (!index->At(place).hasAccount) {
+            continue;
+        }
+        if (index == m_stored.get()) {
+            here[accountOfStoredFile[place]] = account;
+        }
+        ++account;
+    }
+    std::vector<std::uint32_t> nameOrder;
+    nameOrder.reserve(m_stored->Orders()->alphabet.size());
+    for (const std::uint32_t stored : m_stored->Orders()->alphabet) {
+        if (stored < here.size() && here[stored] != kGone) {
+            nameOrder.push_back(here[stored]);
+        }
+    }
+    return nameOrder;
 }
 
 bool IndexedListing::ReadFilesChangedBefore(std::int64_t moment) const
@@ -307,7 +320,7 @@ std::int32_t IndexedListing::SortIndexOf(std::string_view fileName)
         return 0;
     }
     const auto place = static_cast<std::size_t>(account - m_accounts.begin());
-    if (std::none_of(m_accounts.begin(), m_accounts.end(), [](const IndexedAccount& a) { return a.file->hidden; })) {
+    if (NoneHidden()) {
         return SortIndexAmongUnhidden(m_accounts, place);
     }
     return Order().sortIndexes[place];

@@ -127,13 +127,17 @@ public:
 
 private:
     IndexedListing() = default;
-    // The accounts' orders as a refresh gives them: as the index keeps them when
-    // its accounts are alike to these, else as the orders file keeps them for
-    // accounts alike, else made by the ordering passes (and kept), once.
+    // The accounts' orders as a refresh gives them, once: as the index keeps them
+    // when its accounts are alike to these; else, with no account hidden, made
+    // from the two keys they follow; else as the orders file keeps them for
+    // accounts alike, else made by the ordering passes (and kept).
     const AccountOrders& Order();
     // Whether the index's accounts are these, or alike to them in every key.
     bool OrderedAsStored() const;
     IndexedAccountsInOrder InOrder(const std::vector<std::uint32_t>& places) const;
+    bool NoneHidden() const;
+    // The name order of the index's orders, of the accounts still here, by their places here.
+    std::vector<std::uint32_t> StoredNameOrderHere() const;
     // Whether every file read now had changed last before `moment`.
     bool ReadFilesChangedBefore(std::int64_t moment) const;
 

@@ -6,23 +6,19 @@
 #include <algorithm>
 
 namespace lk {
-namespace {
-
-bool Listed(bool hidden, bool hasSlots, bool hasName)
+bool IsListedWith(bool hidden, bool hasSlots, bool hasName)
 {
     return !hidden && hasSlots && hasName;
 }
 
-} // namespace
-
 bool IsListed(const AccountRecord& record)
 {
-    return Listed(record.IsHidden(), record.SlotCount != 0, !record.AccountName.empty());
+    return IsListedWith(record.IsHidden(), record.SlotCount != 0, !record.AccountName.empty());
 }
 
 bool IsListedAt(const OrderingTable& table, std::size_t position)
 {
-    return Listed(table.IsHiddenAt(position), table.HasSlotsAt(position), !table.NameAt(position).empty());
+    return IsListedWith(table.IsHiddenAt(position), table.HasSlotsAt(position), !table.NameAt(position).empty());
 }
 
 bool TreeListing::IsNotProtectedAt(std::size_t row) const

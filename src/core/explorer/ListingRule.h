@@ -11,7 +11,9 @@ namespace lk {
 class AccountRecord;
 class OrderingTable;
 
-// Whether the explorer lists a record: not hidden, a slot in use, and a name.
+// Whether the explorer lists an account: not hidden, a slot in use, and a name.
+bool IsListedWith(bool hidden, bool hasSlots, bool hasName);
+// The same rule for a record.
 bool IsListed(const AccountRecord& record);
 // The same rule for the entry at `position` of an ordering table.
 bool IsListedAt(const OrderingTable& table, std::size_t position);

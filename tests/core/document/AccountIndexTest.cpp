@@ -356,13 +356,22 @@ TEST_F(AccountIndexTest, IndexIsKeptAnewOnceTheChangesAreLeftAlone)
     ExpectAsRefreshed(*renewed);
 }
 
+// Whether the store holds a hidden account from the start.
+class AccountIndexOrdersTest : public AccountIndexTest, public testing::WithParamInterface<bool>
+{};
+
 // While changes are recent, the orders the first command after a change makes
 // are kept for the commands after it, and taken only while every account is
 // alike in all the ordering looks at: its name, its use count, whether it is
 // hidden or has a slot in use. A change that keeps all of them (a comment)
-// leaves the index's own orders standing.
-TEST_F(AccountIndexTest, OrdersKeptAreTakenOnlyForAccountsAlike)
+// leaves the index's own orders standing. Without a hidden account the orders
+// are made from the index's each time, and none are kept.
+TEST_P(AccountIndexOrdersTest, OrdersKeptAreTakenOnlyForAccountsAlike)
 {
+    bool hidden = GetParam();
+    if (!hidden) {
+        std::filesystem::remove(DataFile("hidden.dat"));
+    }
     KeepIndex();
     const AccountOrdersFile ordersFile(cacheFolder, folders.data);
     // Account i's file, with one thing changed.
@@ -378,11 +387,12 @@ TEST_F(AccountIndexTest, OrdersKeptAreTakenOnlyForAccountsAlike)
         const char* what;
         std::function<void()> change;
         bool keysKept;
+        bool hides = false;
     } cases[] = {
         {"comment", changed(1, [](AccountRecord& r) { r.Comment = u"new"; }), true},
         {"use count", changed(1, [](AccountRecord& r) { r.UseCount = 9; }), false},
         {"name", changed(2, [](AccountRecord& r) { r.AccountName = u"Aardvark"; }), false},
-        {"hidden", changed(3, [](AccountRecord& r) { r.Kind = kKindHidden; }), false},
+        {"hidden", changed(3, [](AccountRecord& r) { r.Kind = kKindHidden; }), false, true},
         {"no slot in use", changed(4, [](AccountRecord& r) { r.SlotCount = 0; }), false},
         {"account added", [&] { test::PutAccountFile(DataFile("added.dat"), u"Added"); }, false},
         {"account removed", [&] { std::filesystem::remove(DataFile("a6.dat")); }, false},
@@ -394,19 +404,25 @@ TEST_F(AccountIndexTest, OrdersKeptAreTakenOnlyForAccountsAlike)
     };
     // Each change is made on the accounts whose orders the commands before it
     // kept: a key not looked at would have them taken for accounts ordered otherwise.
-    for (const auto& [what, change, keysKept] : cases) {
+    for (const auto& [what, change, keysKept, hides] : cases) {
         SCOPED_TRACE(what);
         change();
+        hidden = hidden || hides;
         // The first after the change orders, unless the index's orders stand;
         // the second takes what the first kept.
         for (int command = 0; command < 2; ++command) {
             std::optional<IndexedListing> listing = recentDocument()->ListFromIndex();
             ASSERT_TRUE(listing.has_value());
             ExpectAsRefreshed(*listing);
-            EXPECT_EQ(std::filesystem::exists(ordersFile.Path()), !keysKept);
+            EXPECT_EQ(std::filesystem::exists(ordersFile.Path()), !keysKept && hidden);
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(HiddenOrNot, AccountIndexOrdersTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "WithAHiddenAccount" : "WithoutAHiddenAccount";
+                         });
 
 // Without a hidden account a save's SortIndex is counted rather than ordered:
 // the first account by use takes its place by name, the first by use and by
