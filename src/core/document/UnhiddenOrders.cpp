@@ -1,11 +1,11 @@
 #include "core/document/UnhiddenOrders.h"
 
 #include "core/explorer/ListingRule.h"
+#include "core/platform/RadixSort.h"
 #include "core/store/NameSortKey.h"
 
 #include <algorithm>
 #include <iterator>
-#include <numeric>
 #include <vector>
 
 namespace lk {
@@ -65,32 +65,16 @@ std::vector<std::uint32_t> PlacesByName(std::span<const IndexedAccount> accounts
     });
 }
 
-// `byName` by use count, the larger first, and by name order among equal ones:
-// a stable counting sort by the inverted count, one half of it at a time.
+// `byName` by use count, the larger first, and by name order among equal ones.
 std::vector<std::uint32_t> PlacesByUse(std::span<const IndexedAccount> accounts, std::vector<std::uint32_t> byName)
 {
-    constexpr unsigned kDigitBits = 16;
-    constexpr std::uint32_t kDigits = 1U << kDigitBits;
     // Taken in listing order, where the accounts lie one after the other.
     std::vector<std::uint32_t> inverted;
     inverted.reserve(accounts.size());
     for (const IndexedAccount& account : accounts) {
         inverted.push_back(~account.file->useCount);
     }
-    std::vector<std::uint32_t> sorted(byName.size());
-    std::vector<std::uint32_t> starts(kDigits + 1);
-    for (const unsigned shift : {0U, kDigitBits}) {
-        const auto digitOf = [&](std::uint32_t place) { return (inverted[place] >> shift) & (kDigits - 1); };
-        std::fill(starts.begin(), starts.end(), 0U);
-        for (const std::uint32_t place : byName) {
-            ++starts[digitOf(place) + 1];
-        }
-        std::partial_sum(starts.begin(), starts.end(), starts.begin());
-        for (const std::uint32_t place : byName) {
-            sorted[starts[digitOf(place)]++] = place;
-        }
-        std::swap(byName, sorted);
-    }
+    RadixSortByKey(byName, 32, [&](std::uint32_t place) { return inverted[place]; });
     return byName;
 }
 

@@ -1,5 +1,6 @@
 #include "core/platform/DirectoryListing.h"
 
+#include "core/platform/RadixSort.h"
 #include "core/platform/TextConversion.h"
 
 #include <algorithm>
@@ -93,7 +94,7 @@ void SortInListingOrder(std::vector<std::string>& names)
         keys.push_back(key);
     }
     const std::string_view all = folded;
-    std::sort(keys.begin(), keys.end(), [&](const ListingKey& a, const ListingKey& b) {
+    const auto before = [&](const ListingKey& a, const ListingKey& b) {
         if (a.head != b.head) {
             return a.head < b.head;
         }
@@ -103,7 +104,16 @@ void SortInListingOrder(std::vector<std::string>& names)
             return foldedA < foldedB;
         }
         return names[a.name] < names[b.name];
-    });
+    };
+    // By head in linear time, then each run of names with the same head by
+    // the rest: most runs hold one name.
+    RadixSortByKey(keys, sizeof(ListingKey::head) * 8, [](const ListingKey& key) { return key.head; });
+    for (auto run = keys.begin(); run != keys.end();) {
+        const auto end =
+            std::find_if(run + 1, keys.end(), [&](const ListingKey& key) { return key.head != run->head; });
+        std::sort(run, end, before);
+        run = end;
+    }
     std::vector<std::string> sorted;
     sorted.reserve(names.size());
     for (const ListingKey& key : keys) {
