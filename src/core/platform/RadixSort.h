@@ -18,7 +18,10 @@ template <class Item, class KeyOf> void RadixSortByKey(std::vector<Item>& items,
 {
     constexpr unsigned kDigitBits = 16;
     constexpr std::uint64_t kDigitMask = (std::uint64_t{1} << kDigitBits) - 1;
-    if (items.size() <= 1) {
+    // Below this many, the digits' counts would cost more than comparisons.
+    constexpr std::size_t kFewItems = 512;
+    if (items.size() < kFewItems) {
+        std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) { return keyOf(a) < keyOf(b); });
         return;
     }
     std::vector<Item> sorted(items.size());

@@ -55,6 +55,14 @@ TEST(ListingOrder, TheFastSortAgreesWithTheOrder)
                    "a",
                    "A",
                    "b.DAT"};
+    // And enough of them, made of those, for the long listing's way: numbered
+    // names as a store gives them, in both cases and around a common head.
+    const Names few = names;
+    for (int i = 0; i < 600; ++i) {
+        const std::string number = std::to_string(1000000 + i * 7919 % 600);
+        names.push_back(number + ".dat");
+        names.push_back(few[static_cast<std::size_t>(i) % few.size()] + number);
+    }
     Names expected = names;
     std::sort(expected.begin(), expected.end(), ListingOrderLess);
     for (int round = 0; round < 3; ++round) {
