@@ -6,6 +6,7 @@
 #include <algorithm>
 
 namespace lk {
+
 bool IsListedWith(bool hidden, bool hasSlots, bool hasName)
 {
     return !hidden && hasSlots && hasName;
