@@ -11,6 +11,15 @@
 #include <algorithm>
 
 namespace lk {
+namespace {
+
+// The account `file` of `index` holds, as a listing shows it.
+IndexedAccount AccountOf(const AccountIndex& index, const IndexedFile& file)
+{
+    return {index.AccountNameOf(file), index.UrlOf(file), index.UserNameOf(file), index.FileNameOf(file), &file};
+}
+
+} // namespace
 
 std::optional<IndexedListing> IndexedListing::Make(AccountIndex stored, const OpenFolder& folder,
                                                    std::span<const std::string> names,
@@ -71,8 +80,7 @@ std::optional<IndexedListing> IndexedListing::Make(AccountIndex stored, const Op
     for (const auto& [index, place] : listing.m_files) {
         const IndexedFile& file = index->At(place);
         if (file.hasAccount) {
-            listing.m_accounts.push_back({index->AccountNameOf(file), index->UrlOf(file), index->UserNameOf(file),
-                                          index->FileNameOf(file), &file});
+            listing.m_accounts.push_back(AccountOf(*index, file));
         }
     }
     return listing;
@@ -117,8 +125,7 @@ void AddOrders(AccountIndex& index)
     for (std::size_t i = 0; i < index.size(); ++i) {
         const IndexedFile& file = index.At(i);
         if (file.hasAccount) {
-            accounts.push_back(
-                {index.AccountNameOf(file), index.UrlOf(file), index.UserNameOf(file), index.FileNameOf(file), &file});
+            accounts.push_back(AccountOf(index, file));
         }
     }
     index.SetOrders(OrderAccounts(accounts));
