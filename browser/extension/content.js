@@ -8,8 +8,8 @@
 'use strict';
 
 (function (LedgerKeeper, runtime) {
-    const {isFillable} = LedgerKeeper.visibility;
-    const {findLoginForms} = LedgerKeeper.loginForm;
+    const {isFillable, isUsable, scrollIntoSight} = LedgerKeeper.visibility;
+    const {findLoginForms, userNameFieldFor} = LedgerKeeper.loginForm;
     const {fillLoginForm, fillOneTimeCode, watchTyping} = LedgerKeeper.formFiller;
     const {findOneTimeCodeField} = LedgerKeeper.oneTimeCode;
 
@@ -39,13 +39,18 @@
         return documents;
     }
 
-    function allLoginForms() {
-        return sameOriginDocuments().flatMap(document => findLoginForms(document, isFillable));
+    const kNoForm = 'This page shows no login form.';
+    const kHiddenForm = 'The login form on this page is hidden: nothing was filled';
+    // Unseen forms scrolled to, one after another, before a fill gives up.
+    const kMostFormsToScrollTo = 5;
+
+    function allLoginForms(accepts = isFillable) {
+        return sameOriginDocuments().flatMap(document => findLoginForms(document, accepts));
     }
 
-    function oneTimeCodeField() {
+    function oneTimeCodeField(accepts = isFillable) {
         for (const document of sameOriginDocuments()) {
-            const field = findOneTimeCodeField(document, isFillable);
+            const field = findOneTimeCodeField(document, accepts);
             if (field) {
                 return field;
             }
@@ -53,15 +58,49 @@
         return null;
     }
 
-    function fill(credentials) {
-        const form = allLoginForms()[0];
-        const codeField = credentials.totp ? oneTimeCodeField() : null;
+    // The first of these fields that shows once scrolled to the middle of the
+    // window: a form below the fold is one a person can scroll to anyway.
+    function firstShownAfterScroll(fields) {
+        for (const field of fields.slice(0, kMostFormsToScrollTo)) {
+            scrollIntoSight(field);
+            if (isFillable(field)) {
+                return field;
+            }
+        }
+        return null;
+    }
+
+    // What a fill would fill now: the first login form a person sees and the
+    // box for a one-time code, each null when there is none; `unseen` when the
+    // page has one that cannot be seen. Only a fill the person asked for
+    // (a click or the shortcut) may scroll.
+    function fillTargets(mayScroll) {
+        let form = allLoginForms()[0] || null;
+        let code = oneTimeCodeField();
+        const unseenForms = form ? [] : allLoginForms(isUsable);
+        const unseenCode = code ? null : oneTimeCodeField(isUsable);
+        if (mayScroll && !form && unseenForms.length > 0) {
+            const password = firstShownAfterScroll(unseenForms.map(unseen => unseen.password));
+            form = password ? {password, user: userNameFieldFor(password, isFillable)} : null;
+        }
+        if (mayScroll && !code && unseenCode) {
+            code = firstShownAfterScroll([unseenCode]);
+        }
+        return {form, code, unseen: (!form && unseenForms.length > 0) || (!code && Boolean(unseenCode))};
+    }
+
+    function fill(credentials, mayScroll = false) {
+        const {form, code, unseen} = fillTargets(mayScroll);
+        const codeField = credentials.totp ? code : null;
         if (!form && !codeField) {
-            return {filled: false, reason: 'This page shows no login form.'};
+            return {filled: false, reason: unseen ? kHiddenForm : kNoForm};
         }
         const outcome = form ? fillLoginForm(form, credentials, isFillable) : {user: false, password: false};
         outcome.code = codeField ? fillOneTimeCode(codeField, credentials.totp, isFillable) : false;
-        return {filled: outcome.password || outcome.user || outcome.code, ...outcome};
+        const filled = outcome.password || outcome.user || outcome.code;
+        // The page hid the form between the look and the fill.
+        const hiddenMeanwhile = !filled && form && !isFillable(form.password);
+        return hiddenMeanwhile ? {filled, ...outcome, reason: kHiddenForm} : {filled, ...outcome};
     }
 
     // The one fill without a click: asked at most once per page load, when
@@ -139,13 +178,16 @@
         switch (message.kind) {
         case 'list-now':
             return relay({kind: 'match'}, reply, answer => answer);
-        case 'fill-now':
-            if (allLoginForms().length === 0 && !oneTimeCodeField()) {
-                reply({filled: false, reason: 'This page shows no login form.'});
+        case 'fill-now': {
+            // The host is asked for the account only when a form can be seen.
+            const {form, code, unseen} = fillTargets(true);
+            if (!form && !code) {
+                reply({filled: false, reason: unseen ? kHiddenForm : kNoForm});
                 return false;
             }
             return relay({kind: 'fill', key: message.key || ''}, reply,
-                         answer => (answer.fill ? fill(answer.fill) : {filled: false, ...answer}));
+                         answer => (answer.fill ? fill(answer.fill, true) : {filled: false, ...answer}));
+        }
         default:
             return false;
         }

@@ -42,13 +42,19 @@
 
     // Fills the pair of fields found by findLoginForms; the check for sight is
     // made again at the last moment, since a page can hide a field at any time.
-    // Returns which of the two fields now hold the account's text.
+    // A user name goes nowhere when its password field cannot be seen: the
+    // form a person sees is not the one being filled. Returns which of the two
+    // fields now hold the account's text.
     function fillLoginForm(form, credentials, isFillable) {
         const outcome = {user: false, password: false};
+        if (!isFillable(form.password)) {
+            return outcome;
+        }
         if (form.user && credentials.user && isFillable(form.user) && !isBeingTyped(form.user)) {
             setValueAsTyped(form.user, credentials.user);
             outcome.user = true;
         }
+        // Asked again: the page's own handlers have just seen the user name.
         if (credentials.password && isFillable(form.password) && !isBeingTyped(form.password)) {
             setValueAsTyped(form.password, credentials.password);
             outcome.password = true;

@@ -1,88 +1,300 @@
 // Whether a person can see a form field. A page can lay out a second, unseen
-// login form (hidden, shrunk to nothing, pushed off the page, made transparent)
-// and read what a filler puts there, so only fields a person could read and
-// type in are ever filled.
+// login form (hidden, shrunk, pushed out of the window, made transparent,
+// covered by something else) and read what a filler puts there, so only fields
+// a person could read and type in right now are ever filled. This is the one
+// place that decides; every fill asks it again at the moment of filling.
 'use strict';
 
 (function (LedgerKeeper) {
-    // Smaller than this a field shows no text: such fields are traps, not input boxes.
-    const kSmallestSide = 4;
-    // Below this combined opacity a field is as good as invisible.
-    const kLeastOpacity = 0.1;
+    // Smaller than this, as drawn on the screen, a field shows no readable text.
+    const kSmallestSide = 10;
+    // Below this combined opacity a field is too faint to be taken for a form.
+    const kLeastOpacity = 0.5;
+    // Where a field is probed for something laid over it, as fractions of its
+    // visible box: the centre and four points towards the corners (not on
+    // them, where rounded corners let the page behind show through).
+    const kProbes = [[0.5, 0.5], [0.2, 0.2], [0.8, 0.2], [0.2, 0.8], [0.8, 0.8]];
+    // A small button over one end of a field (one that shows the password,
+    // say) may hide one of the outer probes, never the centre.
+    const kProbesAllowedToMiss = 1;
+    // A label may lie over part of its field, but not over all of it: a cover
+    // put inside the label would pass for one.
+    const kProbesOnField = 2;
 
-    function isOffPage(rect, view) {
-        const right = rect.left + rect.width + view.scrollX;
-        const bottom = rect.top + rect.height + view.scrollY;
-        const left = rect.left + view.scrollX;
-        // A login form sits within the page's width; anything wholly to the left,
-        // above, or beyond the right edge of the window is out of a person's sight.
-        return right <= 0 || bottom <= 0 || left >= view.innerWidth + view.scrollX;
+    // The alpha of a computed colour ("rgba(0, 0, 0, 0)", "rgb(1 2 3 / 0.5)",
+    // "transparent"); anything else is taken as opaque.
+    function alphaOf(colour) {
+        const text = String(colour || '').trim().toLowerCase();
+        if (text === 'transparent') {
+            return 0;
+        }
+        const inside = /\(([^)]*)\)\s*$/.exec(text);
+        if (!inside) {
+            return 1;
+        }
+        const slash = inside[1].split('/');
+        const parts = slash.length > 1 ? [slash[1]] : inside[1].split(',');
+        if (slash.length === 1 && parts.length < 4) {
+            return 1;
+        }
+        const alpha = parts[parts.length - 1].trim();
+        const value = Number.parseFloat(alpha);
+        if (Number.isNaN(value)) {
+            return 1;
+        }
+        return alpha.endsWith('%') ? value / 100 : value;
     }
 
-    function overlaps(inner, outer) {
-        return inner.left < outer.left + outer.width && outer.left < inner.left + inner.width &&
-               inner.top < outer.top + outer.height && outer.top < inner.top + inner.height;
+    // The opacity a style gives its element's drawing: `opacity` times every
+    // `opacity()` of its filter.
+    function opacityOf(style) {
+        let opacity = style.opacity === undefined || style.opacity === '' ? 1 : Number(style.opacity);
+        for (const match of String(style.filter || '').matchAll(/opacity\(\s*([\d.]+)(%?)\s*\)/g)) {
+            opacity *= Number(match[1]) / (match[2] ? 100 : 1);
+        }
+        return opacity;
     }
 
-    function clipsContent(style) {
-        return style.overflow !== 'visible' || style.overflowX !== 'visible' || style.overflowY !== 'visible';
+    // A mask's image cannot be read back, so a mask counts as hiding unless it
+    // is made of gradients every colour of which is mostly opaque.
+    function masksAway(style) {
+        for (const image of [style.maskImage, style.webkitMaskImage]) {
+            if (!image || image === 'none') {
+                continue;
+            }
+            if (!/gradient\(/.test(image) || /url\(|image\(|element\(|paint\(/.test(image) ||
+                /luminance/.test(String(style.maskMode || ''))) {
+                return true;
+            }
+            const colours = image.match(/(rgba?|hsla?|hwb|lab|lch|oklab|oklch|color)\([^)]*\)|transparent/g) || [];
+            if (colours.length === 0 || colours.some(colour => alphaOf(colour) < kLeastOpacity)) {
+                return true;
+            }
+        }
+        return false;
     }
 
     function isClippedAway(style) {
         return (style.clip && style.clip !== 'auto') || (style.clipPath && style.clipPath !== 'none');
     }
 
-    // Checks the element itself and every ancestor in its own document.
-    function isShownInItsDocument(element) {
+    function clipsContent(style) {
+        return [style.overflow, style.overflowX, style.overflowY].some(value => value && value !== 'visible');
+    }
+
+    // Text drawn in a transparent colour on a transparent box without a border
+    // leaves nothing on the screen.
+    function drawsNothing(style) {
+        const textAlpha = Math.min(alphaOf(style.color), style.webkitTextFillColor ? alphaOf(style.webkitTextFillColor) : 1);
+        if (textAlpha > 0 || alphaOf(style.backgroundColor) > 0 ||
+            (style.backgroundImage && style.backgroundImage !== 'none')) {
+            return false;
+        }
+        return ['Top', 'Right', 'Bottom', 'Left'].every(side => {
+            const width = Number.parseFloat(style[`border${side}Width`]);
+            return !(width > 0) || style[`border${side}Style`] === 'none' ||
+                   alphaOf(style[`border${side}Color`]) === 0;
+        });
+    }
+
+    // The node that holds this one: its parent, or for the top of a shadow
+    // tree the element that hosts it.
+    function holderOf(node) {
+        if (node.parentElement) {
+            return node.parentElement;
+        }
+        const root = node.getRootNode ? node.getRootNode() : null;
+        return root && root.host ? root.host : null;
+    }
+
+    // An ancestor that keeps what is inside it from being drawn: a closed
+    // <details> (its <summary> excepted), hidden="until-found", or
+    // content-visibility: hidden.
+    function hidesContent(node, style, child) {
+        if (style.contentVisibility === 'hidden') {
+            return true;
+        }
+        const hidden = node.getAttribute ? node.getAttribute('hidden') : null;
+        if (hidden !== null && hidden.toLowerCase() === 'until-found') {
+            return true;
+        }
+        return node.tagName === 'DETAILS' && !node.open && child && child !== node && child.tagName !== 'SUMMARY';
+    }
+
+    function intersect(a, b) {
+        const left = Math.max(a.left, b.left);
+        const top = Math.max(a.top, b.top);
+        const right = Math.min(a.left + a.width, b.left + b.width);
+        const bottom = Math.min(a.top + a.height, b.top + b.height);
+        return {left, top, width: Math.max(0, right - left), height: Math.max(0, bottom - top)};
+    }
+
+    function isBigEnough(rect) {
+        return rect.width >= kSmallestSide && rect.height >= kSmallestSide;
+    }
+
+    // How an element of one document is drawn there: null when something in
+    // it or its ancestors hides it, else its opacity and the part of it that
+    // shows within the window and within every ancestor that clips.
+    function drawingInItsDocument(element) {
         const view = element.ownerDocument.defaultView;
         if (!view) {
-            return false;
+            return null;
         }
         const rect = element.getBoundingClientRect();
-        if (rect.width < kSmallestSide || rect.height < kSmallestSide || isOffPage(rect, view)) {
-            return false;
+        if (!isBigEnough(rect)) {
+            return null;
         }
         const ownStyle = view.getComputedStyle(element);
-        if (ownStyle.visibility !== 'visible') {
-            return false;
+        if (ownStyle.visibility !== 'visible' || drawsNothing(ownStyle)) {
+            return null;
         }
+        let shown = intersect(rect, {left: 0, top: 0, width: view.innerWidth, height: view.innerHeight});
         let opacity = 1;
-        for (let node = element; node && node.nodeType === 1; node = node.parentElement) {
-            const style = view.getComputedStyle(node);
-            if (style.display === 'none' || isClippedAway(style)) {
+        for (let node = element, child = null; node && node.nodeType === 1; child = node, node = holderOf(node)) {
+            const style = node === element ? ownStyle : view.getComputedStyle(node);
+            if (style.display === 'none' || isClippedAway(style) || masksAway(style) || hidesContent(node, style, child)) {
+                return null;
+            }
+            opacity *= opacityOf(style);
+            if (node !== element && clipsContent(style)) {
+                shown = intersect(shown, node.getBoundingClientRect());
+            }
+        }
+        return isBigEnough(shown) ? {opacity, shown} : null;
+    }
+
+    // The frame element that holds a document, when the document is a
+    // same-origin frame's.
+    function frameOf(element) {
+        const view = element.ownerDocument.defaultView;
+        return view && view.frameElement ? view.frameElement : null;
+    }
+
+    // A point of a frame's window in the coordinates of the window around it.
+    function pointAroundFrame(frame, x, y) {
+        const view = frame.ownerDocument.defaultView;
+        const style = view.getComputedStyle(frame);
+        const box = frame.getBoundingClientRect();
+        const scaleX = frame.offsetWidth ? box.width / frame.offsetWidth : 1;
+        const scaleY = frame.offsetHeight ? box.height / frame.offsetHeight : 1;
+        const insetX = (frame.clientLeft || 0) + (Number.parseFloat(style.paddingLeft) || 0);
+        const insetY = (frame.clientTop || 0) + (Number.parseFloat(style.paddingTop) || 0);
+        return {x: box.left + (insetX + x) * scaleX, y: box.top + (insetY + y) * scaleY};
+    }
+
+    // Hit testing skips what a page marks `pointer-events: none`, which would
+    // let a cover laid over a form go unnoticed: while probing, every element
+    // takes pointer events. Important rules in a layer win over the page's own
+    // unlayered ones whatever their selectors. The sheet is adopted, not
+    // inserted, so the page's own watchers see no change to its document.
+    function withEverythingHittable(documents, probe) {
+        const added = [];
+        for (const document of documents) {
+            try {
+                const view = document.defaultView;
+                const sheet = new view.CSSStyleSheet();
+                sheet.replaceSync('@layer { *, *::before, *::after { pointer-events: auto !important; } }');
+                document.adoptedStyleSheets = [...document.adoptedStyleSheets, sheet];
+                added.push({document, sheet});
+            } catch (unsupported) {
+                // Probing without it still catches every cover that takes clicks.
+            }
+        }
+        try {
+            return probe();
+        } finally {
+            for (const {document, sheet} of added) {
+                document.adoptedStyleSheets = document.adoptedStyleSheets.filter(adopted => adopted !== sheet);
+            }
+        }
+    }
+
+    // What a hit test finds for the field itself: the field, something inside
+    // it, or one of its labels (a label laid over the field, as some pages
+    // draw them, is part of what a person sees as the field).
+    function hitKind(field, hit) {
+        if (!hit) {
+            return 'other';
+        }
+        if (hit === field || (field.contains && field.contains(hit))) {
+            return 'field';
+        }
+        const labels = field.labels ? Array.from(field.labels) : [];
+        return labels.some(label => label === hit || label.contains(hit)) ? 'label' : 'other';
+    }
+
+    function rootOf(element) {
+        const root = element.getRootNode ? element.getRootNode() : null;
+        return root && root.elementFromPoint ? root : element.ownerDocument;
+    }
+
+    // Follows one point of the field out through every frame around it: at
+    // each level the hit test must find the field, or the frame that holds it.
+    function probeOnePoint(field, x, y) {
+        const kind = hitKind(field, rootOf(field).elementFromPoint(x, y));
+        if (kind === 'other') {
+            return kind;
+        }
+        let point = {x, y};
+        for (let inner = field, frame = frameOf(field); frame; inner = frame, frame = frameOf(frame)) {
+            point = pointAroundFrame(frame, point.x, point.y);
+            if (rootOf(frame).elementFromPoint(point.x, point.y) !== frame) {
+                return 'other';
+            }
+        }
+        return kind;
+    }
+
+    function isUncovered(field, shown) {
+        const documents = [];
+        for (let element = field; element; element = frameOf(element)) {
+            documents.push(element.ownerDocument);
+        }
+        return withEverythingHittable(documents, () => {
+            const kinds = kProbes.map(([fx, fy]) =>
+                                          probeOnePoint(field, shown.left + shown.width * fx, shown.top + shown.height * fy));
+            const count = wanted => kinds.filter(kind => kind === wanted).length;
+            return kinds[0] !== 'other' && count('other') <= kProbesAllowedToMiss && count('field') >= kProbesOnField;
+        });
+    }
+
+    // A field inside a frame is seen only if the frame is seen too; opacity
+    // multiplies through the frames.
+    function isVisible(element) {
+        let opacity = 1;
+        let fieldShown = null;
+        for (let current = element; current; current = frameOf(current)) {
+            const drawing = drawingInItsDocument(current);
+            if (!drawing) {
                 return false;
             }
-            opacity *= Number(style.opacity === '' ? 1 : style.opacity);
+            opacity *= drawing.opacity;
             if (opacity < kLeastOpacity) {
                 return false;
             }
-            if (node !== element && clipsContent(style) && !overlaps(rect, node.getBoundingClientRect())) {
-                return false;
-            }
+            fieldShown = fieldShown || drawing.shown;
         }
-        return true;
+        return isUncovered(element, fieldShown);
     }
 
-    // A field inside a frame is seen only if the frame is seen too.
-    function isVisible(element) {
-        for (let current = element; current;) {
-            if (!isShownInItsDocument(current)) {
-                return false;
-            }
-            const view = current.ownerDocument.defaultView;
-            current = view && view.frameElement ? view.frameElement : null;
-        }
-        return true;
+    // A field the page lets a person type in, whether shown or not.
+    function isUsable(field) {
+        return field.type !== 'hidden' && field.hidden !== true && !field.disabled && !field.readOnly;
     }
 
-    function isHiddenInput(field) {
-        return field.type === 'hidden' || field.hidden === true;
-    }
-
-    // A field the page lets a person type in and shows to them.
+    // A field the page lets a person type in and shows to them now.
     function isFillable(field) {
-        return !isHiddenInput(field) && !field.disabled && !field.readOnly && isVisible(field);
+        return isUsable(field) && isVisible(field);
     }
 
-    LedgerKeeper.visibility = {isVisible, isFillable, kSmallestSide};
+    // Brings a field to the middle of the window at once (a page's smooth
+    // scrolling would leave it moving), for a fill the person asked for.
+    function scrollIntoSight(field) {
+        if (field.scrollIntoView) {
+            field.scrollIntoView({block: 'center', inline: 'nearest', behavior: 'instant'});
+        }
+    }
+
+    LedgerKeeper.visibility = {isVisible, isUsable, isFillable, scrollIntoSight, kSmallestSide, kLeastOpacity};
 })(globalThis.LedgerKeeper = globalThis.LedgerKeeper || {});

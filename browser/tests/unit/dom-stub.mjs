@@ -36,10 +36,15 @@ class StubElement {
         this.children = [];
         this.attributes = {...attributes};
         this.style = {};
-        this.rect = {left: 10, top: 10, width: 200, height: 24};
+        // Inputs are laid out one below the other.
+        const row = this.tagName === 'INPUT' ? document.inputsMade++ : 0;
+        this.rect = {left: 10, top: 10 + 40 * row, width: 200, height: 24};
+        // Only inputs and elements given a box of their own take part in hit tests.
+        this.drawn = this.tagName === 'INPUT';
         this.type = attributes.type !== undefined ? attributes.type : this.tagName === 'INPUT' ? 'text' : undefined;
         this.value = attributes.value || '';
-        this.hidden = 'hidden' in attributes;
+        this.hidden = attributes.hidden === 'until-found' ? 'until-found' : 'hidden' in attributes;
+        this.open = 'open' in attributes;
         this.disabled = 'disabled' in attributes;
         this.readOnly = 'readonly' in attributes;
         this.id = attributes.id || '';
@@ -48,6 +53,29 @@ class StubElement {
 
     getAttribute(name) {
         return name in this.attributes ? String(this.attributes[name]) : null;
+    }
+
+    getRootNode() {
+        return this.ownerDocument;
+    }
+
+    contains(node) {
+        for (let current = node; current; current = current.parentElement) {
+            if (current === this) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The labels that wrap this field or name it by its id.
+    get labels() {
+        const all = [...this.ownerDocument.body.descendants()].filter(node => node.tagName === 'LABEL');
+        return all.filter(label => label.contains(this) || (this.id && label.attributes.for === this.id));
+    }
+
+    scrollIntoView() {
+        this.ownerDocument.scrolledTo.push(this);
     }
 
     get form() {
@@ -95,6 +123,8 @@ class StubDocument {
         this.body.rect = {left: 0, top: 0, width: 1000, height: 2000};
         this.activeElement = this.body;
         this.listeners = [];
+        this.scrolledTo = [];
+        this.inputsMade = 0;
         this.defaultView = {
             scrollX: 0,
             scrollY: 0,
@@ -121,6 +151,22 @@ class StubDocument {
         return this.body.querySelectorAll(selector);
     }
 
+    // The element drawn on top at a point: of those drawn whose box holds it,
+    // the last in document order (no stacking contexts here).
+    elementFromPoint(x, y) {
+        if (x < 0 || y < 0 || x >= this.defaultView.innerWidth || y >= this.defaultView.innerHeight) {
+            return null;
+        }
+        let top = this.body;
+        for (const node of this.body.descendants()) {
+            const {left, top: upper, width, height} = node.rect;
+            if (node.drawn && x >= left && x < left + width && y >= upper && y < upper + height) {
+                top = node;
+            }
+        }
+        return top;
+    }
+
     addEventListener(type, listener) {
         this.listeners.push({type, listener});
     }
@@ -141,6 +187,7 @@ class StubDocument {
         Object.assign(element.style, style);
         if (rect) {
             element.rect = {...element.rect, ...rect};
+            element.drawn = true;
         }
         return element.append(...children);
     }

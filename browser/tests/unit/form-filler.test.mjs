@@ -36,10 +36,10 @@ const cases = [
      user: true, password: false},
     {name: 'the person typed and then emptied the field', before: p => p.document.type(p.user, ''), user: true,
      password: true},
-    {name: 'the page hid the password field after it was found', before: p => {
+    {name: 'the page hid the password field after it was found: not even the user name', before: p => {
          p.pw.style.opacity = '0';
      },
-     user: true, password: false},
+     user: false, password: false},
 ];
 
 for (const row of cases) {
