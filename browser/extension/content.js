@@ -62,8 +62,7 @@
     // window: a form below the fold is one a person can scroll to anyway.
     function firstShownAfterScroll(fields) {
         for (const field of fields.slice(0, kMostFormsToScrollTo)) {
-            scrollIntoSight(field);
-            if (isFillable(field)) {
+            if (scrollIntoSight(field) && isFillable(field)) {
                 return field;
             }
         }

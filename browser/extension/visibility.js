@@ -85,7 +85,8 @@
     // Text drawn in a transparent colour on a transparent box without a border
     // leaves nothing on the screen.
     function drawsNothing(style) {
-        const textAlpha = Math.min(alphaOf(style.color), style.webkitTextFillColor ? alphaOf(style.webkitTextFillColor) : 1);
+        const fill = style.webkitTextFillColor;
+        const textAlpha = Math.min(alphaOf(style.color), fill ? alphaOf(fill) : 1);
         if (textAlpha > 0 || alphaOf(style.backgroundColor) > 0 ||
             (style.backgroundImage && style.backgroundImage !== 'none')) {
             return false;
@@ -153,7 +154,8 @@
         let opacity = 1;
         for (let node = element, child = null; node && node.nodeType === 1; child = node, node = holderOf(node)) {
             const style = node === element ? ownStyle : view.getComputedStyle(node);
-            if (style.display === 'none' || isClippedAway(style) || masksAway(style) || hidesContent(node, style, child)) {
+            if (style.display === 'none' || isClippedAway(style) || masksAway(style) ||
+                hidesContent(node, style, child)) {
                 return null;
             }
             opacity *= opacityOf(style);
@@ -246,17 +248,24 @@
         return kind;
     }
 
+    function probesFindField(field, shown) {
+        const kinds = kProbes.map(
+            ([fx, fy]) => probeOnePoint(field, shown.left + shown.width * fx, shown.top + shown.height * fy));
+        const count = wanted => kinds.filter(kind => kind === wanted).length;
+        return kinds[0] !== 'other' && count('other') <= kProbesAllowedToMiss && count('field') >= kProbesOnField;
+    }
+
+    // Probed as the page stands first: making everything hittable restyles
+    // the whole page, and a field covered already needs no second look.
     function isUncovered(field, shown) {
+        if (!probesFindField(field, shown)) {
+            return false;
+        }
         const documents = [];
         for (let element = field; element; element = frameOf(element)) {
             documents.push(element.ownerDocument);
         }
-        return withEverythingHittable(documents, () => {
-            const kinds = kProbes.map(([fx, fy]) =>
-                                          probeOnePoint(field, shown.left + shown.width * fx, shown.top + shown.height * fy));
-            const count = wanted => kinds.filter(kind => kind === wanted).length;
-            return kinds[0] !== 'other' && count('other') <= kProbesAllowedToMiss && count('field') >= kProbesOnField;
-        });
+        return withEverythingHittable(documents, () => probesFindField(field, shown));
     }
 
     // A field inside a frame is seen only if the frame is seen too; opacity
@@ -288,12 +297,61 @@
         return isUsable(field) && isVisible(field);
     }
 
-    // Brings a field to the middle of the window at once (a page's smooth
-    // scrolling would leave it moving), for a fill the person asked for.
-    function scrollIntoSight(field) {
-        if (field.scrollIntoView) {
-            field.scrollIntoView({block: 'center', inline: 'nearest', behavior: 'instant'});
+    function blocksScrolling(overflow) {
+        return overflow === 'hidden' || overflow === 'clip';
+    }
+
+    // Which ways a box must scroll to show a rectangle it cuts off.
+    function axesToScroll(rect, box) {
+        return {
+            x: rect.left < box.left || rect.left + rect.width > box.left + box.width,
+            y: rect.top < box.top || rect.top + rect.height > box.top + box.height,
+        };
+    }
+
+    function refuses(axes, overflowX, overflowY) {
+        return (axes.x && blocksScrolling(overflowX)) || (axes.y && blocksScrolling(overflowY));
+    }
+
+    // Whether a person could scroll an element of one document into view
+    // there: every box that cuts it off, the window included, scrolls that
+    // way. A page that puts a form where no one can scroll keeps it unseen.
+    function canScrollToInItsDocument(element) {
+        const document = element.ownerDocument;
+        const view = document.defaultView;
+        const rect = element.getBoundingClientRect();
+        for (let node = holderOf(element); node && node.nodeType === 1 && node !== document.body &&
+                                           node !== document.documentElement;
+             node = holderOf(node)) {
+            const style = view.getComputedStyle(node);
+            const axes = axesToScroll(rect, node.getBoundingClientRect());
+            if (clipsContent(style) && refuses(axes, style.overflowX, style.overflowY)) {
+                return false;
+            }
         }
+        const axes = axesToScroll(rect, {left: 0, top: 0, width: view.innerWidth, height: view.innerHeight});
+        const frame = view.frameElement;
+        if ((axes.x || axes.y) && frame && String(frame.getAttribute('scrolling')).toLowerCase() === 'no') {
+            return false;
+        }
+        // The root's overflow rules the window; when it has none, the body's.
+        const root = document.documentElement ? view.getComputedStyle(document.documentElement) : null;
+        const rootSets = root && (root.overflowX !== 'visible' || root.overflowY !== 'visible');
+        const rules = rootSets || !document.body ? root : view.getComputedStyle(document.body);
+        return !rules || !refuses(axes, rules.overflowX, rules.overflowY);
+    }
+
+    // Brings a field to the middle of the window at once (a page's smooth
+    // scrolling would leave it moving), for a fill the person asked for, when
+    // a person could have scrolled there. True when it scrolled.
+    function scrollIntoSight(field) {
+        for (let element = field; element; element = frameOf(element)) {
+            if (!canScrollToInItsDocument(element)) {
+                return false;
+            }
+        }
+        field.scrollIntoView({block: 'center', inline: 'nearest', behavior: 'instant'});
+        return true;
     }
 
     LedgerKeeper.visibility = {isVisible, isUsable, isFillable, scrollIntoSight, kSmallestSide, kLeastOpacity};

@@ -15,13 +15,13 @@ for (const kind of ['input', 'change']) {
 }
 </script>`;
 
-const kForm = `<form action="/signed-in" method="post">
+export const kForm = `<form action="/signed-in" method="post">
 <label>User name <input id="user" name="user" autocomplete="username"></label>
 <label>Password <input id="password" name="password" type="password"></label>
 <button>Sign in</button>
 </form>`;
 
-function page(title, body) {
+export function page(title, body) {
     return `<!DOCTYPE html><html><head><meta charset="utf-8"><title>${title}</title></head>
 <body><h1>${title}</h1>${body}${kRecorder}</body></html>`;
 }
@@ -52,11 +52,16 @@ setTimeout(() => document.getElementById('box').classList.add('shown'), 100);
 }
 
 export class LoginPages {
+    // `morePages(other)` adds pages by path to both servers.
+    constructor(morePages = () => ({})) {
+        this.morePages = morePages;
+    }
+
     async start() {
         this.servers = [http.createServer(), http.createServer()];
         await Promise.all(this.servers.map(server => new Promise(resolve => server.listen(0, '127.0.0.1', resolve))));
         [this.here, this.elsewhere] = this.servers.map(server => `http://127.0.0.1:${server.address().port}`);
-        const byServer = [pages(this.elsewhere), pages(this.here)];
+        const byServer = [this.elsewhere, this.here].map(other => ({...pages(other), ...this.morePages(other)}));
         this.servers.forEach((server, index) => server.on('request', (request, response) => {
             const body = byServer[index][new URL(request.url, 'http://x').pathname];
             response.writeHead(body ? 200 : 404, {'content-type': 'text/html; charset=utf-8', 'cache-control': 'no-store'});

@@ -10,10 +10,11 @@ export class Scene {
     // `accounts(pages)` gives the accounts to add; `master` protects the store
     // after the browser is set up, since a protected store asks for its master
     // password before any command, browser-setup included.
-    static async start({accounts, Browser, master, unlockedWindow = false}) {
+    // `morePages` serves pages beside the usual login pages (see LoginPages).
+    static async start({accounts, Browser, master, unlockedWindow = false, morePages}) {
         const scene = new Scene();
         try {
-            scene.pages = await new LoginPages().start();
+            scene.pages = await new LoginPages(morePages).start();
             scene.keeper = new LedgerKeeper();
             for (const account of accounts(scene.pages)) {
                 scene.keeper.add(account);

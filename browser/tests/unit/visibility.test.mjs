@@ -27,7 +27,8 @@ const cases = [
     {name: 'a filter that makes a wrapper transparent', wrapper: {style: {filter: 'opacity(0)'}}, expected: false},
     {name: 'a filter in percent, with another filter', field: {style: {filter: 'blur(1px) opacity(40%)'}},
      expected: false},
-    {name: 'a filter that leaves the field legible', field: {style: {filter: 'opacity(0.8) blur(0px)'}}, expected: true},
+    {name: 'a filter that leaves the field legible', field: {style: {filter: 'opacity(0.8) blur(0px)'}},
+     expected: true},
     {name: 'a field of zero size', field: {rect: {width: 0, height: 0}}, expected: false},
     {name: 'a field shrunk to 40×6', field: {rect: {width: 40, height: 6}}, expected: false},
     {name: 'a field of 5×5', field: {rect: {width: 5, height: 5}}, expected: false},
@@ -52,7 +53,8 @@ const cases = [
     {name: 'a field in an open details', wrapper: {tag: 'details', attributes: {open: ''}}, expected: true},
     {name: 'a transparent mask', wrapper: {style: {maskImage: `linear-gradient(${kTransparent}, ${kTransparent})`}},
      expected: false},
-    {name: 'a mask that fades to transparent', wrapper: {style: {webkitMaskImage: 'linear-gradient(rgb(0, 0, 0), transparent)'}},
+    {name: 'a mask that fades to transparent',
+     wrapper: {style: {webkitMaskImage: 'linear-gradient(rgb(0, 0, 0), transparent)'}},
      expected: false},
     {name: 'a mask of an image', wrapper: {style: {maskImage: 'url("mask.png")'}}, expected: false},
     {name: 'an opaque mask', wrapper: {style: {maskImage: 'linear-gradient(rgb(0, 0, 0), rgba(0, 0, 0, 0.9))'}},
@@ -68,19 +70,22 @@ const cases = [
     {name: 'text filled with transparency on a white box',
      field: {style: {webkitTextFillColor: kTransparent, backgroundColor: 'rgb(255, 255, 255)'}}, expected: true},
     {name: 'a cover over the whole window', after: d => [d.el('div', {}, [], {rect: kCover})], expected: false},
-    {name: 'a cover over the middle of the field', after: d => [d.el('div', {}, [], {rect: {left: 60, top: 0, width: 100}})],
+    {name: 'a cover over the middle of the field',
+     after: d => [d.el('div', {}, [], {rect: {left: 60, top: 0, width: 100}})],
      expected: false},
     {name: 'a button over the right end of the field',
      after: d => [d.el('button', {}, [], {rect: {left: 180, top: 10, width: 30, height: 24}})], expected: true},
     {name: 'its label laid over part of the field',
-     after: d => [d.el('label', {for: 'field'}, [], {rect: {left: 12, top: 16, width: 120, height: 12}})], expected: true},
+     after: d => [d.el('label', {for: 'field'}, [], {rect: {left: 12, top: 16, width: 120, height: 12}})],
+     expected: true},
     {name: 'its label laid over the whole field',
      after: d => [d.el('label', {for: 'field'}, [], {rect: kCover})], expected: false},
 ];
 
 for (const row of cases) {
     test(`visibility: ${row.name}`, () => {
-        const document = makeDocument(d => [d.el(row.wrapper?.tag || 'div', {id: 'wrapper', ...(row.wrapper?.attributes || {})},
+        const wrapperAttributes = {id: 'wrapper', ...(row.wrapper?.attributes || {})};
+        const document = makeDocument(d => [d.el(row.wrapper?.tag || 'div', wrapperAttributes,
                                                  [d.el('input', {id: 'field', ...(row.field?.attributes || {})}, [],
                                                        {style: row.field?.style, rect: row.field?.rect})],
                                                  {style: row.wrapper?.style, rect: row.wrapper?.rect}),
@@ -98,9 +103,10 @@ test('visibility: the summary of a closed details is seen, what it folds away is
 });
 
 // A frame at (100, 100), 400×300, with the field at (10, 10) inside it.
+const kFrameBox = {left: 100, top: 100, width: 400, height: 300};
 function framedField({frame = {}, field = {}, outerAfter = () => []} = {}) {
     const outer = makeDocument(d => [d.el('iframe', {id: 'frame'}, [],
-                                          {style: frame.style, rect: {left: 100, top: 100, width: 400, height: 300, ...frame.rect}}),
+                                          {style: frame.style, rect: {...kFrameBox, ...frame.rect}}),
                                      ...outerAfter(d)]);
     const inner = makeDocument(d => [d.el('input', {id: 'field'}, [], {rect: field.rect})]);
     inner.defaultView.frameElement = outer.byId('frame');
@@ -120,7 +126,8 @@ const frameCases = [
      outerAfter: d => [d.el('div', {}, [], {rect: kCover})], expected: false},
     {name: 'a frame whose part with the field is covered',
      outerAfter: d => [d.el('div', {}, [], {rect: {left: 100, top: 100, width: 400, height: 60}})], expected: false},
-    {name: 'a frame covered elsewhere', outerAfter: d => [d.el('div', {}, [], {rect: {left: 100, top: 300, width: 400, height: 100}})],
+    {name: 'a frame covered elsewhere',
+     outerAfter: d => [d.el('div', {}, [], {rect: {left: 100, top: 300, width: 400, height: 100}})],
      expected: true},
 ];
 
@@ -129,3 +136,37 @@ for (const row of frameCases) {
         assert.equal(visibility.isFillable(framedField(row)), row.expected);
     });
 }
+
+// A fill the person asks for may scroll a form into view, but only where the
+// person could have scrolled it.
+const scrollCases = [
+    {name: 'a field below the window', field: {rect: {top: 3000}}, expected: true},
+    {name: 'a field below a window that does not scroll', body: {overflowY: 'hidden', overflow: 'hidden'},
+     field: {rect: {top: 3000}}, expected: false},
+    {name: 'a field below a window that does not scroll sideways', body: {overflowX: 'hidden', overflow: 'hidden'},
+     field: {rect: {top: 3000}}, expected: true},
+    {name: 'a field cut off by a box that does not scroll',
+     wrapper: {style: {overflow: 'hidden', overflowY: 'hidden'}, rect: {left: 0, top: 0, width: 400, height: 5}},
+     expected: false},
+    {name: 'a field in a box that scrolls', field: {rect: {top: 300}},
+     wrapper: {style: {overflow: 'auto', overflowY: 'auto'}, rect: {left: 0, top: 0, width: 400, height: 100}},
+     expected: true},
+];
+
+for (const row of scrollCases) {
+    test(`visibility: scrolling to ${row.name}`, () => {
+        const document = makeDocument(d => [d.el('div', {id: 'wrapper'},
+                                                 [d.el('input', {id: 'field'}, [], {rect: row.field?.rect})],
+                                                 {style: row.wrapper?.style, rect: row.wrapper?.rect})]);
+        Object.assign(document.body.style, row.body || {});
+        assert.equal(visibility.scrollIntoSight(document.byId('field')), row.expected);
+        assert.equal(document.scrolledTo.length, row.expected ? 1 : 0);
+    });
+}
+
+test('visibility: no scrolling to a field below what a frame that does not scroll shows', () => {
+    const field = framedField({field: {rect: {top: 320}}});
+    assert.equal(visibility.scrollIntoSight(field), true);
+    field.ownerDocument.defaultView.frameElement.attributes.scrolling = 'no';
+    assert.equal(visibility.scrollIntoSight(field), false);
+});
