@@ -122,6 +122,22 @@
         return node.tagName === 'DETAILS' && !node.open && child && child !== node && child.tagName !== 'SUMMARY';
     }
 
+    function setsOverflow(style) {
+        return style.overflowX !== 'visible' || style.overflowY !== 'visible';
+    }
+
+    // The root element's overflow, or when it has none the body's, applies to
+    // the window, not to the element's own box: the window's edges are what
+    // cut off what it does not show.
+    function rulesTheWindow(node) {
+        const document = node.ownerDocument;
+        if (node === document.documentElement) {
+            return true;
+        }
+        const root = document.documentElement;
+        return node === document.body && !(root && setsOverflow(document.defaultView.getComputedStyle(root)));
+    }
+
     function intersect(a, b) {
         const left = Math.max(a.left, b.left);
         const top = Math.max(a.top, b.top);
@@ -159,7 +175,7 @@
                 return null;
             }
             opacity *= opacityOf(style);
-            if (node !== element && clipsContent(style)) {
+            if (node !== element && clipsContent(style) && !rulesTheWindow(node)) {
                 shown = intersect(shown, node.getBoundingClientRect());
             }
         }
@@ -334,10 +350,9 @@
         if ((axes.x || axes.y) && frame && String(frame.getAttribute('scrolling')).toLowerCase() === 'no') {
             return false;
         }
-        // The root's overflow rules the window; when it has none, the body's.
-        const root = document.documentElement ? view.getComputedStyle(document.documentElement) : null;
-        const rootSets = root && (root.overflowX !== 'visible' || root.overflowY !== 'visible');
-        const rules = rootSets || !document.body ? root : view.getComputedStyle(document.body);
+        const ruler = [document.documentElement, document.body].find(node => node && rulesTheWindow(node) &&
+                                                                             setsOverflow(view.getComputedStyle(node)));
+        const rules = ruler ? view.getComputedStyle(ruler) : null;
         return !rules || !refuses(axes, rules.overflowX, rules.overflowY);
     }
 

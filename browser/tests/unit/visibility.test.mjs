@@ -94,6 +94,14 @@ for (const row of cases) {
     });
 }
 
+test('visibility: a body that hides its overflow cuts off nothing the window shows', () => {
+    const document = makeDocument(d => [d.el('input', {id: 'field'}, [], {rect: {top: 300}})]);
+    Object.assign(document.body.style, {overflow: 'hidden', overflowX: 'hidden', overflowY: 'hidden'});
+    // Scrolled down: the body's own box, as tall as the window, has moved up out of it.
+    document.body.rect = {left: 0, top: -2000, width: 1000, height: 700};
+    assert.equal(visibility.isFillable(document.byId('field')), true);
+});
+
 test('visibility: the summary of a closed details is seen, what it folds away is not', () => {
     const document = makeDocument(d => [d.el('details', {}, [d.el('summary', {}, [d.el('input', {id: 'shown'})]),
                                                             d.el('input', {id: 'folded'})])]);
