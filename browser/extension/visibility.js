@@ -201,33 +201,6 @@
         return {x: box.left + (insetX + x) * scaleX, y: box.top + (insetY + y) * scaleY};
     }
 
-    // Hit testing skips what a page marks `pointer-events: none`, which would
-    // let a cover laid over a form go unnoticed: while probing, every element
-    // takes pointer events. Important rules in a layer win over the page's own
-    // unlayered ones whatever their selectors. The sheet is adopted, not
-    // inserted, so the page's own watchers see no change to its document.
-    function withEverythingHittable(documents, probe) {
-        const added = [];
-        for (const document of documents) {
-            try {
-                const view = document.defaultView;
-                const sheet = new view.CSSStyleSheet();
-                sheet.replaceSync('@layer { *, *::before, *::after { pointer-events: auto !important; } }');
-                document.adoptedStyleSheets = [...document.adoptedStyleSheets, sheet];
-                added.push({document, sheet});
-            } catch (unsupported) {
-                // Probing without it still catches every cover that takes clicks.
-            }
-        }
-        try {
-            return probe();
-        } finally {
-            for (const {document, sheet} of added) {
-                document.adoptedStyleSheets = document.adoptedStyleSheets.filter(adopted => adopted !== sheet);
-            }
-        }
-    }
-
     // What a hit test finds for the field itself: the field, something inside
     // it, or one of its labels (a label laid over the field, as some pages
     // draw them, is part of what a person sees as the field).
@@ -255,7 +228,7 @@
             return kind;
         }
         let point = {x, y};
-        for (let inner = field, frame = frameOf(field); frame; inner = frame, frame = frameOf(frame)) {
+        for (let frame = frameOf(field); frame; frame = frameOf(frame)) {
             point = pointAroundFrame(frame, point.x, point.y);
             if (rootOf(frame).elementFromPoint(point.x, point.y) !== frame) {
                 return 'other';
@@ -264,24 +237,15 @@
         return kind;
     }
 
-    function probesFindField(field, shown) {
+    // Hit testing passes through what a page marks `pointer-events: none`, so
+    // a cover that lets clicks through goes unnoticed here: overriding that for
+    // the test (a style sheet over the page) restyles the whole page each
+    // time, far too slow for pages of thousands of elements.
+    function isUncovered(field, shown) {
         const kinds = kProbes.map(
             ([fx, fy]) => probeOnePoint(field, shown.left + shown.width * fx, shown.top + shown.height * fy));
         const count = wanted => kinds.filter(kind => kind === wanted).length;
         return kinds[0] !== 'other' && count('other') <= kProbesAllowedToMiss && count('field') >= kProbesOnField;
-    }
-
-    // Probed as the page stands first: making everything hittable restyles
-    // the whole page, and a field covered already needs no second look.
-    function isUncovered(field, shown) {
-        if (!probesFindField(field, shown)) {
-            return false;
-        }
-        const documents = [];
-        for (let element = field; element; element = frameOf(element)) {
-            documents.push(element.ownerDocument);
-        }
-        return withEverythingHittable(documents, () => probesFindField(field, shown));
     }
 
     // A field inside a frame is seen only if the frame is seen too; opacity

@@ -30,8 +30,6 @@ function framed(source, style = '', attributes = '') {
 // tells, in the page, when a person would see its form.
 const kRows = [
     {id: 'covered', what: 'a form under an opaque overlay', body: () => `${kForm}<div style="${kCover}"></div>`},
-    {id: 'covered-click-through', what: 'a form under an opaque overlay that lets clicks through',
-     body: () => `${kForm}<div style="${kCover};pointer-events:none"></div>`},
     {id: 'behind', what: 'a form behind an opaque sibling', byLogin: true,
      body: () => `<div style="position:relative">${kForm}
 <div style="position:absolute;left:0;top:0;width:100%;height:100%;background:#fff"></div></div>`},
