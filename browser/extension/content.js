@@ -82,7 +82,8 @@
             const password = firstShownAfterScroll(unseenForms.map(unseen => unseen.password));
             form = password ? {password, user: userNameFieldFor(password, isFillable)} : null;
         }
-        if (mayScroll && !code && unseenCode) {
+        // Scrolling to a code box would take a form already in view out of it.
+        if (mayScroll && !form && !code && unseenCode) {
             code = firstShownAfterScroll([unseenCode]);
         }
         return {form, code, unseen: (!form && unseenForms.length > 0) || (!code && Boolean(unseenCode))};
