@@ -217,17 +217,20 @@ describe('a site and its subdomain', {timeout: 120000}, () => {
     test('a subdomain\'s page that reloads itself gets nothing; the tab Login opened is filled', async () => {
         const reloading = `${evil}/reloading`;
         const evilTab = await chromium.open(reloading);
-        const opened = keeper.login('Bank Joint');
-        assert.match(opened, /LedgerAt=Bank.Joint$/);
-        // The reloading page asks again after the Login, before its page opens.
-        const count = await chromium.askCount();
-        await chromium.waitFor(() => chromium.askedSince(count, 'launched', reloading), 'the reloading page to ask');
-        await chromium.open(opened, {keepPrevious: true});
-        const fields = await chromium.waitForFilled();
-        assert.deepEqual([fields.user, fields.password], ['alice', kBankPassword]);
-        // One Login makes one fill: once the bank's page has it, the reloading
-        // page cannot have had it.
-        await evilTab.close();
+        try {
+            const opened = keeper.login('Bank Joint');
+            assert.match(opened, /LedgerAt=Bank.Joint$/);
+            // The reloading page asks again after the Login, before its page opens.
+            const count = await chromium.askCount();
+            await chromium.waitFor(() => chromium.askedSince(count, 'launched', reloading), 'the reloading page to ask');
+            await chromium.open(opened, {keepPrevious: true});
+            const fields = await chromium.waitForFilled();
+            // One Login makes one fill: once the bank's page has it, the
+            // reloading page cannot have had it.
+            assert.deepEqual([fields.user, fields.password], ['alice', kBankPassword]);
+        } finally {
+            await evilTab.close();
+        }
     });
 
     test('a home page that redirects to its login host is filled there', async () => {
