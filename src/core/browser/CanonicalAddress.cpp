@@ -138,6 +138,7 @@ std::optional<std::string> CanonicalAddress(std::string_view address)
     std::string canonical = OriginText(*origin) + Decoded(ResolvedPath(rest.substr(0, question)), '?');
     if (question != std::string_view::npos) {
         canonical += '?';
+        // Nothing ends the query once the fragment is gone: every escape is decoded.
         canonical += Decoded(rest.substr(question + 1), '\0');
     }
     return canonical;
