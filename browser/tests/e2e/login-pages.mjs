@@ -65,7 +65,6 @@ export class LoginPages {
         await Promise.all(this.servers.map(server => new Promise(resolve => server.listen(0, '127.0.0.1', resolve))));
         [this.here, this.elsewhere] = this.servers.map(server => `http://127.0.0.1:${server.address().port}`);
         const byServer = [pages(this.elsewhere), pages(this.here)];
-        this.servedAs = new Map();
         this.servers.forEach((server, index) => server.on('request', (request, response) => {
             const path = new URL(request.url, 'http://x').pathname;
             const served = byServer[index][this.servedAs.get(path) ?? path];
@@ -80,6 +79,9 @@ export class LoginPages {
         }));
         return this;
     }
+
+    // Paths served with another path's page.
+    servedAs = new Map();
 
     // From now on the page of `path` is served at `at` too.
     serve(at, path) {
