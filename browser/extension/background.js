@@ -6,11 +6,13 @@
 import {listedAccount} from './account-entry.js';
 import {HostConnection} from './host-connection.js';
 import {describeAnswer, describeFailure, describeNoAccounts} from './host-state.js';
+import {NavigationStarts} from './navigation-start.js';
 import {Purpose, UserRequests} from './user-request.js';
 
 const api = globalThis.browser || globalThis.chrome;
 const host = new HostConnection(api.runtime);
 const userRequests = new UserRequests();
+const navigationStarts = new NavigationStarts();
 
 function isWebAddress(url) {
     return typeof url === 'string' && /^https?:\/\//i.test(url);
@@ -58,8 +60,12 @@ async function answerContentScript(message, sender) {
     const tabId = sender.tab.id;
     const key = typeof message.key === 'string' ? message.key : '';
     switch (message.kind) {
-    case 'launched':
-        return fillFrom(await host.request({type: 'launched', url}));
+    case 'launched': {
+        // The host fills only the tab that started at the address a Login
+        // opened: a tab whose start is not known is asked about without one.
+        const start = navigationStarts.startOf(tabId);
+        return fillFrom(await host.request(start ? {type: 'launched', url, start} : {type: 'launched', url}));
+    }
     case 'match':
         return userRequests.take(tabId, Purpose.list) ? listFor(url) : kNotAsked;
     case 'fill':
@@ -142,6 +148,19 @@ api.runtime.onMessage.addListener((message, sender, reply) => {
     work.then(reply, error => reply(failureReply(error)));
     return true;
 });
+
+// Top frames only: a frame's navigation is no page of the tab's.
+api.webNavigation.onBeforeNavigate.addListener(details => {
+    if (details.frameId === 0) {
+        navigationStarts.begin(details.tabId, details.url);
+    }
+});
+api.webNavigation.onCommitted.addListener(details => {
+    if (details.frameId === 0) {
+        navigationStarts.commit(details.tabId, details.url, details.transitionQualifiers || []);
+    }
+});
+api.tabs.onRemoved.addListener(tabId => navigationStarts.forget(tabId));
 
 api.commands.onCommand.addListener((command, tab) => {
     if (command === 'fill-best-match' && tab && tab.id !== undefined) {

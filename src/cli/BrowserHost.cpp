@@ -96,7 +96,9 @@ json AnswerThroughWindow(const json& request, const BrowserHostSettings& setting
         filled = window->Ask({{"type", "fill"}, {"url", *page}, {"key", stem}, {"launch", true}}, kWindowPatience);
         return filled && filled->contains("fill") && (*filled)["fill"].is_object();
     };
-    if (!launches || !launches->Take(settings.folders.data, LaunchRecords::Clock::now(), windowFills)) {
+    const std::optional<std::string> start = RequestedStart(request);
+    if (!launches || !start ||
+        !launches->Take(settings.folders.data, *start, LaunchRecords::Clock::now(), windowFills)) {
         return NotLaunched(request);
     }
     return WithId(*filled, request);
@@ -162,9 +164,11 @@ json AnswerFromStore(const json& request, const BrowserHostSettings& settings)
     if (!page) {
         return ErrorAnswer(request, "The request names no page address.");
     }
+    const std::optional<std::string> start = RequestedStart(request);
     const auto accountFits = [&](std::string_view stem) { return AccountOfStemAdmitsPage(accounts, stem, *page); };
     const std::optional<std::string> stem =
-        launches ? launches->Take(settings.folders.data, LaunchRecords::Clock::now(), accountFits) : std::nullopt;
+        launches && start ? launches->Take(settings.folders.data, *start, LaunchRecords::Clock::now(), accountFits)
+                          : std::nullopt;
     return stem ? FillAnswer(request, accounts, *stem) : NotLaunched(request);
 }
 

@@ -107,31 +107,49 @@ with tempfile.TemporaryDirectory() as temp:
     check("fill by key", answers[0]["fill"]["password"], "bank-pw")
     check("fill by key on another site", answers[1]["fill"], None)
 
-    # A Login authorizes one fill without a click, of its own site only.
-    status, answers, _ = host(env, [{"id": 10, "type": "launched", "url": "https://bank.example/"}])
+    # A Login authorizes one fill without a click, of its own site only, for
+    # the tab that started at the address it opened.
+    opened = "https://bank.example?LedgerAt=Bank"
+    # As Chromium and Firefox report the address Login opened.
+    start = "https://bank.example/?LedgerAt=Bank"
+
+    def launched(request_id, url, start=start):
+        return {"id": request_id, "type": "launched", "url": url, "start": start}
+
+    status, answers, _ = host(env, [launched(10, "https://bank.example/")])
     check("no launch before a Login", answers[0]["fill"], None)
     cli(env, "login", "Bank", "--no-open")
-    status, answers, _ = host(env, [{"id": 10, "type": "launched", "url": "https://bank.example/"}])
+    status, answers, _ = host(env, [launched(10, "https://bank.example/")])
     check("no launch from a Login that opened nothing", answers[0]["fill"], None)
     # A desktop whose opener fails opens nothing either; one that succeeds does.
     opener = os.path.join(temp, "opener")
+    handed = os.path.join(temp, "opened")
     os.makedirs(opener)
     with open(os.path.join(opener, "xdg-open"), "w") as script:
-        script.write("#!/bin/sh\nexit \"$OPENER_STATUS\"\n")
+        script.write(f"#!/bin/sh\nprintf '%s' \"$1\" > '{handed}'\nexit \"$OPENER_STATUS\"\n")
     os.chmod(os.path.join(opener, "xdg-open"), 0o755)
     opening = dict(env, PATH=opener + os.pathsep + env.get("PATH", ""))
     cli(dict(opening, OPENER_STATUS="1"), "login", "Bank")
-    status, answers, _ = host(env, [{"id": 10, "type": "launched", "url": "https://bank.example/"}])
+    status, answers, _ = host(env, [launched(10, "https://bank.example/")])
     check("no launch from a Login whose page did not open", answers[0]["fill"], None)
     cli(dict(opening, OPENER_STATUS="0"), "login", "Bank")
+    check("the address handed to the opener", open(handed).read(), opened)
     status, answers, _ = host(env, [
-        {"id": 11, "type": "launched", "url": "https://evil.example/?LedgerAt=Bank"},
-        {"id": 12, "type": "launched", "url": "https://bank.example/"},
-        {"id": 13, "type": "launched", "url": "https://bank.example/"},
+        launched(11, "https://evil.example/?LedgerAt=Bank", "https://evil.example/?LedgerAt=Bank"),
+        launched(12, "https://www.bank.example/", "https://www.bank.example/"),
+        launched(13, "https://bank.example/login", "https://bank.example/login"),
+        {"id": 14, "type": "launched", "url": "https://bank.example/"},
+        launched(15, "https://evil.example/", start),
+        launched(16, "https://login.bank.example/", start),
+        launched(17, "https://bank.example/", start),
     ])
     check("launch on another site", answers[0]["fill"], None)
-    check("launch on its site", (answers[1]["fill"] or {}).get("password"), "bank-pw")
-    check("a launch is used up", answers[2]["fill"], None)
+    check("launch in a tab of a subdomain", answers[1]["fill"], None)
+    check("launch in another tab of the site", answers[2]["fill"], None)
+    check("launch without a start", answers[3]["fill"], None)
+    check("launch that went on to another site", answers[4]["fill"], None)
+    check("launch redirected to the login host", (answers[5]["fill"] or {}).get("password"), "bank-pw")
+    check("a launch is used up", answers[6]["fill"], None)
 
     # One host serves the browser for as long as it keeps the connection: a
     # change to the store in the meantime shows in the next answer.
@@ -171,7 +189,7 @@ with tempfile.TemporaryDirectory() as temp:
     status, answers, _ = host(protected, [
         {"id": 1, "type": "status"},
         {"id": 2, "type": "best", "url": "https://bank.example/"},
-        {"id": 3, "type": "launched", "url": "https://bank.example/"},
+        {"id": 3, "type": "launched", "url": "https://bank.example/", "start": "https://bank.example/?LedgerAt=Bank"},
     ])
     check("protected store, no window: status", (answers[0]["state"], answers[0]["window"]), ("locked", "not-running"))
     check("protected store, no window: best", (answers[1]["state"], answers[1]["fill"]), ("locked", None))
@@ -234,9 +252,13 @@ with tempfile.TemporaryDirectory() as temp:
                           env=untouched, timeout=30)
     check("browser-setup opens no store", (done.returncode, os.path.exists(untouched["LEDGERKEEPER_HOME"])), (0, False))
 
-    # The launch records live outside the data folder, owner-only.
+    # The launch records and their key live outside the data folder, owner-only.
     launches = os.path.join(env["XDG_RUNTIME_DIR"], "ledgerkeeper", "launches")
     check("launch records' mode", oct(os.stat(launches).st_mode & 0o777), oct(0o600))
+    launch_key = os.path.join(env["XDG_RUNTIME_DIR"], "ledgerkeeper", "launch-key")
+    check("launch key's mode and size", (oct(os.stat(launch_key).st_mode & 0o777), os.path.getsize(launch_key)),
+          (oct(0o600), 32))
+    check("no address in the launch records", b"bank" in open(launches, "rb").read(), False)
     check("launch records' folder mode", oct(os.stat(os.path.dirname(launches)).st_mode & 0o777), oct(0o700))
 
 if failures:

@@ -17,8 +17,11 @@ export const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
 // Every wait is bounded: a test fails within its limits rather than hang.
 export const kWaitMs = 15000;
 
+// The test sites' names (bank.test and its subdomains) lead to the pages served
+// here on 127.0.0.1.
 const kFlags = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-                '--disable-component-update', '--disable-sync', '--disable-dev-shm-usage'];
+                '--disable-component-update', '--disable-sync', '--disable-dev-shm-usage',
+                '--host-resolver-rules=MAP bank.test 127.0.0.1, MAP *.bank.test 127.0.0.1'];
 
 export class Chromium {
     static async start(ledgerKeeper) {
@@ -84,6 +87,36 @@ export class Chromium {
                                     kind, url);
     }
 
+    // How many questions content scripts have asked so far, and whether one
+    // of them since then was this one.
+    async askCount() {
+        return this.worker.evaluate(() => globalThis.asked.length);
+    }
+
+    async askedSince(count, kind, url) {
+        return this.worker.evaluate((count, kind, url) => globalThis.asked.slice(count).some(
+            a => a.kind === kind && a.url === url), count, kind, url);
+    }
+
+    // Opens an address in a new tab, as the desktop's opener does with the
+    // address a Login hands it, and looks at that tab from then on; the tab
+    // looked at before is closed unless it is to be kept. Waits until the
+    // extension has asked whether a Login sent the user there.
+    async open(url, {expectAsk = true, keepPrevious = false} = {}) {
+        const count = await this.askCount();
+        const previous = this.page;
+        this.page = await this.browser.newPage();
+        await this.page.goto(url, {waitUntil: 'load', timeout: kWaitMs});
+        if (!keepPrevious) {
+            await previous.close();
+        }
+        if (expectAsk) {
+            await this.waitFor(() => this.askedSince(count, 'launched', this.page.url()),
+                               `the launch question for ${this.page.url()}`);
+        }
+        return this.page;
+    }
+
     // Loads a page, and waits until the extension has asked whether a Login
     // sent the user there (once per load).
     async load(url, {expectAsk = true} = {}) {
@@ -115,8 +148,16 @@ export class Chromium {
         }));
     }
 
+    // A page that is still on its way through redirects has no fields yet.
     async waitForFilled(frameSelector = null) {
-        await this.waitFor(async () => Boolean((await this.fields(frameSelector)).password), 'the form to be filled');
+        const filled = async () => {
+            try {
+                return Boolean((await this.fields(frameSelector)).password);
+            } catch (navigating) {
+                return false;
+            }
+        };
+        await this.waitFor(filled, 'the form to be filled');
         return this.fields(frameSelector);
     }
 

@@ -24,9 +24,9 @@ describe('Firefox', {timeout: 120000}, () => {
     after(() => scene?.stop());
 
     test('Login, then its page loads: filled; another origin with "?LedgerAt=" loaded first: nothing', async () => {
-        keeper.login('Bank');
+        const opened = keeper.login('Bank');
         const elsewhere = await firefox.open(`${pages.elsewhere}/login?LedgerAt=Bank`);
-        const here = await firefox.open(`${pages.here}/login`);
+        const here = await firefox.open(opened);
         const fields = await firefox.waitForFilled(here);
         assert.deepEqual(fields, {user: 'alice', password: 'bank-Pa55-word'});
         // One Login makes one fill: once the site's own page has it, the

@@ -37,16 +37,26 @@ export class LedgerKeeper {
 
     // A protected store's Login asks for the master password first. Only a
     // Login whose page the desktop opened lets the page be filled without a
-    // click: the opener here takes the address and the test loads the page.
+    // click, and only in the tab that starts at the address it opened: the
+    // opener here writes down the address it was handed, which Login returns
+    // for the test to open as a desktop's opener would.
     login(name, master = null) {
         const opener = path.join(this.root, 'opener');
+        const opened = path.join(this.root, 'opened');
         if (!fs.existsSync(opener)) {
             fs.mkdirSync(opener);
-            fs.writeFileSync(path.join(opener, 'xdg-open'), '#!/bin/sh\nexit 0\n', {mode: 0o755});
+            fs.writeFileSync(path.join(opener, 'xdg-open'), '#!/bin/sh\nprintf \'%s\' "$1" > "$LK_TEST_OPENED"\n',
+                             {mode: 0o755});
         }
-        const env = {...this.env, PATH: `${opener}${path.delimiter}${this.env.PATH ?? ''}`};
+        fs.rmSync(opened, {force: true});
+        const env = {...this.env, PATH: `${opener}${path.delimiter}${this.env.PATH ?? ''}`, LK_TEST_OPENED: opened};
         const args = master === null ? ['login', name] : ['--master-stdin', 'login', name];
         execFileSync(cliPath, args, {env, input: master === null ? '' : `${master}\n`, encoding: 'utf8', timeout: 30000});
+        return fs.readFileSync(opened, 'utf8');
+    }
+
+    setUrl(name, url) {
+        this.cli(['edit', name, '--url', url, '--yes']);
     }
 
     protect(master) {

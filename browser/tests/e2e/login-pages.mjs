@@ -27,6 +27,7 @@ export function page(title, body) {
 }
 
 // Pages by path; `other` is the address of the second server, of another origin.
+// A page given as a function is made for the host the browser asked for.
 function pages(other) {
     return {
         '/login': page('Sign in', kForm),
@@ -48,6 +49,13 @@ setTimeout(() => document.getElementById('box').classList.add('shown'), 100);
 <button>Go</button></form>`),
         '/step-two': page('Two-step', `<form><input id="search" type="search"></form>
 <form><label>Code <input id="code" inputmode="numeric" maxlength="6"></label><button>Go</button></form>`),
+        // A page that reloads itself every 300 ms, as a page of a subdomain may.
+        '/reloading': page('Sign in, again and again', `${kForm}<script>setTimeout(() => location.reload(), 300);</script>`),
+        // A home page whose server sends the browser on, to a page that sends
+        // it on to the login host.
+        '/home': {redirect: '/welcome'},
+        '/welcome': host => page('Welcome', '').replace(
+            '<head>', `<head><meta http-equiv="refresh" content="0; url=http://login.${host}/login">`),
     };
 }
 
@@ -63,11 +71,26 @@ export class LoginPages {
         [this.here, this.elsewhere] = this.servers.map(server => `http://127.0.0.1:${server.address().port}`);
         const byServer = [this.elsewhere, this.here].map(other => ({...pages(other), ...this.morePages(other)}));
         this.servers.forEach((server, index) => server.on('request', (request, response) => {
-            const body = byServer[index][new URL(request.url, 'http://x').pathname];
+            const path = new URL(request.url, 'http://x').pathname;
+            const served = byServer[index][this.servedAs.get(path) ?? path];
+            if (served?.redirect) {
+                response.writeHead(302, {location: served.redirect, 'cache-control': 'no-store'});
+                response.end();
+                return;
+            }
+            const body = typeof served === 'function' ? served(request.headers.host) : served;
             response.writeHead(body ? 200 : 404, {'content-type': 'text/html; charset=utf-8', 'cache-control': 'no-store'});
             response.end(body || 'not here');
         }));
         return this;
+    }
+
+    // Paths served with another path's page.
+    servedAs = new Map();
+
+    // From now on the page of `path` is served at `at` too.
+    serve(at, path) {
+        this.servedAs.set(at, path);
     }
 
     async stop() {

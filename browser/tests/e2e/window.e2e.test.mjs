@@ -11,7 +11,6 @@ const kMaster = 'master of the window test';
 
 describe('a protected store with its window unlocked', {timeout: 120000}, () => {
     let scene;
-    let pages;
     let keeper;
     let chromium;
 
@@ -22,14 +21,13 @@ describe('a protected store with its window unlocked', {timeout: 120000}, () => 
             master: kMaster,
             unlockedWindow: true,
         });
-        ({pages, keeper, browser: chromium} = scene);
+        ({keeper, browser: chromium} = scene);
     });
 
     after(() => scene?.stop());
 
     test('Login, then the page loads: filled from the window', async () => {
-        keeper.login('Bank', kMaster);
-        await chromium.load(`${pages.here}/login`);
+        await chromium.open(keeper.login('Bank', kMaster));
         const fields = await chromium.waitForFilled();
         assert.equal(fields.user, 'alice');
         assert.equal(fields.password, 'bank-Pa55-word');

@@ -32,7 +32,7 @@ test('manifest: one source for Chromium and Firefox', () => {
 });
 
 test('manifest: asks for no more than it uses', () => {
-    assert.deepEqual([...manifest.permissions].sort(), ['activeTab', 'nativeMessaging']);
+    assert.deepEqual([...manifest.permissions].sort(), ['activeTab', 'nativeMessaging', 'webNavigation']);
     assert.equal(manifest.host_permissions, undefined);
     assert.equal(manifest.externally_connectable, undefined);
     assert.equal(manifest.web_accessible_resources, undefined);

@@ -162,17 +162,31 @@ std::string RequestType(const nlohmann::json& request)
     return (type != request.end() && type->is_string()) ? type->get<std::string>() : std::string();
 }
 
-std::optional<std::string> RequestedPage(const nlohmann::json& request)
+namespace {
+
+std::optional<std::string> RequestedAddress(const nlohmann::json& request, const char* field)
 {
     if (!request.is_object()) {
         return std::nullopt;
     }
-    const auto url = request.find("url");
-    if (url == request.end() || !url->is_string()) {
+    const auto address = request.find(field);
+    if (address == request.end() || !address->is_string()) {
         return std::nullopt;
     }
-    const auto& text = url->get_ref<const std::string&>();
+    const auto& text = address->get_ref<const std::string&>();
     return text.size() <= kMaxPageAddressBytes ? std::optional<std::string>(text) : std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> RequestedPage(const nlohmann::json& request)
+{
+    return RequestedAddress(request, "url");
+}
+
+std::optional<std::string> RequestedStart(const nlohmann::json& request)
+{
+    return RequestedAddress(request, "start");
 }
 
 nlohmann::json StateAnswer(const nlohmann::json& request, std::string_view state)

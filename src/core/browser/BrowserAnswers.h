@@ -22,6 +22,10 @@ std::string RequestType(const nlohmann::json& request);
 // The page address of a request, when it has one of a sane length.
 std::optional<std::string> RequestedPage(const nlohmann::json& request);
 
+// Where the tab of a "launched" request's page started the navigation that
+// led to it, when the request says so at a sane length.
+std::optional<std::string> RequestedStart(const nlohmann::json& request);
+
 // The answer to one request, given the store's accounts. A type this does not
 // answer gets an "error".
 nlohmann::json AnswerFromAccounts(const nlohmann::json& request, const AccountList& accounts);

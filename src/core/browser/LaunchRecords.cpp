@@ -1,5 +1,6 @@
 #include "core/browser/LaunchRecords.h"
 
+#include "core/browser/LaunchAddressKey.h"
 #include "core/browser/OriginRule.h"
 #include "core/platform/FileDescriptor.h"
 #include "core/platform/RuntimeFolder.h"
@@ -89,12 +90,12 @@ public:
         std::istringstream lines(text);
         for (std::string line; std::getline(lines, line) && records.size() < kMaxRecords;) {
             const nlohmann::json item = nlohmann::json::parse(line, nullptr, false);
-            if (!item.is_object() || !item.contains("folder") || !item["folder"].is_string() ||
-                !item.contains("stem") || !item["stem"].is_string() || !item.contains("time") ||
-                !item["time"].is_number_integer()) {
+            const auto isText = [&item](const char* name) { return item.contains(name) && item[name].is_string(); };
+            if (!item.is_object() || !isText("folder") || !isText("stem") || !isText("address") ||
+                !item.contains("time") || !item["time"].is_number_integer()) {
                 continue; // a line cut short by a crash, or not ours
             }
-            records.push_back({item["folder"], item["stem"], item["time"].get<std::int64_t>()});
+            records.push_back({item["folder"], item["stem"], item["address"], item["time"].get<std::int64_t>()});
         }
         return records;
     }
@@ -103,7 +104,10 @@ public:
     {
         std::string text;
         for (const LaunchRecord& record : records) {
-            const nlohmann::json item = {{"folder", record.dataFolder}, {"stem", record.stem}, {"time", record.timeMs}};
+            const nlohmann::json item = {{"folder", record.dataFolder},
+                                         {"stem", record.stem},
+                                         {"address", record.address},
+                                         {"time", record.timeMs}};
             text += item.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
             text += '\n';
         }
@@ -126,10 +130,15 @@ std::optional<LaunchRecords> LaunchRecords::ForThisUser()
 }
 
 bool LaunchRecords::Record(const std::filesystem::path& dataFolder, const AccountRecord& account,
-                           Clock::time_point now) const
+                           std::string_view opened, Clock::time_point now) const
 {
     // Only an account that some page may be given is worth a record.
     if (!OriginOfAccountUrl(account.Url.view()) || account.FileStem.view().empty()) {
+        return false;
+    }
+    const std::optional<LaunchAddressKey> key = LaunchAddressKey::InFile(KeyFile());
+    const std::optional<std::string> address = key ? key->DigestOf(opened) : std::nullopt;
+    if (!address) {
         return false;
     }
     const LockedRecordFile file(file_);
@@ -142,15 +151,24 @@ bool LaunchRecords::Record(const std::filesystem::path& dataFolder, const Accoun
     if (records.size() >= kMaxRecords) {
         records.erase(records.begin());
     }
-    records.push_back({FolderKey(dataFolder), std::string(account.FileStem.view()), nowMs});
+    records.push_back({FolderKey(dataFolder), std::string(account.FileStem.view()), *address, nowMs});
     return file.Write(records);
 }
 
-std::optional<std::string> LaunchRecords::Take(const std::filesystem::path& dataFolder, Clock::time_point now,
-                                               const AccountAdmitsPage& admits) const
+std::optional<std::string> LaunchRecords::Take(const std::filesystem::path& dataFolder, std::string_view start,
+                                               Clock::time_point now, const AccountAdmitsPage& admits) const
 {
     std::error_code error;
     if (!std::filesystem::exists(file_, error)) {
+        return std::nullopt;
+    }
+    // Without the key no record can be matched; none is made here for want of one.
+    if (!std::filesystem::exists(KeyFile(), error)) {
+        return std::nullopt;
+    }
+    const std::optional<LaunchAddressKey> key = LaunchAddressKey::InFile(KeyFile());
+    const std::optional<std::string> address = key ? key->DigestOf(start) : std::nullopt;
+    if (!address) {
         return std::nullopt;
     }
     const LockedRecordFile file(file_);
@@ -161,7 +179,8 @@ std::optional<std::string> LaunchRecords::Take(const std::filesystem::path& data
     std::vector<LaunchRecord> records = file.Read();
     const std::string folder = FolderKey(dataFolder);
     const auto usable = [&](const LaunchRecord& record) {
-        return record.dataFolder == folder && IsFresh(record, nowMs) && admits(record.stem);
+        return record.dataFolder == folder && record.address == *address && IsFresh(record, nowMs) &&
+               admits(record.stem);
     };
     const auto newest = std::find_if(records.rbegin(), records.rend(), usable);
     if (newest == records.rend()) {

@@ -14,13 +14,15 @@ namespace lk {
 class AccountRecord;
 
 // A Login's permission for one fill without a click: which store and account,
-// and when. The account's site is not written down: in a protected store it is
-// a secret like the rest of the account, so whoever takes a launch asks the
-// account itself whether the page is of its site.
+// the page it opened, and when. The account's site is not written down: in a
+// protected store it is a secret like the rest of the account, so the page is
+// kept as a keyed digest of its address, and whoever takes a launch asks the
+// account itself whether the page at hand is of its site.
 struct LaunchRecord
 {
     std::string dataFolder;
     std::string stem;
+    std::string address;     // LaunchAddressKey's digest of the address opened
     std::int64_t timeMs = 0; // milliseconds since 1970 UTC
 };
 
@@ -30,8 +32,9 @@ struct LaunchRecord
 inline constexpr std::chrono::milliseconds kLaunchLifetime{30'000};
 
 // The launch records of this user, in one owner-only file outside the data
-// folder. Every change happens under a lock on the file, so two browser hosts
-// asking at once cannot both take one launch.
+// folder, beside the key of their address digests ("launch-key"). Every change
+// happens under a lock on the file, so two browser hosts asking at once cannot
+// both take one launch.
 class LaunchRecords
 {
 public:
@@ -42,24 +45,32 @@ public:
     // cannot be had.
     static std::optional<LaunchRecords> ForThisUser();
 
-    // Records a launch of `account` of the store in `dataFolder`. False, with
-    // nothing recorded, when the account's URL is not a web address or the file
-    // cannot be written. Records past their lifetime are dropped meanwhile.
-    bool Record(const std::filesystem::path& dataFolder, const AccountRecord& account, Clock::time_point now) const;
+    // Records a launch of `account` of the store in `dataFolder` that opens
+    // `opened`, the address exactly as it is handed to the browser. False, with
+    // nothing recorded, when the account's URL or `opened` is not a web
+    // address, or the file or its key cannot be written. Records past their
+    // lifetime are dropped meanwhile.
+    bool Record(const std::filesystem::path& dataFolder, const AccountRecord& account, std::string_view opened,
+                Clock::time_point now) const;
 
     // Whether the account of a stem may be filled into the page at hand: its
     // URL admits the page by the origin rule.
     using AccountAdmitsPage = std::function<bool(std::string_view stem)>;
 
     // Takes the newest launch of the store in `dataFolder`, younger than its
-    // lifetime, whose account admits the page, and removes it: it is used up.
-    // The stem of the launched account, or nothing. A launch dated after `now`
-    // (a clock set back) is no permission. The file stays locked while
-    // `admits` is asked, so two hosts cannot both take one launch.
-    std::optional<std::string> Take(const std::filesystem::path& dataFolder, Clock::time_point now,
-                                    const AccountAdmitsPage& admits) const;
+    // lifetime, that opened `start` and whose account admits the page, and
+    // removes it: it is used up. `start` is where the page's tab began the
+    // navigation that led to the page (through the site's redirects): a tab
+    // that went elsewhere first, or another tab of the site, is not the one
+    // Login opened. The stem of the launched account, or nothing. A launch
+    // dated after `now` (a clock set back) is no permission. The file stays
+    // locked while `admits` is asked, so two hosts cannot both take one launch.
+    std::optional<std::string> Take(const std::filesystem::path& dataFolder, std::string_view start,
+                                    Clock::time_point now, const AccountAdmitsPage& admits) const;
 
     const std::filesystem::path& File() const { return file_; }
+    // The key of the address digests, beside the records' file.
+    std::filesystem::path KeyFile() const { return file_.parent_path() / "launch-key"; }
 
 private:
     std::filesystem::path file_;

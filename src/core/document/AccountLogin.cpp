@@ -76,11 +76,12 @@ bool MayLogIn(CReaderDoc& document, const AccountRecord& record)
 namespace {
 
 // The browser extension fills a page without a click only for a Login that
-// opened it: this account, on a page of its site, within half a minute. The
-// launch is recorded before the address is handed on, so that the page cannot
-// load first, and taken back when the desktop did not open it: a page of the
-// site that the user opens by other means is no Login's. A launch that cannot
-// be recorded costs the user a click in the browser, nothing more.
+// opened it: this account, in the tab that started at this very address, on a
+// page of its site, within half a minute. The launch is recorded before the
+// address is handed on, so that the page cannot load first, and taken back
+// when the desktop did not open it: a page of the site that the user opens by
+// other means is no Login's. A launch that cannot be recorded costs the user a
+// click in the browser, nothing more.
 void OpenLoginAddress(CReaderDoc& document, const AccountRecord& record, std::string_view address)
 {
     DesktopPort& desktop = document.Desktop();
@@ -89,9 +90,9 @@ void OpenLoginAddress(CReaderDoc& document, const AccountRecord& record, std::st
     }
     const std::filesystem::path& folder = document.GetFolders().data;
     const std::optional<LaunchRecords> launches = LaunchRecords::ForThisUser();
-    const bool recorded = launches && launches->Record(folder, record, LaunchRecords::Clock::now());
+    const bool recorded = launches && launches->Record(folder, record, address, LaunchRecords::Clock::now());
     if (!desktop.OpenWebAddress(address) && recorded) {
-        static_cast<void>(launches->Take(folder, LaunchRecords::Clock::now(),
+        static_cast<void>(launches->Take(folder, address, LaunchRecords::Clock::now(),
                                          [&record](std::string_view stem) { return stem == record.FileStem.view(); }));
     }
 }

@@ -17,12 +17,18 @@ using Clock = LaunchRecords::Clock;
 
 const Clock::time_point kLaunchTime = Clock::time_point(1'700'000'000'000ms);
 
-// Takes a launch for `page` as the browser's host does, asking the accounts of
-// the store whether the page is of their site.
+// What Login opens for the accounts here, whatever their URL: the records do
+// not care.
+constexpr const char* kOpened = "https://bank.example/login?LedgerAt=Bank";
+
+// Takes a launch for `page`, in a tab whose navigation started at `start`, as
+// the browser's host does, asking the accounts of the store whether the page
+// is of their site.
 std::optional<std::string> TakeFor(const LaunchRecords& launches, const AccountList& accounts,
-                                   const std::filesystem::path& folder, std::string_view page, Clock::time_point when)
+                                   const std::filesystem::path& folder, std::string_view page, Clock::time_point when,
+                                   std::string_view start = kOpened)
 {
-    return launches.Take(folder, when,
+    return launches.Take(folder, start, when,
                          [&](std::string_view stem) { return AccountOfStemAdmitsPage(accounts, stem, page); });
 }
 
@@ -34,6 +40,7 @@ struct TakeCase
     std::chrono::milliseconds after;
     bool otherStore;
     bool taken;
+    const char* start = kOpened; // where the page's tab started
 };
 
 class LaunchRecordsTakeTest : public ::testing::TestWithParam<TakeCase>
@@ -46,10 +53,11 @@ TEST_P(LaunchRecordsTakeTest, GivesTheLaunchOnlyToItsSiteWithinItsLifetime)
     const LaunchRecords launches(temp.path() / "launches");
     AccountList accounts;
     test::AddAccounts(accounts, {{u"Bank", c.accountUrl, 1, "bank"}});
-    ASSERT_TRUE(launches.Record(temp.path() / "data", *accounts.GetAt(0), kLaunchTime));
+    ASSERT_TRUE(launches.Record(temp.path() / "data", *accounts.GetAt(0), kOpened, kLaunchTime));
 
     const std::filesystem::path folder = temp.path() / (c.otherStore ? "other" : "data");
-    const std::optional<std::string> taken = TakeFor(launches, accounts, folder, c.page, kLaunchTime + c.after);
+    const std::optional<std::string> taken =
+        TakeFor(launches, accounts, folder, c.page, kLaunchTime + c.after, c.start);
 
     EXPECT_EQ(taken, c.taken ? std::optional<std::string>("bank") : std::nullopt);
 }
@@ -64,7 +72,17 @@ INSTANTIATE_TEST_SUITE_P(
         TakeCase{"Subdomain", "https://bank.example", "https://www.bank.example/", 1s, false, true},
         TakeCase{"OtherSiteWithQuery", "https://bank.example", "https://evil.test/?LedgerAt=Bank", 1s, false, false},
         TakeCase{"HttpPageOfHttpsAccount", "https://bank.example", "http://bank.example/", 1s, false, false},
-        TakeCase{"OtherStore", "https://bank.example", "https://bank.example/", 1s, true, false}),
+        TakeCase{"OtherStore", "https://bank.example", "https://bank.example/", 1s, true, false},
+        TakeCase{"StartedAsTheBrowserSpellsIt", "https://bank.example", "https://bank.example/login", 1s, false, true,
+                 "https://BANK.example:443/login?LedgerAt=Bank#top"},
+        TakeCase{"RedirectedToTheLoginHost", "https://bank.example", "https://login.bank.example/", 1s, false, true},
+        TakeCase{"AnotherTabOfTheSite", "https://bank.example", "https://bank.example/login", 1s, false, false,
+                 "https://bank.example/login"},
+        TakeCase{"ASubdomainsTab", "https://bank.example", "https://evil.bank.example/login", 1s, false, false,
+                 "https://evil.bank.example/login"},
+        TakeCase{"StartedOnASubdomainThenSentToTheSite", "https://bank.example", "https://bank.example/login", 1s,
+                 false, false, "https://evil.bank.example/login?LedgerAt=Bank"},
+        TakeCase{"NoStart", "https://bank.example", "https://bank.example/login", 1s, false, false, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LaunchRecordsTest, ALaunchIsUsedUpByItsFirstPage)
@@ -73,10 +91,16 @@ TEST(LaunchRecordsTest, ALaunchIsUsedUpByItsFirstPage)
     const LaunchRecords launches(temp.path() / "launches");
     AccountList accounts;
     test::AddAccounts(accounts, {{u"Bank", "https://bank.example", 1, "bank"}});
-    ASSERT_TRUE(launches.Record(temp.path(), *accounts.GetAt(0), kLaunchTime));
+    ASSERT_TRUE(launches.Record(temp.path(), *accounts.GetAt(0), kOpened, kLaunchTime));
 
     EXPECT_EQ(TakeFor(launches, accounts, temp.path(), "https://evil.test/?LedgerAt=Bank", kLaunchTime + 1s),
               std::nullopt);
+    // A page of the site that reloads itself, in a tab of its own, again and again.
+    for (int reload = 0; reload < 3; ++reload) {
+        EXPECT_EQ(TakeFor(launches, accounts, temp.path(), "https://evil.bank.example/", kLaunchTime + 1s,
+                          "https://evil.bank.example/"),
+                  std::nullopt);
+    }
     EXPECT_EQ(TakeFor(launches, accounts, temp.path(), "https://bank.example/", kLaunchTime + 1s), "bank");
     EXPECT_EQ(TakeFor(launches, accounts, temp.path(), "https://bank.example/", kLaunchTime + 2s), std::nullopt);
 }
@@ -90,7 +114,7 @@ TEST(LaunchRecordsTest, TheNewestLaunchOfTheSiteGoesFirst)
                                  {u"Mail", "https://mail.example", 1, "mail"},
                                  {u"New", "https://bank.example", 1, "new"}});
     for (std::ptrdiff_t i = 0; i < accounts.GetCount(); ++i) {
-        ASSERT_TRUE(launches.Record(temp.path(), *accounts.GetAt(i), kLaunchTime + std::chrono::seconds(i)));
+        ASSERT_TRUE(launches.Record(temp.path(), *accounts.GetAt(i), kOpened, kLaunchTime + std::chrono::seconds(i)));
     }
 
     EXPECT_EQ(TakeFor(launches, accounts, temp.path(), "https://bank.example/", kLaunchTime + 3s), "new");
@@ -103,9 +127,12 @@ TEST(LaunchRecordsTest, NothingIsRecordedForAnAccountWithoutAWebAddressOrStem)
     test::TempFolder temp;
     const LaunchRecords launches(temp.path() / "launches");
 
-    EXPECT_FALSE(launches.Record(temp.path(), *test::MakeAccount({u"Notes", "file:///notes", 1, "n"}), kLaunchTime));
     EXPECT_FALSE(
-        launches.Record(temp.path(), *test::MakeAccount({u"New", "https://bank.example", 1, ""}), kLaunchTime));
+        launches.Record(temp.path(), *test::MakeAccount({u"Notes", "file:///notes", 1, "n"}), kOpened, kLaunchTime));
+    EXPECT_FALSE(launches.Record(temp.path(), *test::MakeAccount({u"New", "https://bank.example", 1, ""}), kOpened,
+                                 kLaunchTime));
+    EXPECT_FALSE(launches.Record(temp.path(), *test::MakeAccount({u"Bank", "https://bank.example", 1, "b"}),
+                                 "mailto:me@bank.example", kLaunchTime));
 }
 
 TEST(LaunchRecordsTest, TheFileIsTheOwnersOnlyAndADamagedLineIsSkipped)
@@ -118,12 +145,14 @@ TEST(LaunchRecordsTest, TheFileIsTheOwnersOnlyAndADamagedLineIsSkipped)
     AccountList accounts;
     test::AddAccounts(accounts, {{u"Bank", "https://bank.example", 1, "b"}});
 
-    ASSERT_TRUE(launches.Record(temp.path(), *accounts.GetAt(0), kLaunchTime));
+    ASSERT_TRUE(launches.Record(temp.path(), *accounts.GetAt(0), kOpened, kLaunchTime));
 
-    struct stat info
-    {};
-    ASSERT_EQ(::stat(file.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    for (const std::filesystem::path& owned : {file, launches.KeyFile()}) {
+        struct stat info
+        {};
+        ASSERT_EQ(::stat(owned.c_str(), &info), 0) << owned;
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << owned;
+    }
     EXPECT_EQ(TakeFor(launches, accounts, temp.path(), "https://bank.example/", kLaunchTime), "b");
 }
 
@@ -131,11 +160,46 @@ TEST(LaunchRecordsTest, TheAccountsSiteIsNotWrittenDown)
 {
     test::TempFolder temp;
     const LaunchRecords launches(temp.path() / "launches");
-    ASSERT_TRUE(
-        launches.Record(temp.path(), *test::MakeAccount({u"Bank", "https://bank.example", 1, "b"}), kLaunchTime));
+    ASSERT_TRUE(launches.Record(temp.path(), *test::MakeAccount({u"Bank", "https://bank.example", 1, "b"}), kOpened,
+                                kLaunchTime));
 
     const std::vector<std::uint8_t> bytes = test::ReadBytes(launches.File());
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()).find("bank"), std::string::npos);
+}
+
+// The opened address is kept as a digest keyed with this user's own random
+// key: the same address has another digest under another user's key, so a
+// record tells nothing to whoever guesses sites without the key.
+TEST(LaunchRecordsTest, TheOpenedAddressIsADigestUnderTheUsersOwnKey)
+{
+    test::TempFolder temp;
+    std::vector<std::string> written;
+    for (const char* user : {"one", "two"}) {
+        std::filesystem::create_directory(temp.path() / user);
+        const LaunchRecords launches(temp.path() / user / "launches");
+        ASSERT_TRUE(launches.Record(temp.path(), *test::MakeAccount({u"Bank", "https://bank.example", 1, "b"}), kOpened,
+                                    kLaunchTime));
+        const std::vector<std::uint8_t> bytes = test::ReadBytes(launches.File());
+        written.emplace_back(bytes.begin(), bytes.end());
+        EXPECT_EQ(test::ReadBytes(launches.KeyFile()).size(), 32u);
+    }
+    EXPECT_NE(written[0], written[1]);
+}
+
+// A key file that holds no key (cut short, or planted) is replaced: the
+// launches made under it are lost, the next ones work.
+TEST(LaunchRecordsTest, ADamagedKeyIsReplaced)
+{
+    test::TempFolder temp;
+    const LaunchRecords launches(temp.path() / "launches");
+    std::ofstream(launches.KeyFile()) << "short";
+    AccountList accounts;
+    test::AddAccounts(accounts, {{u"Bank", "https://bank.example", 1, "b"}});
+
+    ASSERT_TRUE(launches.Record(temp.path(), *accounts.GetAt(0), kOpened, kLaunchTime));
+
+    EXPECT_EQ(test::ReadBytes(launches.KeyFile()).size(), 32u);
+    EXPECT_EQ(TakeFor(launches, accounts, temp.path(), "https://bank.example/", kLaunchTime), "b");
 }
 
 TEST(LaunchRecordsTest, ALinkInPlaceOfTheFileIsNotFollowed)
@@ -146,8 +210,8 @@ TEST(LaunchRecordsTest, ALinkInPlaceOfTheFileIsNotFollowed)
     std::filesystem::create_symlink(target, temp.path() / "launches");
     const LaunchRecords launches(temp.path() / "launches");
 
-    EXPECT_FALSE(
-        launches.Record(temp.path(), *test::MakeAccount({u"Bank", "https://bank.example", 1, "b"}), kLaunchTime));
+    EXPECT_FALSE(launches.Record(temp.path(), *test::MakeAccount({u"Bank", "https://bank.example", 1, "b"}), kOpened,
+                                 kLaunchTime));
     EXPECT_EQ(std::filesystem::file_size(target), 0u);
 }
 
@@ -160,14 +224,18 @@ TEST(LaunchRecordsTest, ATimeAtEitherEndOfTheRangeIsNoLaunch)
     const LaunchRecords launches(temp.path() / "launches");
     AccountList accounts;
     test::AddAccounts(accounts, {{u"Bank", "https://bank.example", 1, "b"}, {u"Shop", "https://shop.example", 1, "s"}});
-    ASSERT_TRUE(launches.Record(temp.path(), *accounts.GetAt(1), kLaunchTime));
+    ASSERT_TRUE(launches.Record(temp.path(), *accounts.GetAt(1), kOpened, kLaunchTime));
+    const std::vector<std::uint8_t> recorded = test::ReadBytes(launches.File());
+    const std::string line(recorded.begin(), recorded.end());
+    const std::size_t digestAt = line.find(R"("address":")") + 11;
+    const std::string digest = line.substr(digestAt, line.find('"', digestAt) - digestAt);
     {
         std::ofstream file(launches.File(), std::ios::app);
         for (const std::int64_t time :
              {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::min() + 1, std::int64_t{-1},
               std::numeric_limits<std::int64_t>::max()}) {
             file << R"({"folder":")" << std::filesystem::weakly_canonical(temp.path()).lexically_normal().string()
-                 << R"(","stem":"b","time":)" << time << "}\n";
+                 << R"(","stem":"b","address":")" << digest << R"(","time":)" << time << "}\n";
         }
     }
 

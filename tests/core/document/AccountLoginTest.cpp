@@ -181,12 +181,16 @@ protected:
         }
     }
 
-    // The launch a page of the account's site would be given now, used up.
+    // The launch a page of the account's site would be given now, in a tab
+    // that started at the address Login opened (or at the one it would have
+    // opened), used up.
     std::optional<std::string> TakenLaunch() const
     {
         const std::optional<LaunchRecords> launches = LaunchRecords::ForThisUser();
         EXPECT_TRUE(launches.has_value());
-        return launches->Take(DataFolder(), LaunchRecords::Clock::now(), [](std::string_view) { return true; });
+        const std::string start = desktop.openedAddresses.empty() ? std::string(shown.Url.view()) + "?LedgerAt=Mail"
+                                                                  : desktop.openedAddresses.back();
+        return launches->Take(DataFolder(), start, LaunchRecords::Clock::now(), [](std::string_view) { return true; });
     }
 
     std::optional<std::string> savedRuntime;
