@@ -154,11 +154,10 @@ describe('only what a person sees is filled', {timeout: 120000}, () => {
         return said;
     }
 
-    // What Login does: the desktop opens the account's page, then the browser
-    // loads it. One place, for when a Login's fill is bound to its page.
+    // What Login does: the desktop opens the account's page in a new tab, the
+    // only tab a Login's fill may go to.
     async function loginAndLoad(row) {
-        keeper.login(loginName(row));
-        await chromium.load(`${pages.here}${pathOf(row)}`, {expectAsk: false});
+        await chromium.open(keeper.login(loginName(row)), {expectAsk: false});
     }
 
     for (const row of kRows) {
