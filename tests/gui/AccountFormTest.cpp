@@ -235,14 +235,16 @@ TEST_F(AccountFormTest, TheCommentsLineBreaksReadAsTheyWereStored)
     EXPECT_EQ(Form().ReadBoxes().comment, u"first\r\nsecond");
 }
 
-TEST_F(AccountFormTest, ClosingTheWindowWithTypedTextAsksNothingAndLeavesTheStore)
+TEST_F(AccountFormTest, ClosingTheWindowWithTypedTextAsksAndNoLeavesTheStore)
 {
     StartApp();
     AccountFixture account = Named(u"Mail");
     Show(account);
     Box(ctl::kUrlBox)->setText("https://changed.example");
+    desktop.choices = {DesktopPort::Choice::No};
     CloseAllAccountWindows();
-    EXPECT_TRUE(desktop.questions.empty());
+    ASSERT_EQ(desktop.questions.size(), 1u);
+    EXPECT_EQ(desktop.questions[0].text, u"Do you want to save updated account information?");
     EXPECT_EQ(ActiveChild(), nullptr);
 
     ASSERT_TRUE(Command(cmd::kFileNew));

@@ -346,6 +346,21 @@ TEST_F(LockTest, TheTreesContextMenuLocks)
     ExpectUnlockedAgain();
 }
 
+TEST_F(LockTest, TypedTextIsAskedAboutFirstAndCancelLeavesTheWindowUnlocked)
+{
+    StartShowingMail();
+    const int unlocksAsked = asked;
+    Box(ctl::kUrlBox)->setText("https://typed.example");
+    desktop.choices = {DesktopPort::Choice::Cancel};
+    ASSERT_TRUE(Command(cmd::kLock));
+    Settle();
+    ASSERT_EQ(desktop.questions.size(), 1u);
+    EXPECT_EQ(desktop.questions[0].text, u"Do you want to save updated account information?");
+    EXPECT_EQ(asked, unlocksAsked);
+    EXPECT_FALSE(app->Lock()->IsLocked());
+    EXPECT_EQ(Box(ctl::kUrlBox)->text(), "https://typed.example");
+}
+
 TEST_F(LockTest, EveryAccountWindowIsEmptiedAndFilledAgain)
 {
     StartShowingMail();

@@ -16,6 +16,17 @@ bool ScriptedDesktop::AskYesNo(std::u16string_view text, std::u16string_view cap
     return answer;
 }
 
+DesktopPort::Choice ScriptedDesktop::AskYesNoCancel(std::u16string_view text, std::u16string_view caption, Owner owner)
+{
+    questions.push_back({std::u16string(text), std::u16string(caption), owner});
+    if (choices.empty()) {
+        return Choice::No;
+    }
+    const Choice choice = choices.front();
+    choices.pop_front();
+    return choice;
+}
+
 void ScriptedDesktop::ShowMessage(std::u16string_view text, std::u16string_view caption, Owner owner)
 {
     messages.push_back({std::u16string(text), std::u16string(caption), owner});

@@ -22,6 +22,9 @@ public:
 
     // Answers for the questions, in order; an unscripted question is answered No.
     std::deque<bool> answers;
+    // Answers for the questions that may be called off, in order; an unscripted
+    // one is answered No. They are recorded in `questions` with the others.
+    std::deque<Choice> choices;
     // Files that the choosers return, in order; an unscripted chooser is cancelled.
     std::deque<std::filesystem::path> chosenFiles;
     bool listingShown = true;
@@ -39,6 +42,7 @@ public:
     std::vector<std::u16string> statuses;
 
     bool AskYesNo(std::u16string_view text, std::u16string_view caption, Owner owner) override;
+    Choice AskYesNoCancel(std::u16string_view text, std::u16string_view caption, Owner owner) override;
     void ShowMessage(std::u16string_view text, std::u16string_view caption, Owner owner) override;
     std::optional<std::filesystem::path> ChooseFileToOpen(const FileDialog& dialog) override;
     std::optional<std::filesystem::path> ChooseFileToSave(const FileDialog& dialog) override;

@@ -141,7 +141,8 @@ SaveOutcome SaveNewAccount(CReaderDoc& document, const FormBoxes& typed)
     return outcome;
 }
 
-SaveOutcome SaveShownAccount(CReaderDoc& document, AccountRecord& shown, const BoxReader& readBoxes)
+SaveOutcome SaveShownAccount(CReaderDoc& document, AccountRecord& shown, const BoxReader& readBoxes,
+                             SaveQuestion question)
 {
     // A whole copy rather than an empty record filled by CopyFrom: the fields the
     // form never shows (the auxiliary texts, the order index, the slots not in
@@ -159,7 +160,8 @@ SaveOutcome SaveShownAccount(CReaderDoc& document, AccountRecord& shown, const B
     if (boxes.account.empty() || boxes.url.empty()) {
         return SaveOutcome::Incomplete;
     }
-    if (!Ask(document, logins < 2 ? kInvalidLoginQuestion : kSaveUpdateQuestion)) {
+    const bool agreed = logins >= 2 && question == SaveQuestion::AlreadyAgreed;
+    if (!agreed && !Ask(document, logins < 2 ? kInvalidLoginQuestion : kSaveUpdateQuestion)) {
         return SaveOutcome::Declined;
     }
     copy.Kind = kKindSaved;
@@ -178,12 +180,13 @@ SaveOutcome SaveShownAccount(CReaderDoc& document, AccountRecord& shown, const F
     return SaveShownAccount(document, shown, [&boxes] { return boxes; });
 }
 
-SaveOutcome SaveFormAccount(CReaderDoc& document, AccountRecord* shown, const BoxReader& readBoxes)
+SaveOutcome SaveFormAccount(CReaderDoc& document, AccountRecord* shown, const BoxReader& readBoxes,
+                            SaveQuestion question)
 {
     if (shown == nullptr) {
         return SaveNewAccount(document, readBoxes());
     }
-    return SaveShownAccount(document, *shown, readBoxes);
+    return SaveShownAccount(document, *shown, readBoxes, question);
 }
 
 } // namespace lk

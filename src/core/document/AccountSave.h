@@ -31,6 +31,15 @@ inline bool ResetsForm(SaveOutcome outcome)
     return outcome != SaveOutcome::WriteFailed;
 }
 
+// Whether the user was already asked "Do you want to save updated account
+// information?" and said Yes (on leaving a changed form): it is then not asked a
+// second time. The question about too few login boxes is asked all the same.
+enum class SaveQuestion
+{
+    Ask,
+    AlreadyAgreed,
+};
+
 // The form's boxes, read afresh on every call. Saving a shown account reads them
 // twice, as the form always did: once to compare, and again, after the
 // question, to store every box into the account.
@@ -46,10 +55,12 @@ using BoxReader = std::function<FormBoxes()>;
 // Save of the account the form shows: a working copy is compared with the boxes,
 // the user is asked whenever something changed (or a login box is empty), and
 // the copy is written over the account's own file and copied back into `shown`.
-[[nodiscard]] SaveOutcome SaveShownAccount(CReaderDoc& document, AccountRecord& shown, const BoxReader& readBoxes);
+[[nodiscard]] SaveOutcome SaveShownAccount(CReaderDoc& document, AccountRecord& shown, const BoxReader& readBoxes,
+                                           SaveQuestion question = SaveQuestion::Ask);
 [[nodiscard]] SaveOutcome SaveShownAccount(CReaderDoc& document, AccountRecord& shown, const FormBoxes& boxes);
 
 // The form's Save: a new account when the form shows none.
-[[nodiscard]] SaveOutcome SaveFormAccount(CReaderDoc& document, AccountRecord* shown, const BoxReader& readBoxes);
+[[nodiscard]] SaveOutcome SaveFormAccount(CReaderDoc& document, AccountRecord* shown, const BoxReader& readBoxes,
+                                          SaveQuestion question = SaveQuestion::Ask);
 
 } // namespace lk

@@ -34,6 +34,11 @@ void DesktopPort::ShowFailure(std::u16string_view text, const std::error_code& c
     ShowMessage(FailureText(text, cause), caption, owner);
 }
 
+DesktopPort::Choice DesktopPort::AskYesNoCancel(std::u16string_view text, std::u16string_view caption, Owner owner)
+{
+    return AskYesNo(text, caption, owner) ? Choice::Yes : Choice::No;
+}
+
 void DesktopPort::ShowStatus(std::u16string_view text)
 {
     static_cast<void>(text);

@@ -35,10 +35,22 @@ public:
         bool askBeforeCreating = false;
     };
 
+    // The answers to a question that may also be called off.
+    enum class Choice
+    {
+        Yes,
+        No,
+        Cancel,
+    };
+
     virtual ~DesktopPort() = default;
 
     // A modal question with the buttons Yes and No and no icon; true for Yes.
     virtual bool AskYesNo(std::u16string_view text, std::u16string_view caption, Owner owner) = 0;
+    // A modal question with the buttons Yes, No and Cancel and no icon. Escape
+    // and closing the box cancel: nothing is decided. A desktop without such a
+    // question asks Yes or No.
+    virtual Choice AskYesNoCancel(std::u16string_view text, std::u16string_view caption, Owner owner);
     // A modal message with a single OK button.
     virtual void ShowMessage(std::u16string_view text, std::u16string_view caption, Owner owner) = 0;
     // ShowMessage of a failure: the program's own text, then the cause on a

@@ -3,9 +3,11 @@
 #include "core/document/AccountLogin.h"
 #include "core/document/AccountSave.h"
 #include "core/document/CReaderDoc.h"
+#include "core/editor/EditorTexts.h"
 #include "core/editor/FormFollowUp.h"
 #include "core/password/PasswordStrength.h"
 #include "core/platform/TextConversion.h"
+#include "core/ports/Captions.h"
 #include "gui/editor/PasswordGeneratorDialog.h"
 #include "gui/editor/TwoFactorDialog.h"
 #include "gui/explorer/CExplorerBar.h"
@@ -502,9 +504,36 @@ QString CReaderView::FollowRefresh(const ShownNote& note)
     return ToQString(refresh.status);
 }
 
+bool CReaderView::ConfirmLeaving()
+{
+    if (!IsEdited()) {
+        return true;
+    }
+    switch (m_document.Desktop().AskYesNoCancel(kSaveUpdateQuestion, kWarningCaption, DesktopPort::Owner::Form)) {
+    case DesktopPort::Choice::No:
+        return true;
+    case DesktopPort::Choice::Cancel:
+        return false;
+    case DesktopPort::Choice::Yes:
+        break;
+    }
+    const SaveOutcome outcome = SaveFormAccount(
+        m_document, ShownRecordInList(), [this] { return ReadBoxes(); }, SaveQuestion::AlreadyAgreed);
+    if (outcome != SaveOutcome::Saved && outcome != SaveOutcome::Unchanged) {
+        // Nothing was written (a box missing, the second question declined, or a
+        // failed write, which has been shown): the form stays with what it holds.
+        return false;
+    }
+    m_shownBoxes = ReadBoxes();
+    emit SavedOnLeaving();
+    return true;
+}
+
 void CReaderView::OnNew()
 {
-    OnInitialUpdate();
+    if (ConfirmLeaving()) {
+        OnInitialUpdate();
+    }
 }
 
 void CReaderView::OnSave()

@@ -38,6 +38,7 @@ public:
     // The reset: an empty, untitled form with a masked password box.
     void OnInitialUpdate() override;
     bool ShowAccount(AccountRecord* record) override;
+    bool ConfirmLeaving() override;
     bool OnCommand(int id) override;
     [[nodiscard]] bool Handles(int id) const override;
 
@@ -98,6 +99,9 @@ public:
 signals:
     // The document's title changed ("Untitled" or the account's name).
     void TitleChanged();
+    // What the form held was saved as the user left it: the lists are behind
+    // the account file now.
+    void SavedOnLeaving();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

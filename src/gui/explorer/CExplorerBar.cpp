@@ -371,9 +371,10 @@ void CExplorerBar::OpenSelected()
     }
     // The root is told by its text, as the trees have always told it: an account
     // named "Account List" is therefore never opened from its item either.
+    FormPort* form = g_pDocument->m_pFormView;
     if (item.data(Qt::DisplayRole).toString() == AccountTreeModel::RootText()) {
-        if (g_pDocument->m_pFormView != nullptr) {
-            g_pDocument->m_pFormView->OnInitialUpdate();
+        if (form != nullptr && ConfirmLeavingForm(*form)) {
+            form->OnInitialUpdate();
         }
         return;
     }
@@ -383,12 +384,25 @@ void CExplorerBar::OpenSelected()
     if (record == nullptr || g_pDocument->Accounts().IndexOf(record) < 0) {
         return;
     }
-    g_pDocument->OpenAccount(record);
+    if (form == nullptr || ConfirmLeavingForm(*form)) {
+        g_pDocument->OpenAccount(record);
+    }
+}
+
+bool CExplorerBar::ConfirmLeavingForm(FormPort& form)
+{
+    if (form.ConfirmLeaving()) {
+        return true;
+    }
+    // The form stays with what the user typed; no item stands for it now.
+    ClearSelection();
+    return false;
 }
 
 void CExplorerBar::OnLButtonDown()
 {
-    if (g_pDocument == nullptr) {
+    if (g_pDocument == nullptr ||
+        (g_pDocument->m_pFormView != nullptr && !g_pDocument->m_pFormView->ConfirmLeaving())) {
         return;
     }
     g_pDocument->RefreshAccounts();

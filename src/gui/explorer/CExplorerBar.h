@@ -23,6 +23,7 @@ namespace lk {
 class CAccountTree;
 class CommandRouter;
 class CReaderDoc;
+class FormPort;
 class SecretClipboard;
 class ToolPage;
 
@@ -124,6 +125,9 @@ private:
     // The record of an item, if it is still one of the document's list.
     static AccountRecord* LiveRecordOf(const QModelIndex& item);
     void ClearTree(CAccountTree& tree);
+    // Whether the form may be left for what was selected; when it stays, the
+    // selection goes.
+    bool ConfirmLeavingForm(FormPort& form);
 
     CommandRouter& m_router;
     QWidget* m_surface = nullptr;

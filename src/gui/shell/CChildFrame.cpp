@@ -6,6 +6,7 @@
 #include "gui/shell/DocumentCommands.h"
 #include "gui/toolkit/QtText.h"
 
+#include <QCloseEvent>
 #include <QIcon>
 
 namespace lk {
@@ -46,6 +47,15 @@ CChildFrame::~CChildFrame()
 CommandTarget& CChildFrame::DocumentTarget() const
 {
     return *m_documentCommands;
+}
+
+void CChildFrame::closeEvent(QCloseEvent* event)
+{
+    if (!m_view->ConfirmLeaving()) {
+        event->ignore();
+        return;
+    }
+    QMdiSubWindow::closeEvent(event);
 }
 
 void CChildFrame::ShowTitle()

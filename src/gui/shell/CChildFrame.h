@@ -14,8 +14,8 @@ class DocumentCommands;
 struct DocumentContext;
 
 // An account window: one document with its form, shown maximised as a tab of
-// the main window. Closing it closes the document, and nothing is asked: the
-// form keeps no unsaved state of the store.
+// the main window. Closing it closes the document; while the form holds typed
+// text, the user is asked first whether to save it.
 class CChildFrame : public QMdiSubWindow, public CommandTarget
 {
     Q_OBJECT
@@ -35,6 +35,9 @@ public:
 signals:
     // The document's title changed.
     void TitleChanged();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void ShowTitle();

@@ -8,6 +8,7 @@
 #include "gui/shell/CChildFrame.h"
 #include "gui/shell/CReaderApp.h"
 #include "gui/shell/HelpManual.h"
+#include "gui/shell/KeptViewRefresh.h"
 #include "gui/shell/LockedPanel.h"
 #include "gui/shell/MenuResources.h"
 #include "gui/shell/QtUpdateSettings.h"
@@ -297,8 +298,26 @@ void CMainFrame::ShowFirstTime()
     QTimer::singleShot(0, this, &CMainFrame::GrowToFitForm);
 }
 
+bool CMainFrame::ConfirmLeavingForms()
+{
+    for (CChildFrame* child : Children()) {
+        if (!child->View().IsEdited()) {
+            continue;
+        }
+        ActivateChild(child);
+        if (!child->View().ConfirmLeaving()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
+    if (!ConfirmLeavingForms()) {
+        event->ignore();
+        return;
+    }
     SaveLayout();
     QMainWindow::closeEvent(event);
 }
@@ -481,6 +500,11 @@ void CMainFrame::AddChild(CChildFrame* child)
 {
     m_mdiArea->addSubWindow(child);
     connect(child, &CChildFrame::TitleChanged, this, &CMainFrame::ScheduleTitleUpdate);
+    // After the event that led to the save has run its course (another account
+    // opened, the form emptied), the lists are read again keeping the view.
+    connect(
+        &child->View(), &CReaderView::SavedOnLeaving, this, [this] { RefreshKeepingView(*this); },
+        Qt::QueuedConnection);
     connect(child, &QObject::destroyed, this, &CMainFrame::OnActiveChildChanged, Qt::QueuedConnection);
     child->showMaximized();
 }

@@ -70,6 +70,10 @@ public:
     // Takes a new account window in as a maximised tab and brings it to the front.
     void AddChild(CChildFrame* child);
     void ActivateChild(CChildFrame* child);
+    // Before the windows' forms are emptied or closed together (quitting,
+    // Lock): each form holding typed text is brought to the front and asks
+    // whether to save it. False as soon as the user chooses to stay.
+    bool ConfirmLeavingForms();
 
     // The menu resource on show (128 or 129), the pop-ups of a resource, and
     // the accelerators.

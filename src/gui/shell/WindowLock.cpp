@@ -60,7 +60,8 @@ void WindowLock::OnIdle()
 
 bool WindowLock::Lock()
 {
-    if (!CanLock()) {
+    // What a form holds is asked about first: the lock empties every form.
+    if (!CanLock() || !m_app.MainFrame()->ConfirmLeavingForms()) {
         return false;
     }
     m_locked = true;

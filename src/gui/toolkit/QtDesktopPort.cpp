@@ -63,6 +63,24 @@ bool QtDesktopPort::AskYesNo(std::u16string_view text, std::u16string_view capti
     return box.exec() == QMessageBox::Yes;
 }
 
+DesktopPort::Choice QtDesktopPort::AskYesNoCancel(std::u16string_view text, std::u16string_view caption, Owner owner)
+{
+    QMessageBox box(QMessageBox::NoIcon, ToQString(caption), ToQString(text),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, OwnerWindow(owner));
+    box.setDefaultButton(QMessageBox::Yes);
+    // Escape and closing the box decide nothing: the user stays where they were.
+    box.setEscapeButton(QMessageBox::Cancel);
+    KeepTitleWhole(box);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return Choice::Yes;
+    case QMessageBox::No:
+        return Choice::No;
+    default:
+        return Choice::Cancel;
+    }
+}
+
 void QtDesktopPort::ShowMessage(std::u16string_view text, std::u16string_view caption, Owner owner)
 {
     QMessageBox box(QMessageBox::NoIcon, ToQString(caption), ToQString(text), QMessageBox::Ok, OwnerWindow(owner));
