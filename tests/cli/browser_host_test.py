@@ -113,17 +113,19 @@ with tempfile.TemporaryDirectory() as temp:
     cli(env, "login", "Bank", "--no-open")
     status, answers, _ = host(env, [{"id": 10, "type": "launched", "url": "https://bank.example/"}])
     check("no launch from a Login that opened nothing", answers[0]["fill"], None)
-    # A desktop whose opener fails opens nothing either; one that succeeds does.
+    # A desktop without an opener opens nothing either; one whose opener starts
+    # does (the command does not wait to learn how the opener ends).
     opener = os.path.join(temp, "opener")
     os.makedirs(opener)
-    with open(os.path.join(opener, "xdg-open"), "w") as script:
-        script.write("#!/bin/sh\nexit \"$OPENER_STATUS\"\n")
-    os.chmod(os.path.join(opener, "xdg-open"), 0o755)
-    opening = dict(env, PATH=opener + os.pathsep + env.get("PATH", ""))
-    cli(dict(opening, OPENER_STATUS="1"), "login", "Bank")
+    no_opener = dict(env, PATH=opener)
+    done = subprocess.run([CLI, "login", "Bank"], capture_output=True, env=no_opener, timeout=30)
+    check("a Login without an opener says so", b"xdg-open could not be started" in done.stderr, True)
     status, answers, _ = host(env, [{"id": 10, "type": "launched", "url": "https://bank.example/"}])
     check("no launch from a Login whose page did not open", answers[0]["fill"], None)
-    cli(dict(opening, OPENER_STATUS="0"), "login", "Bank")
+    with open(os.path.join(opener, "xdg-open"), "w") as script:
+        script.write("#!/bin/sh\nexit 0\n")
+    os.chmod(os.path.join(opener, "xdg-open"), 0o755)
+    cli(dict(env, PATH=opener + os.pathsep + env.get("PATH", "")), "login", "Bank")
     status, answers, _ = host(env, [
         {"id": 11, "type": "launched", "url": "https://evil.example/?LedgerAt=Bank"},
         {"id": 12, "type": "launched", "url": "https://bank.example/"},
