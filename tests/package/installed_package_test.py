@@ -201,12 +201,7 @@ def check_browser_host(root):
                    stdin="\x0f\x00\x00\x00{\"type\":\"status\"}")
     check("the host turns away another extension", stranger.returncode == 1 and stranger.stdout == "",
           stranger.stdout)
-    extension = os.path.join(root, "usr/share/ledgerkeeper/browser-extension/manifest.json")
-    if os.path.exists(extension):
-        with open(extension) as manifest_file:
-            check("the extension's manifest is version 3", json.load(manifest_file).get("manifest_version") == 3)
-        zips = [name for name in os.listdir(os.path.join(root, "usr/share/ledgerkeeper")) if name.endswith(".zip")]
-        check("the extension's .zip", len(zips) == 1, str(zips))
+    # The extension beside it: extension_package_test.py.
 
 
 def check_metainfo(root):
