@@ -112,6 +112,21 @@ if(EXISTS ${LK_EXTENSION_SOURCE}/manifest.json)
     install(DIRECTORY ${LK_FIREFOX_EXTENSION}/
         DESTINATION ${CMAKE_INSTALL_DATADIR}/ledgerkeeper/browser-extension-firefox)
     install(FILES ${lk_extension_zips} DESTINATION ${CMAKE_INSTALL_DATADIR}/ledgerkeeper)
+    # Where Debian's browsers load an extension by themselves, for every user:
+    # Chromium's wrapper passes each folder in /usr/share/chromium/extensions to
+    # --load-extension (/etc/chromium.d/extensions), and Firefox looks for an
+    # add-on of every profile in its system folder, under the add-on's id (it
+    # asks the user before it turns such an add-on on). Links to the folders
+    # above, relative as Debian wants them within /usr, so that each file is
+    # installed once.
+    set(lk_links ${LK_PACKAGING_OUTPUT}/extension-links)
+    file(MAKE_DIRECTORY ${lk_links}/chromium ${lk_links}/firefox)
+    file(CREATE_LINK ../../ledgerkeeper/browser-extension ${lk_links}/chromium/ledgerkeeper SYMBOLIC)
+    file(CREATE_LINK ../../../ledgerkeeper/browser-extension-firefox ${lk_links}/firefox/${LEDGERKEEPER_GECKO_ID}
+        SYMBOLIC)
+    install(FILES ${lk_links}/chromium/ledgerkeeper DESTINATION ${CMAKE_INSTALL_DATADIR}/chromium/extensions)
+    install(FILES ${lk_links}/firefox/${LEDGERKEEPER_GECKO_ID}
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/mozilla/extensions/{ec8030f7-c20a-464f-9b0e-13a3a9e97384}")
 endif()
 
 set(LK_HOST_MANIFEST ${LEDGERKEEPER_HOST_NAME}.json)

@@ -1,9 +1,10 @@
 """The browser extension as the Debian package carries it: for Chromium and for
 Firefox a folder holding every file its manifest names, in the form that
-browser reads, and a .zip of that folder; and the Chromium folder, loaded by
-Debian's Chromium headless with --load-extension, starts the extension's
-service worker. Builds nothing; skipped when dpkg-deb, chromium or the package
-is missing."""
+browser reads, and a .zip of that folder; each folder also where Debian's
+browsers load it by themselves; and Chromium, started as Debian's wrapper
+starts it (--load-extension of every folder in /usr/share/chromium/extensions),
+runs the extension's service worker. Builds nothing; skipped when dpkg-deb,
+chromium or the package is missing."""
 
 import argparse
 import json
@@ -29,6 +30,8 @@ failures = []
 
 SHARE = "usr/share/ledgerkeeper"
 FOLDERS = {"chromium": f"{SHARE}/browser-extension", "firefox": f"{SHARE}/browser-extension-firefox"}
+CHROMIUM_EXTENSIONS = "usr/share/chromium/extensions"
+FIREFOX_EXTENSIONS = "usr/share/mozilla/extensions/{ec8030f7-c20a-464f-9b0e-13a3a9e97384}"
 # Every wait for Chromium is bounded: the test fails rather than hang.
 WAIT_SECONDS = 40
 
@@ -48,7 +51,8 @@ def named_files(manifest):
     named = [background.get("service_worker")] + background.get("scripts", [])
     named += [script for entry in manifest.get("content_scripts", []) for script in entry.get("js", [])]
     named += [manifest.get("action", {}).get("default_popup")]
-    named += list(manifest.get("icons", {}).values()) + list(manifest.get("action", {}).get("default_icon", {}).values())
+    named += list(manifest.get("icons", {}).values())
+    named += list(manifest.get("action", {}).get("default_icon", {}).values())
     return sorted({name for name in named if name})
 
 
@@ -89,6 +93,19 @@ def check_zip(root, browser, folder):
               f"{packed} != {files_under(folder)}")
 
 
+def check_browsers_find_them(root):
+    """The folders where Debian's Chromium and Firefox look are the package's own."""
+    folder = os.path.join(root, CHROMIUM_EXTENSIONS)
+    chromium = [os.path.join(folder, name) for name in sorted(os.listdir(folder))] if os.path.isdir(folder) else []
+    check(f"/{CHROMIUM_EXTENSIONS} holds the Chromium folder alone",
+          [os.path.realpath(path) for path in chromium] == [os.path.realpath(os.path.join(root, FOLDERS["chromium"]))],
+          str(chromium))
+    firefox = os.path.join(root, FIREFOX_EXTENSIONS, options.gecko_id)
+    check(f"/{FIREFOX_EXTENSIONS}/{options.gecko_id} is the Firefox folder",
+          os.path.realpath(firefox) == os.path.realpath(os.path.join(root, FOLDERS["firefox"])))
+    return chromium
+
+
 def extension_targets(profile):
     """The DevTools targets of the running Chromium, or none while it starts."""
     try:
@@ -100,16 +117,17 @@ def extension_targets(profile):
         return []
 
 
-def check_loads_in_chromium(folder, scratch):
-    """Chromium as Debian's wrapper starts it with an extension folder; the DevTools
-    port is one the system chooses, so that runs side by side never meet."""
+def check_loads_in_chromium(folders, scratch):
+    """Chromium as Debian's wrapper starts it, with the extension folders it
+    finds (/etc/chromium.d/extensions); the DevTools port is one the system
+    chooses, so that runs side by side never meet."""
     profile = os.path.join(scratch, "chromium-profile")
     worker = f"chrome-extension://{options.extension_id}/background.js"
     with open(os.path.join(scratch, "chromium.log"), "w+") as log:
         chromium = subprocess.Popen(["chromium", "--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
                                      "--disable-background-networking", "--disable-component-update",
                                      f"--user-data-dir={profile}", "--remote-debugging-port=0",
-                                     f"--load-extension={folder}", "about:blank"],
+                                     f"--load-extension={','.join(folders)}", "about:blank"],
                                     stdin=subprocess.DEVNULL, stdout=log, stderr=log)
         try:
             deadline = time.monotonic() + WAIT_SECONDS
@@ -127,7 +145,7 @@ def check_loads_in_chromium(folder, scratch):
                 chromium.wait()
         log.seek(0)
         said = [line for line in log.read().splitlines() if "xtension" in line or "load" in line.lower()]
-    check(f"Chromium loads /{FOLDERS['chromium']} and starts its service worker {worker}", started,
+    check(f"Chromium loads /{CHROMIUM_EXTENSIONS} and starts the service worker {worker}", started,
           "\n".join(said[-10:]))
 
 
@@ -140,10 +158,11 @@ with tempfile.TemporaryDirectory(prefix="ledgerkeeper-extension-") as scratch:
     folders = {browser: check_folder(root, browser) for browser in FOLDERS}
     for browser, folder in folders.items():
         check_zip(root, browser, folder)
-    if folders["chromium"]:
-        check_loads_in_chromium(folders["chromium"], scratch)
+    wrapper_folders = check_browsers_find_them(root)
+    if folders["chromium"] and wrapper_folders:
+        check_loads_in_chromium(wrapper_folders, scratch)
 
 if failures:
     print("\n".join(failures))
     sys.exit(1)
-print(f"{package}: the extension's folders and .zips hold every file, and Chromium runs the packaged one")
+print(f"{package}: the extension's folders and .zips hold every file, and Chromium runs the one it finds")

@@ -61,8 +61,9 @@ def check_files(root):
     for folder, dirs, files in os.walk(root):
         for name in dirs + files:
             path = os.path.join(folder, name)
+            # A link's own mode means nothing: what it names is checked in its place.
             check(f"/{os.path.relpath(path, root)} is not world-writable",
-                  not os.lstat(path).st_mode & stat.S_IWOTH)
+                  os.path.islink(path) or not os.lstat(path).st_mode & stat.S_IWOTH)
     for path in ["usr/share/man/man1/ledgerkeeper.1.gz", "usr/share/man/man1/ledgerkeeper-cli.1.gz",
                  "usr/share/doc/ledgerkeeper/changelog.Debian.gz"]:
         with open(os.path.join(root, path), "rb") as file:
