@@ -63,28 +63,70 @@ install(FILES ${LK_PACKAGING_SOURCE}/ledgerkeeper.doc-base
 install(FILES ${LK_PACKAGING_SOURCE}/ledgerkeeper.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo RENAME example.ledgerkeeper.ledgerkeeper.metainfo.xml)
 
-# --- The browser extension: its folder for "Load unpacked", a .zip of it for a
-# store, and the manifests by which Chromium, Chrome and Firefox find the host
-# for it system-wide. The manifests name the host where this install puts it,
-# so they are written when the install runs (the package's prefix is not the
-# build's).
+# --- The browser extension: a folder for "Load unpacked" and a .zip of it for a
+# store, for Chromium and for Firefox each, and the manifests by which Chromium,
+# Chrome and Firefox find the host for it system-wide. The two browsers read
+# different manifests: one source manifest is made into either form here
+# (cmake/ExtensionFolder.cmake says what each takes out). The host manifests
+# name the host where this install puts it, so they are written when the
+# install runs (the package's prefix is not the build's).
 set(LK_EXTENSION_SOURCE ${PROJECT_SOURCE_DIR}/browser/extension)
-set(LK_EXTENSION_ZIP ${PROJECT_BINARY_DIR}/ledgerkeeper-extension-${PROJECT_VERSION}.zip)
+# The extension's folder for each browser in the build tree, which the
+# extension's tests load.
+set(LK_CHROMIUM_EXTENSION ${PROJECT_BINARY_DIR}/browser-extension/chromium)
+set(LK_FIREFOX_EXTENSION ${PROJECT_BINARY_DIR}/browser-extension/firefox)
+set(LK_CHROMIUM_EXTENSION_ZIP ${PROJECT_BINARY_DIR}/ledgerkeeper-extension-${PROJECT_VERSION}.zip)
+set(LK_FIREFOX_EXTENSION_ZIP ${PROJECT_BINARY_DIR}/ledgerkeeper-extension-${PROJECT_VERSION}-firefox.zip)
 if(EXISTS ${LK_EXTENSION_SOURCE}/manifest.json)
-    file(GLOB LK_EXTENSION_FILES CONFIGURE_DEPENDS RELATIVE ${LK_EXTENSION_SOURCE}
+    # Every file the extension may name, in any folder of it (the icons have one).
+    file(GLOB_RECURSE LK_EXTENSION_FILES CONFIGURE_DEPENDS RELATIVE ${LK_EXTENSION_SOURCE}
         ${LK_EXTENSION_SOURCE}/*.json ${LK_EXTENSION_SOURCE}/*.js ${LK_EXTENSION_SOURCE}/*.html
         ${LK_EXTENSION_SOURCE}/*.css ${LK_EXTENSION_SOURCE}/*.png ${LK_EXTENSION_SOURCE}/*.svg)
+    list(REMOVE_ITEM LK_EXTENSION_FILES manifest.json)
     list(SORT LK_EXTENSION_FILES)
     list(TRANSFORM LK_EXTENSION_FILES PREPEND ${LK_EXTENSION_SOURCE}/ OUTPUT_VARIABLE LK_EXTENSION_PATHS)
-    add_custom_command(OUTPUT ${LK_EXTENSION_ZIP}
-        COMMAND ${CMAKE_COMMAND} -E tar cf ${LK_EXTENSION_ZIP} --format=zip --mtime=2000-01-01 ${LK_EXTENSION_FILES}
-        WORKING_DIRECTORY ${LK_EXTENSION_SOURCE}
-        DEPENDS ${LK_EXTENSION_PATHS}
-        COMMENT "Packing the browser extension"
-        VERBATIM)
-    add_custom_target(ledgerkeeper_extension_zip ALL DEPENDS ${LK_EXTENSION_ZIP})
-    install(FILES ${LK_EXTENSION_PATHS} DESTINATION ${CMAKE_INSTALL_DATADIR}/ledgerkeeper/browser-extension)
-    install(FILES ${LK_EXTENSION_ZIP} DESTINATION ${CMAKE_INSTALL_DATADIR}/ledgerkeeper)
+    list(JOIN LK_EXTENSION_FILES "|" lk_extension_file_list)
+    set(lk_extension_zips)
+    foreach(browser chromium firefox)
+        string(TOUPPER ${browser} BROWSER)
+        set(folder ${LK_${BROWSER}_EXTENSION})
+        set(zip ${LK_${BROWSER}_EXTENSION_ZIP})
+        list(TRANSFORM LK_EXTENSION_FILES PREPEND ${folder}/ OUTPUT_VARIABLE made)
+        add_custom_command(OUTPUT ${folder}/manifest.json ${made}
+            COMMAND ${CMAKE_COMMAND} -DSOURCE=${LK_EXTENSION_SOURCE} -DFILES=${lk_extension_file_list}
+                    -DBROWSER=${browser} -DOUTPUT=${folder} -P ${PROJECT_SOURCE_DIR}/cmake/ExtensionFolder.cmake
+            DEPENDS ${LK_EXTENSION_SOURCE}/manifest.json ${LK_EXTENSION_PATHS}
+                    ${PROJECT_SOURCE_DIR}/cmake/ExtensionFolder.cmake
+            COMMENT "Making the browser extension for ${browser}"
+            VERBATIM)
+        add_custom_command(OUTPUT ${zip}
+            COMMAND ${CMAKE_COMMAND} -E tar cf ${zip} --format=zip --mtime=2000-01-01 manifest.json ${LK_EXTENSION_FILES}
+            WORKING_DIRECTORY ${folder}
+            DEPENDS ${folder}/manifest.json ${made}
+            COMMENT "Packing the browser extension for ${browser}"
+            VERBATIM)
+        list(APPEND lk_extension_zips ${zip})
+    endforeach()
+    add_custom_target(ledgerkeeper_extension ALL DEPENDS ${lk_extension_zips})
+    install(DIRECTORY ${LK_CHROMIUM_EXTENSION}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/ledgerkeeper/browser-extension)
+    install(DIRECTORY ${LK_FIREFOX_EXTENSION}/
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/ledgerkeeper/browser-extension-firefox)
+    install(FILES ${lk_extension_zips} DESTINATION ${CMAKE_INSTALL_DATADIR}/ledgerkeeper)
+    # Where Debian's browsers load an extension by themselves, for every user:
+    # Chromium's wrapper passes each folder in /usr/share/chromium/extensions to
+    # --load-extension (/etc/chromium.d/extensions), and Firefox looks for an
+    # add-on of every profile in its system folder, under the add-on's id (it
+    # asks the user before it turns such an add-on on). Links to the folders
+    # above, relative as Debian wants them within /usr, so that each file is
+    # installed once.
+    set(lk_links ${LK_PACKAGING_OUTPUT}/extension-links)
+    file(MAKE_DIRECTORY ${lk_links}/chromium ${lk_links}/firefox)
+    file(CREATE_LINK ../../ledgerkeeper/browser-extension ${lk_links}/chromium/ledgerkeeper SYMBOLIC)
+    file(CREATE_LINK ../../../ledgerkeeper/browser-extension-firefox ${lk_links}/firefox/${LEDGERKEEPER_GECKO_ID}
+        SYMBOLIC)
+    install(FILES ${lk_links}/chromium/ledgerkeeper DESTINATION ${CMAKE_INSTALL_DATADIR}/chromium/extensions)
+    install(FILES ${lk_links}/firefox/${LEDGERKEEPER_GECKO_ID}
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/mozilla/extensions/{ec8030f7-c20a-464f-9b0e-13a3a9e97384}")
 endif()
 
 set(LK_HOST_MANIFEST ${LEDGERKEEPER_HOST_NAME}.json)

@@ -5,17 +5,13 @@
 #include "core/browser/NativeMessage.h"
 #include "core/browser/WindowSocket.h"
 #include "core/document/CReaderDoc.h"
+#include "core/platform/DetachedProgram.h"
 #include "core/platform/UserName.h"
 #include "core/protect/ProtectionKeyFile.h"
 
 #include <algorithm>
-#include <array>
-#include <cerrno>
 #include <ctime>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace lk::cli {
 namespace {
@@ -173,45 +169,11 @@ json AnswerFromStore(const json& request, const BrowserHostSettings& settings)
 }
 
 // Starts the window program apart from the host, so that it outlives the
-// host when the browser ends it. True once the program runs: the pipe, closed
-// on exec, stays empty unless no exec took place.
+// host when the browser ends it. True once the program runs; the program this
+// build installed first, else the one on PATH.
 bool StartWindowProgram(const std::filesystem::path& program)
 {
-    std::array<int, 2> failure{};
-    if (::pipe2(failure.data(), O_CLOEXEC) != 0) {
-        return false;
-    }
-    const pid_t child = ::fork();
-    if (child < 0) {
-        ::close(failure[0]);
-        ::close(failure[1]);
-        return false;
-    }
-    if (child == 0) {
-        ::setsid();
-        if (::fork() != 0) {
-            ::_exit(0);
-        }
-        // The browser's pipes are not the window's to write into.
-        const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-        ::dup2(devNull, 0);
-        ::dup2(devNull, 1);
-        ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-        ::execlp("ledgerkeeper", "ledgerkeeper", static_cast<char*>(nullptr));
-        const char failed = 1;
-        [[maybe_unused]] const ssize_t told = ::write(failure[1], &failed, 1);
-        ::_exit(127);
-    }
-    ::close(failure[1]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    char failed = 0;
-    ssize_t got = 0;
-    do {
-        got = ::read(failure[0], &failed, 1);
-    } while (got < 0 && errno == EINTR);
-    ::close(failure[0]);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && got == 0;
+    return StartDetached({program.string()}) == 0 || StartDetached({"ledgerkeeper"}) == 0;
 }
 
 json ShowWindow(const json& request, const BrowserHostSettings& settings)

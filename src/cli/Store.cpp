@@ -2,6 +2,7 @@
 
 #include "cli/Command.h"
 #include "cli/Terminal.h"
+#include "core/platform/DetachedProgram.h"
 #include "core/platform/PrivateFile.h"
 #include "core/platform/TextConversion.h"
 #include "core/platform/UserName.h"
@@ -10,11 +11,7 @@
 
 #include <cstdlib>
 #include <ostream>
-
-#ifndef _WIN32
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
+#include <system_error>
 
 namespace lk::cli {
 
@@ -64,23 +61,15 @@ bool TerminalDesktop::OpenWebAddress(std::string_view address)
     if (!openAddresses) {
         return false;
     }
-#ifndef _WIN32
     // The address goes to the opener as one argument, never through a shell.
-    const std::string argument(address);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::execlp("xdg-open", "xdg-open", argument.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
+    // The opener may run the browser in the foreground until it quits (it
+    // does under a plain window manager): the command does not wait for it.
+    const int error = StartDetached({"xdg-open", std::string(address)});
+    if (error != 0) {
+        err_ << "The address was not opened: xdg-open could not be started (" << std::generic_category().message(error)
+             << ").\n";
     }
-    if (child < 0) {
-        return false;
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-#else
-    return false;
-#endif
+    return error == 0;
 }
 
 bool TerminalDesktop::ShowListing(const std::filesystem::path& listingFile)

@@ -4,9 +4,12 @@
 #include "core/platform/UserName.h"
 #include "support/TempFolder.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <string_view>
+#include <thread>
 
 namespace lk {
 namespace {
@@ -134,7 +137,18 @@ protected:
     }
     void TearDown() override { ::setenv("PATH", oldPath.c_str(), 1); }
 
-    std::string Opened() const { return AsString(test::ReadBytes(opened)); }
+    // What the opener was given, once it has noted as much as `expected`: the
+    // opener runs apart from the command, which does not wait for it.
+    std::string Opened(std::string_view expected) const
+    {
+        for (int tries = 0; tries < 1500; ++tries) {
+            if (std::filesystem::exists(opened) && std::filesystem::file_size(opened) >= expected.size()) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return std::filesystem::exists(opened) ? AsString(test::ReadBytes(opened)) : std::string();
+    }
 };
 
 TEST_F(OpenerTest, LoginCountsSavesPrintsAndOpens)
@@ -143,13 +157,14 @@ TEST_F(OpenerTest, LoginCountsSavesPrintsAndOpens)
     test::CliRun run = Cli({"login", "Alpha"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "https://alpha.example?LedgerAt=Alpha\n");
-    EXPECT_EQ(Opened(), "https://alpha.example?LedgerAt=Alpha");
+    EXPECT_EQ(Opened("https://alpha.example?LedgerAt=Alpha"), "https://alpha.example?LedgerAt=Alpha");
     EXPECT_NE(Cli({"show", "Alpha"}).out.find("Uses: 6\n"), std::string::npos);
 
     run = Cli({"login", "B\xC3\xAAta"});
     EXPECT_EQ(run.out, "beta.example?LedgerAt=B\xC3\xAAta\n");
-    EXPECT_EQ(Opened(), "https://alpha.example?LedgerAt=Alpha"
-                        "http://beta.example?LedgerAt=B\xC3\xAAta");
+    const std::string both = "https://alpha.example?LedgerAt=Alpha"
+                             "http://beta.example?LedgerAt=B\xC3\xAAta";
+    EXPECT_EQ(Opened(both), both);
 }
 
 TEST_F(OpenerTest, LoginWithoutOpeningOpensNothing)

@@ -121,18 +121,24 @@ with tempfile.TemporaryDirectory() as temp:
     cli(env, "login", "Bank", "--no-open")
     status, answers, _ = host(env, [launched(10, "https://bank.example/")])
     check("no launch from a Login that opened nothing", answers[0]["fill"], None)
-    # A desktop whose opener fails opens nothing either; one that succeeds does.
+    # A desktop without an opener opens nothing either; one whose opener starts
+    # does (the command does not wait to learn how the opener ends).
     opener = os.path.join(temp, "opener")
     handed = os.path.join(temp, "opened")
     os.makedirs(opener)
-    with open(os.path.join(opener, "xdg-open"), "w") as script:
-        script.write(f"#!/bin/sh\nprintf '%s' \"$1\" > '{handed}'\nexit \"$OPENER_STATUS\"\n")
-    os.chmod(os.path.join(opener, "xdg-open"), 0o755)
-    opening = dict(env, PATH=opener + os.pathsep + env.get("PATH", ""))
-    cli(dict(opening, OPENER_STATUS="1"), "login", "Bank")
+    no_opener = dict(env, PATH=opener)
+    done = subprocess.run([CLI, "login", "Bank"], capture_output=True, env=no_opener, timeout=30)
+    check("a Login without an opener says so", b"xdg-open could not be started" in done.stderr, True)
     status, answers, _ = host(env, [launched(10, "https://bank.example/")])
     check("no launch from a Login whose page did not open", answers[0]["fill"], None)
-    cli(dict(opening, OPENER_STATUS="0"), "login", "Bank")
+    with open(os.path.join(opener, "xdg-open"), "w") as script:
+        script.write(f"#!/bin/sh\nprintf '%s' \"$1\" > '{handed}.part' && mv '{handed}.part' '{handed}'\n")
+    os.chmod(os.path.join(opener, "xdg-open"), 0o755)
+    cli(dict(env, PATH=opener + os.pathsep + env.get("PATH", "")), "login", "Bank")
+    # The opener runs on its own once started: its note comes when it comes.
+    deadline = time.monotonic() + 20
+    while not os.path.exists(handed) and time.monotonic() < deadline:
+        time.sleep(0.05)
     check("the address handed to the opener", open(handed).read(), opened)
     status, answers, _ = host(env, [
         launched(11, "https://evil.example/?LedgerAt=Bank", "https://evil.example/?LedgerAt=Bank"),

@@ -61,8 +61,9 @@ def check_files(root):
     for folder, dirs, files in os.walk(root):
         for name in dirs + files:
             path = os.path.join(folder, name)
+            # A link's own mode means nothing: what it names is checked in its place.
             check(f"/{os.path.relpath(path, root)} is not world-writable",
-                  not os.lstat(path).st_mode & stat.S_IWOTH)
+                  os.path.islink(path) or not os.lstat(path).st_mode & stat.S_IWOTH)
     for path in ["usr/share/man/man1/ledgerkeeper.1.gz", "usr/share/man/man1/ledgerkeeper-cli.1.gz",
                  "usr/share/doc/ledgerkeeper/changelog.Debian.gz"]:
         with open(os.path.join(root, path), "rb") as file:
@@ -201,12 +202,7 @@ def check_browser_host(root):
                    stdin="\x0f\x00\x00\x00{\"type\":\"status\"}")
     check("the host turns away another extension", stranger.returncode == 1 and stranger.stdout == "",
           stranger.stdout)
-    extension = os.path.join(root, "usr/share/ledgerkeeper/browser-extension/manifest.json")
-    if os.path.exists(extension):
-        with open(extension) as manifest_file:
-            check("the extension's manifest is version 3", json.load(manifest_file).get("manifest_version") == 3)
-        zips = [name for name in os.listdir(os.path.join(root, "usr/share/ledgerkeeper")) if name.endswith(".zip")]
-        check("the extension's .zip", len(zips) == 1, str(zips))
+    # The extension beside it: extension_package_test.py.
 
 
 def check_metainfo(root):

@@ -11,7 +11,17 @@ import {fileURLToPath} from 'node:url';
 const modules = path.resolve(process.env.LEDGERKEEPER_BROWSER_TEST_MODULES || path.join(path.dirname(fileURLToPath(import.meta.url)), '..'));
 const puppeteer = createRequire(path.join(modules, 'package.json'))('puppeteer-core');
 
-export const extensionFolder = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../extension');
+// The extension as the build made it for a browser ('CHROMIUM' or 'FIREFOX'),
+// with that browser's manifest; the source folder's manifest is the one both
+// are made from, and no browser loads it as it is.
+export function builtExtension(browser) {
+    const variable = `LEDGERKEEPER_${browser}_EXTENSION`;
+    const folder = process.env[variable];
+    if (!folder || !fs.existsSync(path.join(folder, 'manifest.json'))) {
+        throw new Error(`${variable} names no extension folder of the build (${folder}): build the project first`);
+    }
+    return path.resolve(folder);
+}
 export const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
 
 // Every wait is bounded: a test fails within its limits rather than hang.
@@ -33,7 +43,7 @@ export class Chromium {
             executablePath: chromiumPath,
             headless: true,
             pipe: true,
-            enableExtensions: [extensionFolder],
+            enableExtensions: [builtExtension('CHROMIUM')],
             args: [...kFlags, `--user-data-dir=${self.profile}`],
             env: ledgerKeeper.env,
             timeout: 30000,
@@ -175,6 +185,40 @@ export class Chromium {
 
     async popupText(popup) {
         return popup.evaluate(() => document.body.innerText);
+    }
+
+    // The keyboard shortcuts that Chromium bound for the extension's
+    // commands, by command ('' where it bound none).
+    async shortcuts() {
+        const commands = await this.worker.evaluate(() => chrome.commands.getAll());
+        return Object.fromEntries(commands.map(command => [command.name, command.shortcut]));
+    }
+
+    // What Chromium's extensions page says of the extension's manifest: its
+    // install warnings, and the manifest errors that it notes in developer
+    // mode only (where a key Chromium does not take shows). Developer mode is
+    // turned on and the extension loaded again to have them; that ends the
+    // service worker this object drives, so this is a test's last look.
+    async manifestWarnings() {
+        const id = new URL(this.worker.url()).host;
+        const page = await this.browser.newPage();
+        try {
+            await page.goto('chrome://extensions', {waitUntil: 'load', timeout: kWaitMs});
+            // The reload answers once the manifest has been read again.
+            await page.evaluate(id => new Promise(resolve => {
+                chrome.developerPrivate.updateProfileConfiguration({inDeveloperMode: true}, () => {
+                    chrome.developerPrivate.reload(id, {failQuietly: true}, resolve);
+                });
+            }), id);
+            this.worker = null;
+            return await page.evaluate(id => new Promise(resolve => {
+                chrome.developerPrivate.getExtensionInfo(id, info => resolve(
+                    [...info.installWarnings.map(warning => warning.message),
+                     ...info.manifestErrors.map(error => `${error.manifestKey}: ${error.message}`)]));
+            }), id);
+        } finally {
+            await page.close();
+        }
     }
 
     // The keyboard shortcut, as the browser delivers it to the extension.

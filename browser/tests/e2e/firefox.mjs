@@ -6,7 +6,7 @@ import {createRequire} from 'node:module';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 
-import {extensionFolder, kWaitMs} from './chromium.mjs';
+import {builtExtension, kWaitMs} from './chromium.mjs';
 
 const modules = path.resolve(process.env.LEDGERKEEPER_BROWSER_TEST_MODULES || path.join(path.dirname(fileURLToPath(import.meta.url)), '..'));
 const puppeteer = createRequire(path.join(modules, 'package.json'))('puppeteer-core');
@@ -26,7 +26,7 @@ export class Firefox {
             timeout: 30000,
         });
         try {
-            await self.browser.installExtension(extensionFolder);
+            await self.browser.installExtension(builtExtension('FIREFOX'));
         } catch (error) {
             await self.stop();
             throw error;

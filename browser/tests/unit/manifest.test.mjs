@@ -6,8 +6,20 @@ import {test} from 'node:test';
 
 import {extensionFolder} from './dom-stub.mjs';
 
-const manifest = JSON.parse(fs.readFileSync(path.join(extensionFolder, 'manifest.json'), 'utf8'));
+function readManifest(folder) {
+    return JSON.parse(fs.readFileSync(path.join(folder, 'manifest.json'), 'utf8'));
+}
+
+// The source manifest, and the two the build makes of it (cmake/Packaging.cmake),
+// which the build names in the environment; a run by hand without them checks
+// the source alone.
+const source = readManifest(extensionFolder);
 const extensionId = fs.readFileSync(path.join(extensionFolder, 'ID'), 'utf8').trim();
+const built = Object.fromEntries(['chromium', 'firefox'].map(browser => {
+    const folder = process.env[`LEDGERKEEPER_${browser.toUpperCase()}_EXTENSION`];
+    return [browser, folder ? {folder, manifest: readManifest(folder)} : null];
+}));
+const unbuilt = {skip: !built.chromium || !built.firefox ? 'the build names no extension folders' : false};
 
 // Chromium's id of an extension: the first 16 bytes of the SHA-256 of its
 // public key, each hexadecimal digit written as a letter from a to p.
@@ -18,41 +30,67 @@ function chromiumIdOf(publicKeyBase64) {
 
 test('manifest: the key gives the id that the host accepts', () => {
     assert.match(extensionId, /^[a-p]{32}$/);
-    assert.equal(chromiumIdOf(manifest.key), extensionId);
-    assert.ok(crypto.createPublicKey({key: Buffer.from(manifest.key, 'base64'), format: 'der', type: 'spki'}));
+    assert.equal(chromiumIdOf(source.key), extensionId);
+    assert.ok(crypto.createPublicKey({key: Buffer.from(source.key, 'base64'), format: 'der', type: 'spki'}));
 });
 
-test('manifest: one source for Chromium and Firefox', () => {
-    assert.equal(manifest.manifest_version, 3);
-    assert.equal(manifest.browser_specific_settings.gecko.id, 'ledgerkeeper@ledgerkeeper.org');
-    // Chromium runs the service worker, Firefox the same file as a background script.
-    assert.equal(manifest.background.service_worker, 'background.js');
-    assert.deepEqual(manifest.background.scripts, ['background.js']);
-    assert.equal(manifest.background.type, 'module');
+test('manifest: one source holds what either browser needs', () => {
+    assert.equal(source.manifest_version, 3);
+    assert.equal(source.browser_specific_settings.gecko.id, 'ledgerkeeper@ledgerkeeper.org');
+    assert.equal(source.background.service_worker, 'background.js');
+    assert.deepEqual(source.background.scripts, ['background.js']);
+    assert.equal(source.background.type, 'module');
+});
+
+test('manifest: Chromium\'s runs the service worker, with the key that fixes its id', unbuilt, () => {
+    const {manifest} = built.chromium;
+    assert.deepEqual(manifest.background, {service_worker: 'background.js', type: 'module'});
+    assert.equal(manifest.key, source.key);
+    assert.equal(manifest.browser_specific_settings, undefined);
+});
+
+test('manifest: Firefox\'s runs a background script, with its add-on id and no Chromium key', unbuilt, () => {
+    const {manifest} = built.firefox;
+    assert.deepEqual(manifest.background, {scripts: ['background.js'], type: 'module'});
+    assert.deepEqual(manifest.browser_specific_settings, source.browser_specific_settings);
+    assert.equal(manifest.key, undefined);
+});
+
+test('manifest: each browser\'s is the source but for those keys', unbuilt, () => {
+    const rest = ({key, browser_specific_settings, background, ...others}) => others;
+    for (const browser of ['chromium', 'firefox']) {
+        assert.deepEqual(rest(built[browser].manifest), rest(source), browser);
+    }
 });
 
 test('manifest: asks for no more than it uses', () => {
-    assert.deepEqual([...manifest.permissions].sort(), ['activeTab', 'nativeMessaging', 'webNavigation']);
-    assert.equal(manifest.host_permissions, undefined);
-    assert.equal(manifest.externally_connectable, undefined);
-    assert.equal(manifest.web_accessible_resources, undefined);
+    assert.deepEqual([...source.permissions].sort(), ['activeTab', 'nativeMessaging', 'webNavigation']);
+    assert.equal(source.host_permissions, undefined);
+    assert.equal(source.externally_connectable, undefined);
+    assert.equal(source.web_accessible_resources, undefined);
 });
 
 test('manifest: the content script runs in top frames of web pages only', () => {
-    const [script] = manifest.content_scripts;
-    assert.equal(manifest.content_scripts.length, 1);
+    const [script] = source.content_scripts;
+    assert.equal(source.content_scripts.length, 1);
     assert.deepEqual(script.matches, ['http://*/*', 'https://*/*']);
     assert.equal(script.all_frames, false);
 });
 
-test('manifest: the shortcut is Ctrl+Shift+L', () => {
-    assert.equal(manifest.commands['fill-best-match'].suggested_key.default, 'Ctrl+Shift+L');
+// Chromium leaves Ctrl+Shift+L unbound (it keeps the key); Alt+Shift+L it binds
+// in a fresh profile (the end-to-end test BrowserExtension.Chromium looks).
+test('manifest: the shortcut is Alt+Shift+L, Option+Shift+L on a Mac', () => {
+    assert.deepEqual(source.commands['fill-best-match'].suggested_key, {default: 'Alt+Shift+L', mac: 'Alt+Shift+L'});
 });
 
+// Every file it names, in the source and in each folder the build made.
 test('manifest: every file it names is there', () => {
-    const named = [manifest.background.service_worker, ...manifest.content_scripts[0].js, manifest.action.default_popup,
-                   ...Object.values(manifest.icons), ...Object.values(manifest.action.default_icon)];
-    for (const file of named) {
-        assert.ok(fs.existsSync(path.join(extensionFolder, file)), file);
+    const named = [source.background.service_worker, ...source.content_scripts[0].js, source.action.default_popup,
+                   ...Object.values(source.icons), ...Object.values(source.action.default_icon)];
+    const folders = [extensionFolder, ...Object.values(built).filter(Boolean).map(({folder}) => folder)];
+    for (const folder of folders) {
+        for (const file of named) {
+            assert.ok(fs.existsSync(path.join(folder, file)), path.join(folder, file));
+        }
     }
 });

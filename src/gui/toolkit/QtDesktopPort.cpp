@@ -154,7 +154,10 @@ bool QtDesktopPort::OpenWebAddress(std::string_view address)
     // parse encodes blanks, non-ASCII bytes and a "%" that starts no escape
     // ("A & B" becomes "A%20&%20B"), keeps escapes already there, and turns a
     // non-ASCII host into its IDNA form. That is what a browser makes of the
-    // same text typed into its address bar.
+    // same text typed into its address bar. Qt hands the URL to the desktop's
+    // opener (xdg-open under a plain window manager) as a detached process and
+    // returns at once, so the window never waits for the browser, even where
+    // the opener runs the browser in the foreground until it quits.
     const QUrl url =
         QUrl::fromEncoded(QByteArray(address.data(), static_cast<qsizetype>(address.size())), QUrl::TolerantMode);
     return url.isValid() && QDesktopServices::openUrl(url);
