@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QEventLoop>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -45,6 +46,34 @@ QString Grouped(const std::string& digits)
     const qsizetype half = text.size() / 2;
     return text.left(half) + ' ' + text.mid(half);
 }
+
+// Puts a window shown again back where it stood once the window manager has
+// placed it anew, as some place every window they map; then goes.
+class PlaceKeeper final : public QObject
+{
+public:
+    PlaceKeeper(QWidget& window, QByteArray geometry)
+        : QObject(&window), m_window(window), m_geometry(std::move(geometry))
+    {
+        m_window.installEventFilter(this);
+        // A window manager that keeps the place sends no move at all.
+        QTimer::singleShot(std::chrono::seconds(2), this, &QObject::deleteLater);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &m_window && event->type() == QEvent::Move) {
+            m_window.removeEventFilter(this);
+            m_window.restoreGeometry(m_geometry);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget& m_window;
+    QByteArray m_geometry;
+};
 
 // The digits one by one, so that a screen reader spells the code out rather
 // than reading it as two numbers: "1 2 3 4 5 6".
@@ -376,6 +405,7 @@ void TwoFactorDialog::GrabScreensNow(const QList<SteppedAside>& hidden)
             aside.window->restoreGeometry(aside.geometry);
             aside.window->setWindowState(aside.state);
             aside.window->show();
+            new PlaceKeeper(*aside.window, aside.geometry);
         }
     }
     raise();
