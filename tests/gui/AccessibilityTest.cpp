@@ -3,6 +3,8 @@
 // the button's purpose), and the names follow the labels when they change.
 #include "AppFixture.h"
 #include "gui/editor/PasswordGeneratorDialog.h"
+#include "gui/explorer/CAccountTree.h"
+#include "gui/explorer/CExplorerBar.h"
 #include "gui/shell/MasterPasswordDialog.h"
 #include "gui/shell/UnlockDialog.h"
 #include "gui/toolkit/CommandIds.h"
@@ -65,6 +67,22 @@ TEST_F(AccessibilityTest, EveryControlOfTheMainWindowHasAName)
     SelectInTab(1, u"Mail");
     const QStringList unnamed = Unnamed(Frame());
     EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(", ").toStdString();
+}
+
+TEST_F(AccessibilityTest, TheTreesHiddenHeadersAreNotReadOut)
+{
+    WriteAccount(Named(u"Mail"));
+    StartApp();
+    for (CAccountTree* tree : {Pane().FrequencyTree(), Pane().AlphabetTree()}) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(tree);
+        ASSERT_NE(face, nullptr);
+        for (int i = 0; i < face->childCount(); ++i) {
+            QAccessibleInterface* child = face->child(i);
+            if (child != nullptr && child->role() == QAccessible::ColumnHeader) {
+                EXPECT_EQ(child->text(QAccessible::Name), "") << tree->objectName().toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(AccessibilityTest, TheFormsBoxesAreNamedByTheirLabels)

@@ -2,6 +2,7 @@
 #include "gui/toolkit/CommandIds.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
@@ -70,12 +71,26 @@ TEST_F(FirstWindowTest, TheFirstWindowIsNeverLargerThanTheScreen)
     const QRect available = Frame().screen()->availableGeometry();
     const QSize outer = Frame().frameGeometry().size();
     const bool formScrolls = Form().MissingRoom() != QSize(0, 0);
+    // The buttons stay in reach without scrolling: in the strip below the form.
+    QStringList outOfReach;
+    for (int id : {cmd::kAccountNew, cmd::kAccountSave, cmd::kAccountDelete, cmd::kAccountLogin}) {
+        const QPushButton* button = Button(id);
+        if (button == nullptr) {
+            outOfReach << QString::number(id);
+            continue;
+        }
+        const QRect place(button->mapTo(&Form(), QPoint(0, 0)), button->size());
+        if (!button->isVisible() || !Form().rect().contains(place) || Form().viewport()->isAncestorOf(button)) {
+            outOfReach << button->text();
+        }
+    }
     app.reset();
     Settle();
     QApplication::setFont(font);
     EXPECT_LE(outer.width(), available.width());
     EXPECT_LE(outer.height(), available.height());
     EXPECT_TRUE(formScrolls) << "the form is larger than the screen here, and scrolls";
+    EXPECT_TRUE(outOfReach.isEmpty()) << outOfReach.join(", ").toStdString();
 }
 
 TEST_F(FirstWindowTest, LaterStartsRestoreWhatTheUserLeft)

@@ -13,8 +13,10 @@
 #include "gui/toolkit/CommandIds.h"
 #include "gui/toolkit/QtText.h"
 
+#include <QMdiArea>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -249,6 +251,34 @@ TEST_F(FolderFollowTest, ShowsTheNewVersionOfTheShownAccountWhenNothingWasTyped)
     EXPECT_EQ(Status(), QString::fromUtf16(u"The account \u201CMail\u201D was changed on disk; the form shows it as "
                                            u"it is now."));
 }
+
+// Whether the user had typed in the form when another process renamed its account.
+class RenamedElsewhereTest : public FolderFollowTest, public testing::WithParamInterface<bool>
+{};
+
+TEST_P(RenamedElsewhereTest, RenamesTheTabTheTitleAndTheStatus)
+{
+    const bool typed = GetParam();
+    StartWithMailAndBank();
+    ShowMail();
+    if (typed) {
+        CommentBox()->setPlainText("typed, not saved");
+    }
+    WriteWith(folders, Named(u"Post"), StemOf(u"Mail"));
+    ASSERT_TRUE(WaitFor([&] { return Alphabet() == std::vector<std::u16string>{u"Bank", u"Post"}; }));
+    Settle();
+    ASSERT_NE(ActiveChild(), nullptr);
+    EXPECT_EQ(ActiveChild()->windowTitle(), "Post");
+    const auto* tabs = Frame().MdiArea()->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->tabText(tabs->currentIndex()), "Post");
+    EXPECT_EQ(Frame().windowTitle(), "LedgerKeeper - Post");
+    EXPECT_TRUE(Status().startsWith(QString::fromUtf16(u"The account \u201CMail\u201D was renamed \u201CPost\u201D "
+                                                       u"on disk;")))
+        << Status().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(TypedOrNot, RenamedElsewhereTest, testing::Bool());
 
 TEST_F(FolderFollowTest, AShownAccountDeletedElsewhereEmptiesAnUntouchedForm)
 {

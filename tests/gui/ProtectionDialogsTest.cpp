@@ -11,11 +11,16 @@
 #include "gui/shell/MasterPasswordDialog.h"
 #include "gui/toolkit/CommandIds.h"
 #include "gui/toolkit/CommandRouter.h"
+#include "gui/toolkit/KeyDerivationNotice.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QTimer>
+#include <chrono>
+#include <future>
 
 namespace lk::test {
 namespace {
@@ -267,6 +272,40 @@ TEST(MasterPasswordDialogTest, EachPurposeHasItsEntriesAndKeepsNoCopyOnceTaken)
             }
         }
     }
+}
+
+// Notes the first time a widget is painted.
+class PaintWatch final : public QObject
+{
+public:
+    std::promise<void> painted;
+
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !m_seen) {
+            m_seen = true;
+            painted.set_value();
+        }
+        return false;
+    }
+
+private:
+    bool m_seen = false;
+};
+
+// The key derivation takes seconds: the notice is painted while it runs, not
+// only before it starts or once it has ended.
+TEST(KeyDerivationNoticeTest, IsPaintedWhileTheWorkRuns)
+{
+    const KeyDerivationNotice notice(nullptr, "Deriving...");
+    PaintWatch watch;
+    notice.Window()->installEventFilter(&watch);
+    QTimer::singleShot(0, notice.Window(), [&notice] { notice.Window()->update(); });
+    std::future<void> painted = watch.painted.get_future();
+    const bool paintedMeanwhile =
+        notice.Run([&] { return painted.wait_for(std::chrono::seconds(30)) == std::future_status::ready; });
+    EXPECT_TRUE(paintedMeanwhile);
+    notice.Window()->removeEventFilter(&watch);
 }
 
 } // namespace

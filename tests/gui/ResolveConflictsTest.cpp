@@ -129,6 +129,8 @@ TEST_F(ResolveConflictsTest, ShowsTheVersionsSideBySideWithThePasswordsMaskedUnt
         ASSERT_EQ(dialog.KeepButtons().size(), 2);
         EXPECT_EQ(dialog.KeepButtons()[0]->text(), "Keep &this");
         EXPECT_EQ(dialog.KeepButtons()[1]->text(), "Keep th&at");
+        // A screen reader tells the two apart, though their tooltips are alike.
+        EXPECT_NE(dialog.KeepButtons()[0]->accessibleDescription(), dialog.KeepButtons()[1]->accessibleDescription());
         EXPECT_EQ(dialog.KeepEveryButton()->text(), "Keep &both");
         const auto* mine = dialog.findChild<QLineEdit*>("Version1.Password");
         const auto* other = dialog.findChild<QLineEdit*>("Version2.Password");

@@ -2,12 +2,14 @@
 #include "gui/shell/MenuResources.h"
 #include "gui/toolkit/CommandIds.h"
 #include "gui/toolkit/CommandRouter.h"
+#include "gui/toolkit/ElidedStatusBar.h"
 #include "gui/toolkit/ToolPage.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
@@ -102,6 +104,25 @@ TEST_F(StatusBarTest, TheCountdownEndsAtOnceWhenSomethingElseIsCopied)
     Frame().Clipboard().Tick();
     EXPECT_EQ(Frame().statusBar()->currentMessage(), "Ready");
     EXPECT_FALSE(Frame().StatusTimeout().isActive());
+}
+
+TEST_F(StatusBarTest, ALongMessageEndsBeforeTheIndicatorsAndShowsWholeAsTheTooltip)
+{
+    StartApp();
+    const QString text = QString("The account \u201CMail\u201D was changed on disk; your edits are kept, and the "
+                                 "other boxes show it as it is now. ")
+                             .repeated(3);
+    Frame().ShowStatus(text);
+    Settle();
+    auto* bar = dynamic_cast<ElidedStatusBar*>(Frame().statusBar());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->currentMessage(), text);
+    EXPECT_EQ(bar->toolTip(), text);
+    const QString drawn = bar->DrawnMessage();
+    EXPECT_TRUE(drawn.endsWith(QChar(0x2026))) << drawn.toStdString();
+    const auto* cap = bar->findChild<QLabel*>("IndicatorCAP");
+    ASSERT_NE(cap, nullptr);
+    EXPECT_LT(bar->fontMetrics().horizontalAdvance(drawn), cap->x());
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "gui/toolkit/SecretClipboard.h"
 #include "support/QrPicture.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -201,6 +202,13 @@ TEST_F(TwoFactorTest, TheDialogShowsTheAccountsCodeAndTicks)
     const auto dialog = OpenDialog();
     EXPECT_TRUE(Find<QLabel>(*dialog, "CurrentCode")->text().contains(kShownCode));
     EXPECT_TRUE(Find<QLabel>(*dialog, "CodeDetails")->text().startsWith("Example - 6 digits every 30 s"));
+    // A screen reader hears the digits and the seconds left, not the label's fixed name alone.
+    QAccessibleInterface* code = QAccessible::queryAccessibleInterface(Find<QLabel>(*dialog, "CurrentCode"));
+    ASSERT_NE(code, nullptr);
+    const QString digits = Find<QLabel>(*dialog, "CurrentCode")->text().remove(' ');
+    EXPECT_EQ(code->text(QAccessible::Name),
+              "Current two-factor code: " + QStringList(digits.split("", Qt::SkipEmptyParts)).join(' '));
+    EXPECT_TRUE(code->text(QAccessible::Description).contains(QRegularExpression(R"(^\d+ seconds left$)")));
     // The countdown follows the clock: a second later it reads a second less
     // (or a whole new period).
     const QString before = Find<QLabel>(*dialog, "SecondsLeft")->text();
@@ -320,6 +328,8 @@ TEST_F(TwoFactorTest, AQrCodeOnTheScreenFillsTheEntryWithTheWindowsBackAfterward
 {
     StartShowing(u"Mail");
     const auto dialog = OpenDialog();
+    Frame().setGeometry(QRect(QPoint(37, 41), Frame().size() + QSize(23, 19)));
+    const QRect place = Frame().geometry();
     bool windowHidden = false;
     dialog->SetGrabDelay(std::chrono::milliseconds(0));
     dialog->SetScreenGrabber([&] {
@@ -333,6 +343,7 @@ TEST_F(TwoFactorTest, AQrCodeOnTheScreenFillsTheEntryWithTheWindowsBackAfterward
     QTRY_COMPARE(Find<QLineEdit>(*dialog, "SecretEntry")->text().toStdString(), std::string(kFixtureQrText));
     EXPECT_TRUE(windowHidden) << "the program's windows step aside while the screen is read";
     EXPECT_TRUE(Frame().isVisible());
+    EXPECT_EQ(Frame().geometry(), place) << "and come back where they stood";
     EXPECT_TRUE(dialog->isVisible());
 }
 

@@ -19,6 +19,19 @@ std::u16string AboutAccount(const AccountRecord& account, std::u16string_view ha
     return text;
 }
 
+// " was changed on disk", or, when the change renamed it, " was renamed “NEW”
+// on disk": the old name alone would leave the user looking for an account
+// that the trees no longer list.
+std::u16string ChangedOnDisk(const AccountRecord& before, const AccountRecord& now)
+{
+    if (now.AccountName == before.AccountName) {
+        return u" was changed on disk";
+    }
+    std::u16string text = u" was renamed \u201C";
+    text.append(now.AccountName.view()).append(u"\u201D on disk");
+    return text;
+}
+
 FormRefresh FollowUpOf(const AccountRecord& before, const AccountRecord* now, bool edited)
 {
     if (now == nullptr) {
@@ -32,13 +45,12 @@ FormRefresh FollowUpOf(const AccountRecord& before, const AccountRecord* now, bo
     if (IsSameAccount(before, *now) && before.NotProtected == now->NotProtected) {
         return {FormFollowUp::KeepShowing, {}};
     }
+    const std::u16string changed = ChangedOnDisk(before, *now);
     if (edited) {
         return {FormFollowUp::KeepEditsOnNewVersion,
-                AboutAccount(before,
-                             u" was changed on disk; your edits are kept, and the other boxes show it as it is now.")};
+                AboutAccount(before, changed + u"; your edits are kept, and the other boxes show it as it is now.")};
     }
-    return {FormFollowUp::ShowNewVersion,
-            AboutAccount(before, u" was changed on disk; the form shows it as it is now.")};
+    return {FormFollowUp::ShowNewVersion, AboutAccount(before, changed + u"; the form shows it as it is now.")};
 }
 
 } // namespace

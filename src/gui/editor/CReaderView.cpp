@@ -8,6 +8,7 @@
 #include "core/password/PasswordStrength.h"
 #include "core/platform/TextConversion.h"
 #include "core/ports/Captions.h"
+#include "gui/editor/FormButtonStrip.h"
 #include "gui/editor/PasswordGeneratorDialog.h"
 #include "gui/editor/TwoFactorDialog.h"
 #include "gui/explorer/CExplorerBar.h"
@@ -218,12 +219,20 @@ void CReaderView::BuildControls()
     m_passwordBox->installEventFilter(this);
     connect(m_passwordBox, &QLineEdit::textChanged, this, &CReaderView::UpdatePasswordNotes);
 
+    setWidget(surface);
+    m_buttonStrip = new FormButtonStrip(
+        *this, {m_newButton, m_saveButton, m_deleteButton, m_loginButton},
+        [this](int height) { setViewportMargins(0, 0, 0, height); }, [this] { ApplyTabOrder(); });
+    ApplyTabOrder();
+}
+
+void CReaderView::ApplyTabOrder()
+{
     QWidget* order[] = {m_accountBox, m_urlBox,     m_userNameBox,  m_accountIdBox, m_passwordBox,  m_commentBox,
                         m_newButton,  m_saveButton, m_deleteButton, m_loginButton,  m_revealButton, m_generateButton};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
         QWidget::setTabOrder(order[i], order[i + 1]);
     }
-    setWidget(surface);
 }
 
 void CReaderView::SetDocumentTitle(std::u16string title)
@@ -445,6 +454,9 @@ void CReaderView::KeepEditsOverNewVersion(AccountRecord* now)
     const FormBoxes stored = ShownBoxes(*now);
     const FormBoxes boxes = KeepEditsOver(m_shownBoxes, typed, stored);
     m_pAccount = now;
+    // The tab and the window's title name the account as it is stored now,
+    // as they do when it is shown: a rename elsewhere renames them too.
+    SetDocumentTitle(now->AccountName.str());
     const std::pair<GuiEdit*, std::u16string FormBoxes::*> lines[] = {{m_accountBox, &FormBoxes::account},
                                                                       {m_urlBox, &FormBoxes::url},
                                                                       {m_userNameBox, &FormBoxes::userName},

@@ -20,6 +20,7 @@ namespace lk {
 
 class CommandRouter;
 class CReaderDoc;
+class FormButtonStrip;
 class GuiEdit;
 class GuiTextEdit;
 
@@ -62,6 +63,7 @@ public:
     void UsePassword(const QString& password);
     // The strength line under a revealed password box, and the Caps Lock warning
     // in an editable one (for tests: what they show now).
+    const FormButtonStrip* ButtonStrip() const { return m_buttonStrip; }
     QLabel* StrengthLine() const { return m_strengthLabel; }
     QAction* CapsLockWarning() const { return m_capsLockWarning; }
     // Shows or hides the strength line and the Caps Lock warning as the box stands.
@@ -117,6 +119,7 @@ private:
     };
 
     void BuildControls();
+    void ApplyTabOrder();
     void SetDocumentTitle(std::u16string title);
     void ApplyPasswordState();
     void MaskPassword();
@@ -144,6 +147,8 @@ private:
     QPushButton* m_loginButton = nullptr;
     QPushButton* m_revealButton = nullptr;
     QPushButton* m_generateButton = nullptr;
+    // Holds New, Save, Delete and Login below the form while it does not fit.
+    FormButtonStrip* m_buttonStrip = nullptr;
     QLabel* m_strengthLabel = nullptr;
     QAction* m_capsLockWarning = nullptr;
     QLabel* m_userNameLabel = nullptr;

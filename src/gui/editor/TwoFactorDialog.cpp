@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QEventLoop>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -36,12 +37,53 @@ const std::u16string kImageFilter =
     u"Image Files (*.png;*.jpg;*.jpeg;*.bmp;*.gif;*.pgm;*.ppm)|*.png;*.jpg;*.jpeg;*.bmp;*.gif;*.pgm;*.ppm|"
     u"All Files (*.*)|*.*||";
 
+constexpr const char* kCodeName = "Current two-factor code";
+
 // The digits in two groups, as authenticator apps show them: "123 456".
 QString Grouped(const std::string& digits)
 {
     const QString text = QString::fromStdString(digits);
     const qsizetype half = text.size() / 2;
     return text.left(half) + ' ' + text.mid(half);
+}
+
+// Puts a window shown again back where it stood once the window manager has
+// placed it anew, as some place every window they map; then goes.
+class PlaceKeeper final : public QObject
+{
+public:
+    PlaceKeeper(QWidget& window, QByteArray geometry)
+        : QObject(&window), m_window(window), m_geometry(std::move(geometry))
+    {
+        m_window.installEventFilter(this);
+        // A window manager that keeps the place sends no move at all.
+        QTimer::singleShot(std::chrono::seconds(2), this, &QObject::deleteLater);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &m_window && event->type() == QEvent::Move) {
+            m_window.removeEventFilter(this);
+            m_window.restoreGeometry(m_geometry);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget& m_window;
+    QByteArray m_geometry;
+};
+
+// The digits one by one, so that a screen reader spells the code out rather
+// than reading it as two numbers: "1 2 3 4 5 6".
+QString Spelled(const std::string& digits)
+{
+    QStringList spelled;
+    for (const char digit : digits) {
+        spelled << QString(QChar::fromLatin1(digit));
+    }
+    return spelled.join(' ');
 }
 
 QString DetailsOf(const TotpSetup& setup)
@@ -111,7 +153,7 @@ void TwoFactorDialog::BuildControls()
     auto* currentLayout = new QVBoxLayout(current);
     m_code = new QLabel(current);
     m_code->setObjectName("CurrentCode");
-    m_code->setAccessibleName("Current two-factor code");
+    m_code->setAccessibleName(kCodeName);
     QFont codeFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     codeFont.setPointSizeF(codeFont.pointSizeF() * 2);
     codeFont.setBold(true);
@@ -278,11 +320,17 @@ void TwoFactorDialog::ShowCurrentCode()
     if (!code) {
         m_code->setText("No code");
         m_code->setForegroundRole(QPalette::PlaceholderText);
+        m_code->setAccessibleName(QString("%1: none").arg(kCodeName));
+        m_code->setAccessibleDescription(QString());
         m_secondsLeft->clear();
         return;
     }
     m_code->setForegroundRole(QPalette::WindowText);
     m_code->setText(Grouped(code->Digits));
+    // A label's given name hides its text from a screen reader: the name and
+    // the description carry the code and how long it lasts.
+    m_code->setAccessibleName(QString("%1: %2").arg(kCodeName, Spelled(code->Digits)));
+    m_code->setAccessibleDescription(QString("%1 seconds left").arg(code->SecondsLeft));
     m_secondsLeft->setText(QString("Next code in %1 s").arg(code->SecondsLeft));
 }
 
@@ -336,24 +384,28 @@ void TwoFactorDialog::ReadQrCodeFromScreen()
 {
     // The code is most likely on a page behind this program's windows: they
     // step aside while the screens are read, and come back at once.
-    QList<QPointer<QWidget>> hidden;
+    QList<SteppedAside> hidden;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window->isVisible()) {
-            hidden.append(window);
+            hidden.append({window, window->saveGeometry(), window->windowState()});
         }
     }
-    for (const QPointer<QWidget>& window : hidden) {
-        window->hide();
+    for (const SteppedAside& aside : hidden) {
+        aside.window->hide();
     }
     QTimer::singleShot(m_grabDelay, this, [this, hidden] { GrabScreensNow(hidden); });
 }
 
-void TwoFactorDialog::GrabScreensNow(const QList<QPointer<QWidget>>& hidden)
+void TwoFactorDialog::GrabScreensNow(const QList<SteppedAside>& hidden)
 {
     QList<QImage> screens = m_grabScreens();
-    for (const QPointer<QWidget>& window : hidden) {
-        if (window != nullptr) {
-            window->show();
+    for (const SteppedAside& aside : hidden) {
+        if (aside.window != nullptr) {
+            // A position set by the program is one the window manager keeps.
+            aside.window->restoreGeometry(aside.geometry);
+            aside.window->setWindowState(aside.state);
+            aside.window->show();
+            new PlaceKeeper(*aside.window, aside.geometry);
         }
     }
     raise();

@@ -2,6 +2,7 @@
 
 #include "core/otp/TotpSetup.h"
 
+#include <QByteArray>
 #include <QDialog>
 #include <QImage>
 #include <QList>
@@ -63,7 +64,15 @@ private:
     // Puts the first of the texts that holds a two-factor setup into the entry
     // box; says why when none does.
     void UseQrCodeTexts(const std::vector<std::string>& texts, const QString& whereNone);
-    void GrabScreensNow(const QList<QPointer<QWidget>>& hidden);
+    // A window hidden while the screens are read, and where and how it stood:
+    // shown again, a window manager would place it anew.
+    struct SteppedAside
+    {
+        QPointer<QWidget> window;
+        QByteArray geometry;
+        Qt::WindowStates state;
+    };
+    void GrabScreensNow(const QList<SteppedAside>& hidden);
     // What Save would keep: the entry's setup, or the account's (none after Remove).
     const std::optional<TotpSetup>& Chosen() const;
     static const std::optional<TotpSetup> kNone;

@@ -154,6 +154,11 @@ int AccountTreeModel::columnCount(const QModelIndex& /*parent*/) const
     return 1;
 }
 
+QVariant AccountTreeModel::headerData(int /*section*/, Qt::Orientation /*orientation*/, int /*role*/) const
+{
+    return {};
+}
+
 QVariant AccountTreeModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid()) {

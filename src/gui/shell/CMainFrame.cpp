@@ -16,6 +16,7 @@
 #include "gui/toolkit/CommandIds.h"
 #include "gui/toolkit/CommandTable.h"
 #include "gui/toolkit/DisplayStyle.h"
+#include "gui/toolkit/ElidedStatusBar.h"
 #include "gui/toolkit/FieldCopy.h"
 #include "gui/toolkit/QtText.h"
 #include "gui/toolkit/ToolPage.h"
@@ -401,7 +402,10 @@ void CMainFrame::ShowMenu(int resourceId)
 
 void CMainFrame::InitStatusBar()
 {
-    QStatusBar* bar = statusBar();
+    // A message longer than the room left of the indicators ends in "..."
+    // and shows whole as the bar's tooltip.
+    auto* bar = new ElidedStatusBar(this);
+    setStatusBar(bar);
     bar->setObjectName("StatusBar");
     const std::pair<const char*, const char*> indicators[] = {
         {"CAP", "Caps Lock"}, {"NUM", "Num Lock"}, {"SCRL", "Scroll Lock"}};

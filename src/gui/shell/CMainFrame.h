@@ -97,9 +97,10 @@ public:
     void UpdateFrameTitle();
 
     // A message for the status bar that holds only for a while: it gives way
-    // to "Ready" after a few seconds, at once when empty.
+    // to the next message, or to "Ready" after ten seconds (at once when empty).
+    // Ten seconds leave time to read a long one, or to point at it for its tooltip.
     void ShowStatus(const QString& text);
-    static constexpr int kStatusMilliseconds = 5000;
+    static constexpr int kStatusMilliseconds = 10000;
     // What ends such a message (tests run its timeout themselves).
     QTimer& StatusTimeout() { return m_statusTimeout; }
 

@@ -141,13 +141,15 @@ void ProtectionCommands::OnProtect()
         }
     }
     // A document of its own does the work, so that no account window's list
-    // changes under its form; the windows then get copies of its key.
+    // changes under its form (nor is touched from the notice's thread); the
+    // windows then get copies of its key.
     CReaderDoc worker(DocumentContext{m_app.GetFolders(), CurrentUserName(), &m_app.Desktop(), nullptr});
     ProtectionOutcome outcome = ProtectionOutcome::Failed;
     {
         const KeyDerivationNotice notice(m_app.MainFrame(),
                                          "Deriving the key from the master password and encrypting every account...");
-        outcome = ProtectStore(worker, typed->fresh, m_app.NewKeyCost());
+        const KeyDerivationCost cost = m_app.NewKeyCost();
+        outcome = notice.Run([&] { return ProtectStore(worker, typed->fresh, cost); });
     }
     typed.reset();
     // A key file written makes the store protected, even when not every account
@@ -181,7 +183,8 @@ void ProtectionCommands::OnChangeMasterPassword()
             const KeyDerivationNotice notice(m_app.MainFrame(),
                                              "Deriving the keys from the master passwords and encrypting every "
                                              "account again...");
-            result = ChangeMasterPassword(worker, typed->current, typed->fresh, m_app.NewKeyCost());
+            const KeyDerivationCost cost = m_app.NewKeyCost();
+            result = notice.Run([&] { return ChangeMasterPassword(worker, typed->current, typed->fresh, cost); });
         }
         if (const StoreKey* key = worker.GetStoreKey()) {
             m_app.UseStoreKey(key->Copy());
@@ -210,7 +213,7 @@ void ProtectionCommands::OnRemoveProtection()
         {
             const KeyDerivationNotice notice(m_app.MainFrame(), "Deriving the key from the master password and "
                                                                 "writing every account without encryption...");
-            result = UnprotectStore(worker, typed->current);
+            result = notice.Run([&] { return UnprotectStore(worker, typed->current); });
         }
         if (result == ProtectionOutcome::Done) {
             // Every account file reads without a key now: the documents drop

@@ -314,6 +314,14 @@ void ResolveConflictsDialog::ShowConflict(int index)
         keep->setAutoDefault(false);
         keep->setToolTip(count == 2 ? "Keep this version as the account and delete the other"
                                     : "Keep this version as the account and delete the others");
+        // The tooltip says "this" of every button; a screen reader, which
+        // cannot point, hears which version each one keeps.
+        keep->setAccessibleDescription(
+            count == 2 ? (left ? QString("Keep this version as the account and delete "
+                                         "that one")
+                               : QString("Keep that version as the account and delete "
+                                         "this one"))
+                       : QString("Keep version %1 as the account and delete the others").arg(v + 1));
         const std::string file = conflict->versions[v].fileName;
         connect(keep, &QPushButton::clicked, this, [this, file] { Resolve(Choice{file}); });
         m_keepButtons << keep;

@@ -24,8 +24,9 @@ StoreUnlocking UnlockStoreForWindow(const std::filesystem::path& dataFolder, con
             return unlocking;
         }
         UnlockResult result = [&] {
-            const KeyDerivationNotice notice(QApplication::activeWindow());
-            return UnlockStore(dataFolder, *password);
+            const KeyDerivationNotice notice(QApplication::activeWindow(),
+                                             "Deriving the key from the master password to unlock the store...");
+            return notice.Run([&] { return UnlockStore(dataFolder, *password); });
         }();
         switch (result.outcome) {
         case ProtectionOutcome::Done:

@@ -3,7 +3,10 @@
 #include "gui/toolkit/TitleRoom.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QProgressDialog>
+#include <exception>
+#include <thread>
 
 namespace lk {
 
@@ -19,15 +22,35 @@ KeyDerivationNotice::KeyDerivationNotice(QWidget* over, const QString& text)
     KeepTitleWhole(*m_window);
     m_window->setValue(0);
     m_window->show();
-    // The work that follows holds the event loop: the notice is drawn first.
-    for (int round = 0; round < 3; ++round) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 KeyDerivationNotice::~KeyDerivationNotice()
 {
     m_window->hide();
+}
+
+void KeyDerivationNotice::RunAside(const std::function<void()>& work) const
+{
+    // Input waits, as it did while the work held the event loop; so do the
+    // file system's notices, which the work itself causes by rewriting files.
+    // Timers run, but the window's own (idle lock, folder follower) hold off
+    // while a modal window such as this notice is open.
+    QEventLoop loop;
+    std::exception_ptr failure;
+    std::thread worker([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+    worker.join();
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
 }
 
 } // namespace lk

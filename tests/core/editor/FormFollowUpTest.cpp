@@ -69,6 +69,12 @@ std::optional<AccountRecord> PasswordChanged(AccountRecord record)
     return record;
 }
 
+std::optional<AccountRecord> Renamed(AccountRecord record)
+{
+    record.AccountName = u"Post";
+    return record;
+}
+
 std::optional<AccountRecord> NowInConflict(AccountRecord record)
 {
     record.InConflict = true;
@@ -89,6 +95,11 @@ const RefreshCase kCases[] = {
     {"changed while typing", PasswordChanged, true, FormFollowUp::KeepEditsOnNewVersion,
      u"The account \u201CMail\u201D was changed on disk; your edits are kept, and the other boxes show it as it is "
      u"now."},
+    {"renamed, nothing typed", Renamed, false, FormFollowUp::ShowNewVersion,
+     u"The account \u201CMail\u201D was renamed \u201CPost\u201D on disk; the form shows it as it is now."},
+    {"renamed while typing", Renamed, true, FormFollowUp::KeepEditsOnNewVersion,
+     u"The account \u201CMail\u201D was renamed \u201CPost\u201D on disk; your edits are kept, and the other "
+     u"boxes show it as it is now."},
     {"in conflict now", NowInConflict, false, FormFollowUp::KeepShowing,
      u"The account \u201CMail\u201D was changed in two places; Tools > Resolve Conflicts... shows both versions."},
     {"deleted, nothing typed", Gone, false, FormFollowUp::Reset, u"The account \u201CMail\u201D was deleted on disk."},
