@@ -1,9 +1,52 @@
 #include "cli/AccountLookup.h"
 
 #include "cli/Store.h"
+#include "cli/VisibleText.h"
+#include "core/platform/CaseFolding.h"
 #include "core/platform/TextConversion.h"
 
 namespace lk::cli {
+namespace {
+
+// The first listed name that differs from `wanted` only in case: what a
+// person who typed "bank" for "Bank" meant.
+template <typename Names> std::optional<std::u16string> NameInOtherCase(const Names& names, std::u16string_view wanted)
+{
+    const std::u16string folded = FoldCase(wanted);
+    for (const std::u16string_view name : names) {
+        if (name != wanted && FoldCase(name) == folded) {
+            return std::u16string(name);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::u16string> ListedNameInOtherCase(Store& store, std::u16string_view wanted)
+{
+    std::vector<std::u16string_view> names;
+    if (store.indexed) {
+        for (const IndexedAccount& account : store.indexed->InListingOrder()) {
+            names.push_back(account.name);
+        }
+    } else {
+        const AccountList& list = store.document.Accounts();
+        for (std::ptrdiff_t i = 0; i < list.GetCount(); ++i) {
+            names.push_back(list.GetAt(i)->AccountName.view());
+        }
+    }
+    return NameInOtherCase(names, wanted);
+}
+
+void TellNoAccountNamed(Store& store, std::string_view name, std::ostream& err)
+{
+    err << "ledgerkeeper-cli: No account named \"" << VisibleText(name) << "\".";
+    if (const auto meant = ListedNameInOtherCase(store, FromEightBit(name))) {
+        err << " Did you mean \"" << VisibleText(ToEightBit(*meant)) << "\"?";
+    }
+    err << '\n';
+}
+
+} // namespace
 
 AccountRecord* FirstAccountNamed(Store& store, std::string_view name)
 {
@@ -15,7 +58,7 @@ AccountRecord* RequireAccountNamed(Store& store, std::string_view name, std::ost
 {
     AccountRecord* record = FirstAccountNamed(store, name);
     if (record == nullptr) {
-        err << "ledgerkeeper-cli: no account named " << name << '\n';
+        TellNoAccountNamed(store, name, err);
     }
     return record;
 }
@@ -27,7 +70,7 @@ AccountRecord* RequireAccount(Store& store, std::string_view name, std::optional
         const std::u16string wanted = FromEightBit(name);
         const std::optional<std::string_view> file = store.indexed->FileOfFirstNamed(wanted);
         if (!file) {
-            err << "ledgerkeeper-cli: no account named " << name << '\n';
+            TellNoAccountNamed(store, name, err);
             return nullptr;
         }
         read = store.document.ReadListedAccount(*file);

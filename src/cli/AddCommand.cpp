@@ -21,9 +21,10 @@ public:
         return "add --name N --url U [--user X] [--id Y] [--password-prompt | --password-stdin | --password P]\n"
                "    [--comment C] [--yes]\n"
                "    saves a new account as the form's Save does; with fewer than two login fields (user name,\n"
-               "    account ID, password) it asks first, answered Yes only with --yes. --password-prompt reads\n"
-               "    the password from the terminal without echo, --password-stdin the first line of standard\n"
-               "    input; --password P is visible to other processes and stays in the shell's history";
+               "    account ID, password) it asks first: at the terminal, or answered Yes by --yes (without\n"
+               "    either: No). --password-prompt reads the password from the terminal without echo,\n"
+               "    --password-stdin the first line of standard input; --password P is visible to other\n"
+               "    processes and stays in the shell's history";
     }
 
     StoreOpening Opening() const override { return StoreOpening::Indexed; }
@@ -41,7 +42,7 @@ public:
         }
         const ChosenPassword chosen = ReadChosenPassword(arguments, store.input);
         if (chosen.failed) {
-            err << "ledgerkeeper-cli: no password could be read; nothing saved\n";
+            err << "ledgerkeeper-cli: " << NoPasswordMessage(arguments) << "; nothing saved\n";
             return kRefused;
         }
         const auto box = [&](std::string_view option) { return FromEightBit(arguments.Value(option).value_or("")); };
@@ -54,6 +55,7 @@ public:
         boxes.comment = box("--comment");
 
         store.desktop.answerYes = arguments.Flag("--yes");
+        store.desktop.askAtTerminal = store.terminalQuestions;
         switch (SaveNewAccount(store.document, boxes)) {
         case SaveOutcome::Saved:
             TellCutValues(boxes, err);

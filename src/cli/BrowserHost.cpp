@@ -3,6 +3,7 @@
 #include "core/browser/BrowserAnswers.h"
 #include "core/browser/LaunchRecords.h"
 #include "core/browser/NativeMessage.h"
+#include "core/browser/WindowInstance.h"
 #include "core/browser/WindowSocket.h"
 #include "core/document/CReaderDoc.h"
 #include "core/platform/DetachedProgram.h"
@@ -22,6 +23,9 @@ using namespace std::chrono_literals;
 // How long the host waits for the window: it answers from memory at once
 // unless a dialog holds it, and the popup must not hang on it.
 constexpr auto kWindowPatience = 2s;
+// How long "show-window" waits for a window to come up and listen: the
+// extension gives up on an answer after five seconds.
+constexpr auto kWindowStartPatience = 3500ms;
 
 json Locked(const json& request, std::string_view window)
 {
@@ -176,17 +180,23 @@ bool StartWindowProgram(const std::filesystem::path& program)
     return StartDetached({program.string()}) == 0 || StartDetached({"ledgerkeeper"}) == 0;
 }
 
+// The one window of the store brought up: the running one, else one started
+// and waited for until it listens. A window that is starting already (it holds
+// the store's claim) is waited for, never started twice.
 json ShowWindow(const json& request, const BrowserHostSettings& settings)
 {
     json answer = StateAnswer(request, "");
     answer.erase("state");
-    if (std::optional<WindowConnection> window = WindowConnection::Connect(settings.folders.data)) {
-        const std::optional<json> shown = window->Ask({{"type", "show-window"}}, kWindowPatience);
-        answer["done"] = shown && shown->value("done", false);
-    } else {
-        answer["done"] = StartWindowProgram(settings.windowProgram);
+    const std::filesystem::path& data = settings.folders.data;
+    bool done = BringUpWindow(data, 0ms);
+    if (!done && !WindowClaim::IsHeld(data) && !StartWindowProgram(settings.windowProgram)) {
+        answer["done"] = false;
+        answer["reason"] = "The LedgerKeeper window program could not be started.";
+        return answer;
     }
-    if (!answer["done"].get<bool>()) {
+    done = done || BringUpWindow(data, kWindowStartPatience);
+    answer["done"] = done;
+    if (!done) {
         answer["reason"] = "The LedgerKeeper window could not be brought up.";
     }
     return answer;

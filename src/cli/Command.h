@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lk::cli {
@@ -60,10 +61,15 @@ public:
     }
 };
 
-// Thrown by a command whose arguments are wrong; the tool then prints the usage text.
+// Thrown by a command whose arguments are wrong; the tool then prints the
+// message and a line that names the help of the command the error belongs to.
 struct UsageError
 {
+    explicit UsageError(std::string text) : message(std::move(text)) {}
+
     std::string message;
+    // The command whose arguments are wrong; empty for the general options.
+    std::string command;
 };
 
 // Every command the tool has, in the order of the usage text.

@@ -19,7 +19,8 @@ public:
     {
         return "delete NAME [--yes]\n"
                "    deletes the first account named NAME, with every copy of its file in the data folder; asks\n"
-               "    first, answered Yes only with --yes; a file that could not be removed is named";
+               "    first: at the terminal, or answered Yes by --yes (without either: No); a file that could\n"
+               "    not be removed is named";
     }
 
     StoreOpening Opening() const override { return StoreOpening::Indexed; }
@@ -34,6 +35,7 @@ public:
             return kRefused;
         }
         store.desktop.answerYes = arguments.Flag("--yes");
+        store.desktop.askAtTerminal = store.terminalQuestions;
         if (store.document.DeleteAccount(record)) {
             return kDone;
         }

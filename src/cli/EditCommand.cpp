@@ -99,8 +99,9 @@ public:
         return "edit NAME [--name N] [--url U] [--user X] [--id Y] [--comment C]\n"
                "    [--password-prompt | --password-stdin] [--totp-stdin | --no-totp] [--yes]\n"
                "    changes the first account named NAME as the form's Save does: each option given replaces\n"
-               "    its field (an empty value empties it), the others stay; the questions are answered Yes\n"
-               "    only with --yes. --totp-stdin keeps the two-factor secret read from the next line of\n"
+               "    its field (an empty value empties it), the others stay; its questions are asked at the\n"
+               "    terminal, or answered Yes by --yes (without either: No). --totp-stdin keeps the two-factor secret "
+               "read from the next line of\n"
                "    standard input (an otpauth://totp/ address or a base32 secret; after the password's line\n"
                "    with --password-stdin), --no-totp removes it";
     }
@@ -122,7 +123,7 @@ public:
         }
         const ChosenPassword chosen = ReadChosenPassword(arguments, store.input);
         if (chosen.failed) {
-            err << "ledgerkeeper-cli: no password could be read; nothing saved\n";
+            err << "ledgerkeeper-cli: " << NoPasswordMessage(arguments) << "; nothing saved\n";
             return kRefused;
         }
         const SecretRequest secret = ReadSecretRequest(arguments, store.input, err);
@@ -145,6 +146,7 @@ public:
         }
 
         store.desktop.answerYes = arguments.Flag("--yes");
+        store.desktop.askAtTerminal = store.terminalQuestions;
         const FormBoxes boxes = EditedBoxes(updated, edit);
         switch (SaveShownAccount(store.document, updated, boxes)) {
         case SaveOutcome::Saved:

@@ -14,11 +14,17 @@ std::optional<SecretBuffer> ReadMasterPassword(const MasterPasswordSource& sourc
     return source.fromInput ? ReadPasswordLine(source.fd) : ReadPasswordFromTerminal(prompt);
 }
 
+std::string NoMasterPasswordMessage(const MasterPasswordSource& source)
+{
+    return source.fromInput ? "no master password was given: standard input ended before its line"
+                            : "no master password was given: use --master-stdin or run at a terminal";
+}
+
 std::optional<SecretBuffer> ReadNewMasterPassword(const MasterPasswordSource& source, std::ostream& err)
 {
     auto password = ReadMasterPassword(source, "New master password: ");
     if (!password) {
-        err << "ledgerkeeper-cli: no master password was given; nothing changed\n";
+        err << "ledgerkeeper-cli: " << NoMasterPasswordMessage(source) << "; nothing changed\n";
         return std::nullopt;
     }
     if (password->empty()) {
@@ -44,7 +50,7 @@ Unlocking UnlockForCommand(const Folders& folders, const MasterPasswordSource& s
     unlocking.status = kRefused;
     const auto password = ReadMasterPassword(source, "Master password: ");
     if (!password) {
-        err << "ledgerkeeper-cli: the store is protected and no master password was given\n";
+        err << "ledgerkeeper-cli: the store is protected and " << NoMasterPasswordMessage(source) << '\n';
         return unlocking;
     }
     UnlockResult unlocked = UnlockStore(folders.data, *password);

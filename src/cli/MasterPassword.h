@@ -6,6 +6,7 @@
 
 #include <iosfwd>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace lk::cli {
@@ -24,6 +25,9 @@ struct MasterPasswordSource
     bool fromInput = false;
     int fd = 0; // standard input
 };
+
+// Why no master password was read, and what gives one.
+std::string NoMasterPasswordMessage(const MasterPasswordSource& source);
 
 // One master password, asked with `prompt` on the terminal. Nothing when none
 // could be read. It goes by unbuffered reads straight into guarded memory, and

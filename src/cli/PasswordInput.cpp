@@ -102,4 +102,11 @@ ChosenPassword ReadChosenPassword(const Arguments& arguments, int inputFd)
     return chosen;
 }
 
+std::string_view NoPasswordMessage(const Arguments& arguments)
+{
+    return arguments.Flag("--password-prompt")
+               ? "no password could be read at the terminal; --password-stdin reads it from standard input"
+               : "no password could be read: standard input held no line";
+}
+
 } // namespace lk::cli

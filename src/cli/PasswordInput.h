@@ -41,4 +41,7 @@ struct ChosenPassword
 // Throws UsageError when both options are given. `inputFd` is standard input.
 ChosenPassword ReadChosenPassword(const Arguments& arguments, int inputFd);
 
+// Why the password that `arguments` chose could not be read, and what gives one.
+std::string_view NoPasswordMessage(const Arguments& arguments);
+
 } // namespace lk::cli

@@ -14,12 +14,8 @@ bool ConfirmPlainTextOutput(Store& store, bool yes, std::ostream& err)
     if (ConfirmPlainTextFile(store.document)) {
         return true;
     }
-    if (store.desktop.unanswered) {
-        err << "ledgerkeeper-cli: the store is protected and there is no terminal to ask whether every password "
-               "may be written in plain text; --yes answers it; nothing written\n";
-    } else {
-        err << "ledgerkeeper-cli: nothing written\n";
-    }
+    // The question's line said already why it was answered No.
+    err << "ledgerkeeper-cli: nothing written\n";
     return false;
 }
 

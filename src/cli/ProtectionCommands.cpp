@@ -84,7 +84,7 @@ public:
             resume ? ReadMasterPassword(store.master, "Master password: ") : ReadNewMasterPassword(store.master, err);
         if (!password) {
             if (resume) {
-                err << "ledgerkeeper-cli: no master password was given; nothing changed\n";
+                err << "ledgerkeeper-cli: " << NoMasterPasswordMessage(store.master) << "; nothing changed\n";
             }
             return kRefused;
         }
@@ -113,7 +113,7 @@ public:
         }
         const auto current = ReadMasterPassword(store.master, "Current master password: ");
         if (!current) {
-            err << "ledgerkeeper-cli: no master password was given; nothing changed\n";
+            err << "ledgerkeeper-cli: " << NoMasterPasswordMessage(store.master) << "; nothing changed\n";
             return kRefused;
         }
         const auto replacement = ReadNewMasterPassword(store.master, err);
@@ -144,7 +144,7 @@ public:
         }
         const auto password = ReadMasterPassword(store.master, "Master password: ");
         if (!password) {
-            err << "ledgerkeeper-cli: no master password was given; nothing changed\n";
+            err << "ledgerkeeper-cli: " << NoMasterPasswordMessage(store.master) << "; nothing changed\n";
             return kRefused;
         }
         return Report(UnprotectStore(store.document, *password), err);

@@ -17,15 +17,18 @@ namespace lk::cli {
 
 bool TerminalDesktop::AskYesNo(std::u16string_view text, std::u16string_view, Owner)
 {
-    unanswered = false;
     if (!answerYes && askAtTerminal) {
         if (const std::optional<bool> answer = AskAtTerminal(ToEightBit(text))) {
             return *answer;
         }
     }
-    unanswered = !answerYes;
-    err_ << ToEightBit(text) << (answerYes ? " Yes" : " No") << '\n';
-    return answerYes;
+    // A question that --yes answered was asked of nobody: it is not shown.
+    if (answerYes) {
+        return true;
+    }
+    err_ << ToEightBit(text)
+         << (askAtTerminal ? " No (there is no terminal to ask; --yes answers Yes)\n" : " No (--yes answers Yes)\n");
+    return false;
 }
 
 void TerminalDesktop::ShowMessage(std::u16string_view text, std::u16string_view, Owner)

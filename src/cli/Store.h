@@ -17,9 +17,10 @@
 
 namespace lk::cli {
 
-// The desktop of the command-line tool: questions and messages go to standard
-// error, and a question is answered Yes only when the command was told so, or,
-// where the command allows it, by the user at the terminal.
+// The desktop of the command-line tool: messages go to standard error, and a
+// question is answered Yes only when the command was told so (--yes; nothing
+// is shown), or, where the command allows it, by the user at the terminal;
+// with neither, it is shown on standard error, answered No.
 class TerminalDesktop final : public DesktopPort
 {
 public:
@@ -28,8 +29,6 @@ public:
     bool answerYes = false;
     // A question that --yes did not answer is asked at the terminal, when there is one.
     bool askAtTerminal = false;
-    // The last question was answered No for want of --yes and of a terminal to ask.
-    bool unanswered = false;
     // The file that a command's file chooser returns.
     std::optional<std::filesystem::path> chosenFile;
     // Whether OpenWebAddress really opens; the address is handed to xdg-open.

@@ -119,6 +119,7 @@ TEST_F(DailyCommandsTest, EditFollowsTheShownAccountRules)
 
     run = Cli({"edit", "Bank", "--url", "https://new.example", "--comment", "c", "--yes"});
     EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
     EXPECT_EQ(Show("Bank"), "{\"name\": \"Bank\", \"url\": \"https://new.example\", \"userName\": \"ZO\xC3\x8B\", "
                             "\"accountId\": \"77\", \"comment\": \"c\", \"useCount\": 1, \"password\": \"pw2\"}\n");
 

@@ -78,8 +78,7 @@ TEST_P(PlainTextOutput, OfAProtectedStoreWithoutATerminalNeedsYes)
     const test::CliRun refused = Cli(GetParam().words, "master\n");
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.err.find(std::string(kQuestion) + " No"), std::string::npos) << refused.err;
-    EXPECT_NE(refused.err.find("there is no terminal"), std::string::npos) << refused.err;
-    EXPECT_NE(refused.err.find("--yes"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("--yes answers Yes"), std::string::npos) << refused.err;
     EXPECT_EQ(refused.out, "");
     EXPECT_FALSE(std::filesystem::exists(target));
     EXPECT_EQ(DataFiles(), files);
@@ -88,7 +87,8 @@ TEST_P(PlainTextOutput, OfAProtectedStoreWithoutATerminalNeedsYes)
     withYes.insert(withYes.begin() + 1, "--yes");
     const test::CliRun done = Cli(withYes, "master\n");
     EXPECT_EQ(done.status, 0) << done.err;
-    EXPECT_NE(done.err.find(std::string(kQuestion) + " Yes"), std::string::npos) << done.err;
+    // --yes asked nobody: no question is shown.
+    EXPECT_EQ(done.err.find(kQuestion), std::string::npos) << done.err;
     const std::string written = GetParam().toFile ? AsciiOf(test::ReadBytes(target)) : done.out;
     EXPECT_NE(written.find("bank-secret"), std::string::npos);
     EXPECT_EQ(DataFiles(), files);

@@ -192,7 +192,9 @@ TEST_F(TransferCommandsTest, DeleteAsksAndNeedsYes)
     WriteIndependentStore();
     test::CliRun run = Cli({"delete", "Alpha"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("Are you sure that you want to delete this account? No"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Are you sure that you want to delete this account? No (--yes answers Yes)"),
+              std::string::npos)
+        << run.err;
     EXPECT_EQ(DataFiles(), (std::vector<std::string>{"a.dat", "b.dat"}));
     run = Cli({"delete", "Alpha", "--yes"});
     EXPECT_EQ(run.status, 0);

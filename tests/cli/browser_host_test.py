@@ -202,7 +202,8 @@ with tempfile.TemporaryDirectory() as temp:
     check("protected store, no window: launched", (answers[2]["state"], answers[2]["fill"]), ("locked", None))
 
     # "show-window" with no window running starts the window program beside the
-    # host, and says so only when it did start.
+    # host, and says it is done only once the window listens: a program that
+    # starts but never listens is no window brought up.
     lonely = os.path.join(temp, "lonely")
     os.makedirs(lonely)
     lonely_host = os.path.join(lonely, "ledgerkeeper-browser-host")
@@ -223,8 +224,8 @@ with tempfile.TemporaryDirectory() as temp:
         if os.path.exists(started):
             break
         time.sleep(0.05)
-    check("show-window starts the program", (answer["done"], "reason" in answer, os.path.exists(started)),
-          (True, False, True))
+    check("show-window starts the program, which never listens", (answer["done"], "reason" in answer,
+          os.path.exists(started)), (False, True, True))
 
     # No store at all.
     missing = dict(env, LEDGERKEEPER_HOME=os.path.join(temp, "nowhere"))

@@ -118,7 +118,9 @@ with tempfile.TemporaryDirectory() as home:
         check(f"{args} stdout", result.stdout, b"")
         lines = result.stderr.decode("utf-8").splitlines()
         check(f"{args} message", lines[:1], [f"ledgerkeeper-cli: {message}"])
-        check(f"{args} usage after it", lines[1:2] and lines[1].startswith("usage:"), True)
+        command = "list " if "list" in args else ""
+        hint = f"Run 'ledgerkeeper-cli {command}--help' for " + ("its options." if command else "the commands and options.")
+        check(f"{args} one line naming the help after it", lines[1:], [hint])
 
 with tempfile.TemporaryDirectory() as home:
     result = run("--home", home, "list")

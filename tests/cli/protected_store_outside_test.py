@@ -218,6 +218,18 @@ try:
     every = ACCOUNTS + [LATE]
     every_name = [a["name"] for a in every]
     check("the protected store lists every account", names_of(listing(STORE)) == sorted(every_name))
+    # Without a terminal and without --master-stdin, the refusal names what gives the password.
+    alone = subprocess.run([CLI, "--home", STORE, "list"], stdin=subprocess.DEVNULL, capture_output=True,
+                           timeout=120, env=ENV, start_new_session=True)
+    check("no terminal, no --master-stdin: refused", alone.returncode == 1, alone.returncode)
+    check("no terminal, no --master-stdin: the way out is named",
+          b"no master password was given: use --master-stdin or run at a terminal" in alone.stderr, alone.stderr)
+    # Nor is there a terminal to ask whether every password may be printed: --yes answers it.
+    unasked = subprocess.run([CLI, "--home", STORE, "--master-stdin", "print"], input=(MASTER + "\n").encode(),
+                             capture_output=True, timeout=120, env=ENV, start_new_session=True)
+    check("no terminal, no --yes: print refused", unasked.returncode == 1 and unasked.stdout == b"", unasked.returncode)
+    check("no terminal, no --yes: the way out is named",
+          b"(there is no terminal to ask; --yes answers Yes)" in unasked.stderr, unasked.stderr)
     for account in every:
         check(f"show {account['name']!r} gives every field", shown(STORE, account))
     # Commands that read and write, so that whatever they leave is searched too.

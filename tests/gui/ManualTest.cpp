@@ -1,9 +1,10 @@
 // The manual knows the program: every item of every menu and every key of the
-// accelerator table is in it.
+// accelerator table is in it, and its contents lead to every section.
 #include "gui/shell/MenuResources.h"
 #include "gui/toolkit/Resources.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QString>
 #include <gtest/gtest.h>
 
@@ -51,6 +52,20 @@ TEST(ManualTest, ItsKeyTableHoldsEveryAccelerator)
             QString::fromUtf8(accelerator.keys.data(), static_cast<qsizetype>(accelerator.keys.size()));
         EXPECT_TRUE(table.contains("<kbd>" + keys + "</kbd>")) << accelerator.keys;
     }
+}
+
+TEST(ManualTest, ItsContentsLeadToEverySection)
+{
+    const QString manual = Manual();
+    const QString contents = manual.section("<nav>", 1).section("</nav>", 0, 0);
+    ASSERT_FALSE(contents.isEmpty());
+    const QRegularExpression heading(QStringLiteral("<h[23] id=\"([^\"]+)\">"));
+    int headings = 0;
+    for (const QRegularExpressionMatch& match : heading.globalMatch(manual)) {
+        ++headings;
+        EXPECT_TRUE(contents.contains("href=\"#" + match.captured(1) + "\"")) << match.captured(1).toStdString();
+    }
+    EXPECT_GT(headings, 0);
 }
 
 } // namespace

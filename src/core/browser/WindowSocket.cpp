@@ -36,6 +36,11 @@ std::filesystem::path WindowSocketPath(const std::filesystem::path& dataFolder)
     return RuntimeFolder() / ("window-" + FolderTag(dataFolder) + ".sock");
 }
 
+std::filesystem::path WindowClaimPath(const std::filesystem::path& dataFolder)
+{
+    return RuntimeFolder() / ("window-" + FolderTag(dataFolder) + ".lock");
+}
+
 bool PeerIsThisUser(int socket)
 {
     struct ucred peer

@@ -17,6 +17,9 @@ namespace lk {
 // Where the window of the store in `dataFolder` listens.
 std::filesystem::path WindowSocketPath(const std::filesystem::path& dataFolder);
 
+// The file beside the socket whose lock the store's one window holds.
+std::filesystem::path WindowClaimPath(const std::filesystem::path& dataFolder);
+
 // Whether the peer of a connected local socket runs as this process's user.
 bool PeerIsThisUser(int socket);
 

@@ -96,6 +96,9 @@ bool CReaderApp::InitInstance()
         m_mainFrame.reset();
         return false;
     }
+    // Listening from before the unlock dialog: a second start of the program,
+    // or the browser's "Show LedgerKeeper", brings up the dialog that waits.
+    StartBrowserBridge();
     // A protected store opens before the first document loads its accounts;
     // without its master password the program ends.
     StoreUnlocking unlocking = UnlockStoreForWindow(m_folders.data, m_options.masterPassword, *m_desktop);
@@ -124,7 +127,6 @@ bool CReaderApp::InitInstance()
     m_mainFrame->setWindowTitle("LedgerKeeper ");
     m_mainFrame->ShowFirstTime();
     m_lock = std::make_unique<WindowLock>(*this, m_options.idleLock.value_or(WindowLock::IdleTimeFromSettings()));
-    StartBrowserBridge();
     // The lock is there now: its key and every other command show as they
     // stand before the first key is pressed.
     m_mainFrame->Router().UpdateActions();
@@ -161,6 +163,11 @@ void CReaderApp::StartBrowserBridge()
             }
             m_mainFrame->raise();
             m_mainFrame->activateWindow();
+        }
+        // A dialog that waits for the user (the unlock dialog) comes up above it.
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            dialog->raise();
+            dialog->activateWindow();
         }
     };
     m_browserBridge = std::make_unique<BrowserBridge>(m_folders.data, std::move(window));
