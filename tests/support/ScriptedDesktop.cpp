@@ -16,6 +16,19 @@ bool ScriptedDesktop::AskYesNo(std::u16string_view text, std::u16string_view cap
     return answer;
 }
 
+std::optional<std::size_t> ScriptedDesktop::AskThreeWay(std::u16string_view text, std::u16string_view caption,
+                                                        const std::array<std::u16string_view, 3>& buttons, Owner owner)
+{
+    static_cast<void>(buttons);
+    threeWayQuestions.push_back({std::u16string(text), std::u16string(caption), owner});
+    if (choices.empty()) {
+        return std::nullopt;
+    }
+    const std::optional<std::size_t> choice = choices.front();
+    choices.pop_front();
+    return choice;
+}
+
 void ScriptedDesktop::ShowMessage(std::u16string_view text, std::u16string_view caption, Owner owner)
 {
     messages.push_back({std::u16string(text), std::u16string(caption), owner});

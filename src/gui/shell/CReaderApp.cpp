@@ -163,6 +163,11 @@ void CReaderApp::StartBrowserBridge()
             m_mainFrame->activateWindow();
         }
     };
+    window.storeKey = [this]() -> const StoreKey* {
+        const bool locked = m_lock && m_lock->IsLocked();
+        return (locked || !m_pDocTemplate) ? nullptr : m_pDocTemplate->GetStoreKey();
+    };
+    window.desktop = m_desktop;
     m_browserBridge = std::make_unique<BrowserBridge>(m_folders.data, std::move(window));
 }
 

@@ -26,6 +26,8 @@ public:
     void SetStatusLine(std::function<void(const QString&)> statusLine) { m_statusLine = std::move(statusLine); }
 
     bool AskYesNo(std::u16string_view text, std::u16string_view caption, Owner owner) override;
+    std::optional<std::size_t> AskThreeWay(std::u16string_view text, std::u16string_view caption,
+                                           const std::array<std::u16string_view, 3>& buttons, Owner owner) override;
     void ShowMessage(std::u16string_view text, std::u16string_view caption, Owner owner) override;
     std::optional<std::filesystem::path> ChooseFileToOpen(const FileDialog& dialog) override;
     std::optional<std::filesystem::path> ChooseFileToSave(const FileDialog& dialog) override;
