@@ -1,5 +1,6 @@
 // A protected store while its window runs unlocked: the host asks the window,
-// and Login fills as it does for a scrambled store.
+// the window asks the person before it fills, and Login fills as it does for
+// a scrambled store once they allowed it.
 
 import assert from 'node:assert/strict';
 import {after, before, describe, test} from 'node:test';
@@ -14,6 +15,7 @@ describe('a protected store with its window unlocked', {timeout: 120000}, () => 
     let pages;
     let keeper;
     let chromium;
+    let desktop;
 
     before(async () => {
         scene = await Scene.start({
@@ -22,20 +24,21 @@ describe('a protected store with its window unlocked', {timeout: 120000}, () => 
             master: kMaster,
             unlockedWindow: true,
         });
-        ({pages, keeper, browser: chromium} = scene);
+        ({pages, keeper, browser: chromium, desktop} = scene);
     });
 
     after(() => scene?.stop());
 
-    test('Login, then the page loads: filled from the window', async () => {
+    test('Login, then the page loads: filled from the window once the person allows it', async () => {
         keeper.login('Bank', kMaster);
         await chromium.load(`${pages.here}/login`);
+        await desktop.answerFillQuestion('Always for this site');
         const fields = await chromium.waitForFilled();
         assert.equal(fields.user, 'alice');
         assert.equal(fields.password, 'bank-Pa55-word');
     });
 
-    test('the popup lists the account, and a click fills it', async () => {
+    test('the popup lists the account, and a click fills it without asking again', async () => {
         await chromium.page.evaluate(() => {
             document.getElementById('password').value = '';
         });

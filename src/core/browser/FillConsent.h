@@ -25,7 +25,7 @@ enum class FillChoice
 };
 
 // The question's caption and buttons, in the order of FillChoice.
-inline constexpr std::u16string_view kFillCaption = u"LedgerKeeper";
+inline constexpr std::u16string_view kFillCaption = u"LedgerKeeper - Fill";
 inline constexpr std::u16string_view kAllowOnceButton = u"Allow once";
 inline constexpr std::u16string_view kAlwaysButton = u"Always for this site";
 inline constexpr std::u16string_view kDenyButton = u"Deny";
