@@ -23,6 +23,8 @@ class DesktopPort;
 // then shows nothing and closes.
 class BrowserSitesDialog final : public QDialog
 {
+    Q_OBJECT
+
 public:
     // The account's name for its file stem; empty for an account that is gone.
     using AccountName = std::function<std::u16string(std::string_view stem)>;
