@@ -9,6 +9,12 @@ export const kHostName = 'org.ledgerkeeper.host';
 // host answers from memory or from a local socket; seconds mean it hangs.
 export const kAnswerTimeoutMs = 5000;
 
+// A fill of a protected store waits for the person at LedgerKeeper's window
+// to answer "Fill NAME into ORIGIN?"; the host gives up after two minutes and
+// says so, a little before this.
+export const kQuestionTimeoutMs = 125000;
+const kAskingTypes = new Set(['fill', 'best', 'launched']);
+
 // Why the host could not be reached, in terms the popup can put in words.
 export const HostFailure = Object.freeze({
     notInstalled: 'not-installed',
@@ -34,10 +40,11 @@ function failureFromBrowserMessage(text) {
 }
 
 export class HostConnection {
-    constructor(runtime, {hostName = kHostName, timeoutMs = kAnswerTimeoutMs} = {}) {
+    constructor(runtime, {hostName = kHostName, timeoutMs = kAnswerTimeoutMs, questionTimeoutMs = kQuestionTimeoutMs} = {}) {
         this.runtime = runtime;
         this.hostName = hostName;
         this.timeoutMs = timeoutMs;
+        this.questionTimeoutMs = questionTimeoutMs;
         this.port = null;
         this.nextId = 1;
         this.pending = new Map();
@@ -56,7 +63,7 @@ export class HostConnection {
             const timer = setTimeout(() => {
                 this.pending.delete(id);
                 reject(new HostError(HostFailure.timedOut, 'LedgerKeeper did not answer in time.'));
-            }, this.timeoutMs);
+            }, kAskingTypes.has(message.type) ? this.questionTimeoutMs : this.timeoutMs);
             this.pending.set(id, {resolve, reject, timer});
             try {
                 port.postMessage({...message, id});

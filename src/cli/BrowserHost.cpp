@@ -26,6 +26,28 @@ constexpr auto kWindowPatience = 2s;
 // How long "show-window" waits for a window to come up and listen: the
 // extension gives up on an answer after five seconds.
 constexpr auto kWindowStartPatience = 3500ms;
+// How long it waits for a fill of a protected store, which the window gives
+// only once the person at it answered "Fill NAME into ORIGIN?": long enough
+// to notice the question and reach the window; not for ever, since the host
+// answers one request at a time and a forgotten question would hold the
+// browser's others. The request waits rather than being answered "waiting":
+// one request, one answer, and the extension needs no second round.
+constexpr auto kQuestionPatience = 120s;
+
+// The patience a request to the window needs.
+std::chrono::milliseconds PatienceFor(std::string_view type)
+{
+    return type == "fill" || type == "best" ? std::chrono::milliseconds(kQuestionPatience)
+                                            : std::chrono::milliseconds(kWindowPatience);
+}
+
+json Unanswered(const json& request)
+{
+    json answer = StateAnswer(request, "ready");
+    answer["fill"] = nullptr;
+    answer["reason"] = "LedgerKeeper's question about this fill was not answered in time.";
+    return answer;
+}
 
 json Locked(const json& request, std::string_view window)
 {
@@ -74,9 +96,13 @@ json AnswerThroughWindow(const json& request, const BrowserHostSettings& setting
     if (!window) {
         return Locked(request, "not-running");
     }
-    if (RequestType(request) != "launched") {
-        const std::optional<json> answer = window->Ask(RequestWithoutId(request), kWindowPatience);
-        return answer ? WithId(*answer, request) : Locked(request, "not-running");
+    const std::string type = RequestType(request);
+    if (type != "launched") {
+        const std::optional<json> answer = window->Ask(RequestWithoutId(request), PatienceFor(type));
+        if (answer) {
+            return WithId(*answer, request);
+        }
+        return type == "fill" || type == "best" ? Unanswered(request) : Locked(request, "not-running");
     }
     // A launch is used up only when the window can fill it.
     const std::optional<json> status = window->Ask({{"type", "status"}}, kWindowPatience);
@@ -93,7 +119,7 @@ json AnswerThroughWindow(const json& request, const BrowserHostSettings& setting
     // fill is a launch's, which it refuses for an account that is not protected.
     std::optional<json> filled;
     const auto windowFills = [&](std::string_view stem) {
-        filled = window->Ask({{"type", "fill"}, {"url", *page}, {"key", stem}, {"launch", true}}, kWindowPatience);
+        filled = window->Ask({{"type", "fill"}, {"url", *page}, {"key", stem}, {"launch", true}}, kQuestionPatience);
         return filled && filled->contains("fill") && (*filled)["fill"].is_object();
     };
     const std::optional<std::string> start = RequestedStart(request);

@@ -241,7 +241,7 @@ TEST_F(AccountFormTest, ClosingTheWindowWithTypedTextAsksAndNoLeavesTheStore)
     AccountFixture account = Named(u"Mail");
     Show(account);
     Box(ctl::kUrlBox)->setText("https://changed.example");
-    desktop.choices = {DesktopPort::Choice::No};
+    desktop.yesNoCancelAnswers = {DesktopPort::Choice::No};
     CloseAllAccountWindows();
     ASSERT_EQ(desktop.questions.size(), 1u);
     EXPECT_EQ(desktop.questions[0].text, u"Do you want to save updated account information?");

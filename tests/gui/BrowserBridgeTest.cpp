@@ -1,13 +1,19 @@
 // The window's side of the browser: the browser's host asks the unlocked
 // window over its local socket, and gets only what the request asks, for a
-// page of the account's own site; a locked window answers "locked".
+// page of the account's own site, once the user allowed the fill; a locked
+// window answers "locked".
 #include "gui/shell/BrowserBridge.h"
 
 #include "ProtectedAppFixture.h"
 #include "core/browser/WindowSocket.h"
+#include "gui/shell/BrowserSitesDialog.h"
 #include "gui/toolkit/CommandIds.h"
 
+#include <QApplication>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 #include <future>
 
 namespace lk::test {
@@ -30,6 +36,35 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return answer.wait_for(0s) == std::future_status::ready; }, 20000));
         return answer.get();
     }
+
+    // The key of the account named `name` as "match" lists it for the site.
+    std::string KeyOf(std::string_view name)
+    {
+        const std::optional<json> match = AskWindow({{"type", "match"}, {"url", kSite}});
+        EXPECT_TRUE(match);
+        for (const json& account : match ? (*match)["accounts"] : json::array()) {
+            if (account["name"] == name) {
+                return account["key"];
+            }
+        }
+        ADD_FAILURE() << "no account " << name;
+        return {};
+    }
+
+    // A fill of the account asked for by the browser; the password, or nothing.
+    std::optional<std::string> Fill(const std::string& key)
+    {
+        const std::optional<json> answer = AskWindow({{"type", "fill"}, {"url", kSite}, {"key", key}});
+        if (!answer || !(*answer)["fill"].is_object()) {
+            return std::nullopt;
+        }
+        return (*answer)["fill"]["password"].get<std::string>();
+    }
+
+    static constexpr std::string_view kSite = "https://example.com/login";
+    static constexpr std::size_t kAllowOnce = 0;
+    static constexpr std::size_t kAlways = 1;
+    static constexpr std::size_t kDeny = 2;
 };
 
 TEST_F(BrowserBridgeTest, TheUnlockedWindowAnswersOnlyForTheAccountsSite)
@@ -48,6 +83,7 @@ TEST_F(BrowserBridgeTest, TheUnlockedWindowAnswersOnlyForTheAccountsSite)
     ASSERT_EQ((*match)["accounts"].size(), 2U);
     EXPECT_FALSE((*match)["accounts"][0].contains("password"));
 
+    desktop.choices = {kAllowOnce};
     const std::optional<json> best = AskWindow({{"type", "best"}, {"url", "https://example.com/"}});
     ASSERT_TRUE(best);
     EXPECT_EQ((*best)["fill"]["password"], "secret");
@@ -79,12 +115,93 @@ TEST_F(BrowserBridgeTest, ASecondWindowOfTheStoreLeavesTheSocketToTheFirst)
 {
     ProtectTheStore();
     ASSERT_TRUE(Start({"master"}));
-    BrowserBridge second(folders.data, BrowserBridge::Window{[] { return true; }, [] { return nullptr; }, [] {}});
+    BrowserBridge second(
+        folders.data,
+        BrowserBridge::Window{.isLocked = [] { return true; }, .accounts = [] { return nullptr; }, .show = [] {}});
 
     EXPECT_FALSE(second.IsListening());
     const std::optional<json> status = AskWindow({{"type", "status"}});
     ASSERT_TRUE(status);
     EXPECT_EQ((*status)["state"], "ready");
+}
+
+TEST_F(BrowserBridgeTest, EveryFillAsksUnlessTheSiteIsRememberedAndSaysWhatWasFilled)
+{
+    ProtectTheStore();
+    ASSERT_TRUE(Start({"master"}));
+    const std::string bank = KeyOf("Bank");
+
+    desktop.choices = {kAllowOnce, kAllowOnce};
+    EXPECT_EQ(Fill(bank), "secret");
+    EXPECT_EQ(Fill(bank), "secret");
+    ASSERT_EQ(desktop.threeWayQuestions.size(), 2U) << "Allow once asks again next time";
+    EXPECT_EQ(desktop.threeWayQuestions[0].text, u"Fill Bank into https://example.com?");
+    EXPECT_EQ(desktop.statuses.back(), u"Filled Bank into https://example.com");
+
+    desktop.choices = {kDeny, std::nullopt};
+    const std::optional<json> denied = AskWindow({{"type", "fill"}, {"url", kSite}, {"key", bank}});
+    ASSERT_TRUE(denied);
+    EXPECT_EQ((*denied)["fill"], nullptr);
+    EXPECT_EQ((*denied)["reason"], "The fill was denied in LedgerKeeper.");
+    EXPECT_EQ(Fill(bank), std::nullopt) << "closing the box fills nothing";
+
+    desktop.choices = {kAlways};
+    EXPECT_EQ(Fill(bank), "secret");
+    EXPECT_EQ(Fill(bank), "secret");
+    EXPECT_EQ(Fill(KeyOf("Mail")), std::nullopt) << "another account of the site still asks";
+    EXPECT_EQ(desktop.threeWayQuestions.size(), 6U) << "Always does not ask for that account and site again";
+}
+
+TEST_F(BrowserBridgeTest, AShortcutsFillAndALoginsLaunchAskToo)
+{
+    ProtectTheStore();
+    ASSERT_TRUE(Start({"master"}));
+    const std::string bank = KeyOf("Bank");
+
+    const std::optional<json> best = AskWindow({{"type", "best"}, {"url", kSite}});
+    const std::optional<json> launch = AskWindow({{"type", "fill"}, {"url", kSite}, {"key", bank}, {"launch", true}});
+
+    ASSERT_TRUE(best && launch);
+    EXPECT_EQ((*best)["fill"], nullptr);
+    EXPECT_EQ((*launch)["fill"], nullptr);
+    EXPECT_EQ(desktop.threeWayQuestions.size(), 2U);
+}
+
+TEST_F(BrowserBridgeTest, ASiteRemovedUnderBrowserSitesAsksAgain)
+{
+    ProtectTheStore();
+    ASSERT_TRUE(Start({"master"}));
+    const std::string bank = KeyOf("Bank");
+    desktop.choices = {kAlways};
+    ASSERT_EQ(Fill(bank), "secret");
+
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<BrowserSitesDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_EQ(dialog->List()->topLevelItemCount(), 1);
+        EXPECT_EQ(dialog->List()->topLevelItem(0)->text(0), "Bank");
+        EXPECT_EQ(dialog->List()->topLevelItem(0)->text(1), "https://example.com");
+        dialog->List()->setCurrentItem(dialog->List()->topLevelItem(0));
+        dialog->RemoveButton()->click();
+        EXPECT_EQ(dialog->List()->topLevelItemCount(), 0);
+        dialog->reject();
+    });
+    ASSERT_TRUE(Command(cmd::kBrowserSites));
+
+    EXPECT_EQ(Fill(bank), std::nullopt);
+    EXPECT_EQ(desktop.threeWayQuestions.size(), 2U);
+}
+
+TEST_F(BrowserBridgeTest, ManyDifferentSitesInAMinuteAreRefused)
+{
+    ProtectTheStore();
+    ASSERT_TRUE(Start({"master"}));
+    std::optional<json> answer;
+    for (std::size_t i = 0; i <= MatchRateLimit::kDistinctOrigins; ++i) {
+        answer = AskWindow({{"type", "match"}, {"url", "https://site" + std::to_string(i) + ".example/"}});
+    }
+    ASSERT_TRUE(answer);
+    EXPECT_EQ((*answer)["error"], MatchRateLimit::kRefusal);
 }
 
 } // namespace

@@ -92,7 +92,7 @@ TEST_P(LeavingFormChoiceTest, TypedTextIsAskedAbout)
     const LeavingCase& c = GetParam();
     StartShowingMail();
     Box(ctl::kUrlBox)->setText("https://typed.example");
-    desktop.choices = {c.choice};
+    desktop.yesNoCancelAnswers = {c.choice};
     Leave(c.how);
 
     ASSERT_EQ(desktop.questions.size(), 1u);
@@ -159,7 +159,7 @@ TEST_F(LeavingFormTest, YesOnANewFormSavesItAsANewAccountAndListsIt)
     Box(ctl::kUrlBox)->setText("https://shop.example");
     Box(ctl::kUserNameBox)->setText("me");
     Box(ctl::kPasswordBox)->setText("pw");
-    desktop.choices = {Choice::Yes};
+    desktop.yesNoCancelAnswers = {Choice::Yes};
     Leave(Leaving::OpenAnother);
     EXPECT_EQ(desktop.questions.size(), 1u);
     EXPECT_EQ(FileNames(folders.data).size(), 3u);
@@ -174,7 +174,7 @@ TEST_F(LeavingFormTest, YesThatSavesNothingStaysWithTheTypedText)
     // One login box left: the Save rules ask whether to save anyway.
     Box(ctl::kUserNameBox)->clear();
     Box(ctl::kAccountIdBox)->clear();
-    desktop.choices = {Choice::Yes};
+    desktop.yesNoCancelAnswers = {Choice::Yes};
     desktop.answers = {false};
     Leave(Leaving::OpenAnother);
     ASSERT_EQ(desktop.questions.size(), 2u);

@@ -351,7 +351,7 @@ TEST_F(LockTest, TypedTextIsAskedAboutFirstAndCancelLeavesTheWindowUnlocked)
     StartShowingMail();
     const int unlocksAsked = asked;
     Box(ctl::kUrlBox)->setText("https://typed.example");
-    desktop.choices = {DesktopPort::Choice::Cancel};
+    desktop.yesNoCancelAnswers = {DesktopPort::Choice::Cancel};
     ASSERT_TRUE(Command(cmd::kLock));
     Settle();
     ASSERT_EQ(desktop.questions.size(), 1u);

@@ -19,10 +19,23 @@ bool ScriptedDesktop::AskYesNo(std::u16string_view text, std::u16string_view cap
 DesktopPort::Choice ScriptedDesktop::AskYesNoCancel(std::u16string_view text, std::u16string_view caption, Owner owner)
 {
     questions.push_back({std::u16string(text), std::u16string(caption), owner});
-    if (choices.empty()) {
+    if (yesNoCancelAnswers.empty()) {
         return Choice::No;
     }
-    const Choice choice = choices.front();
+    const Choice choice = yesNoCancelAnswers.front();
+    yesNoCancelAnswers.pop_front();
+    return choice;
+}
+
+std::optional<std::size_t> ScriptedDesktop::AskThreeWay(std::u16string_view text, std::u16string_view caption,
+                                                        const std::array<std::u16string_view, 3>& buttons, Owner owner)
+{
+    static_cast<void>(buttons);
+    threeWayQuestions.push_back({std::u16string(text), std::u16string(caption), owner});
+    if (choices.empty()) {
+        return std::nullopt;
+    }
+    const std::optional<std::size_t> choice = choices.front();
     choices.pop_front();
     return choice;
 }

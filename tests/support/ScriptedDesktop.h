@@ -24,12 +24,16 @@ public:
     std::deque<bool> answers;
     // Answers for the questions that may be called off, in order; an unscripted
     // one is answered No. They are recorded in `questions` with the others.
-    std::deque<Choice> choices;
+    std::deque<Choice> yesNoCancelAnswers;
+    // The buttons chosen in three-button questions, in order (nothing is
+    // closing the box); an unscripted question is closed.
+    std::deque<std::optional<std::size_t>> choices;
     // Files that the choosers return, in order; an unscripted chooser is cancelled.
     std::deque<std::filesystem::path> chosenFiles;
     bool listingShown = true;
 
     std::vector<Shown> questions;
+    std::vector<Shown> threeWayQuestions;
     std::vector<Shown> messages;
     std::vector<FileDialog> openDialogs;
     std::vector<FileDialog> saveDialogs;
@@ -43,6 +47,8 @@ public:
 
     bool AskYesNo(std::u16string_view text, std::u16string_view caption, Owner owner) override;
     Choice AskYesNoCancel(std::u16string_view text, std::u16string_view caption, Owner owner) override;
+    std::optional<std::size_t> AskThreeWay(std::u16string_view text, std::u16string_view caption,
+                                           const std::array<std::u16string_view, 3>& buttons, Owner owner) override;
     void ShowMessage(std::u16string_view text, std::u16string_view caption, Owner owner) override;
     std::optional<std::filesystem::path> ChooseFileToOpen(const FileDialog& dialog) override;
     std::optional<std::filesystem::path> ChooseFileToSave(const FileDialog& dialog) override;

@@ -115,6 +115,25 @@ export class Desktop {
                     'the window\'s socket');
     }
 
+    // Answers the window's question "Fill NAME into ORIGIN?" with one of its
+    // buttons. Deny, the last, has the focus when the box opens; the others
+    // stand before it.
+    async answerFillQuestion(button) {
+        const backwards = {'Allow once': 2, 'Always for this site': 1, 'Deny': 0}[button];
+        let question;
+        try {
+            question = xdotool(this.env, ['search', '--sync', '--onlyvisible', '--name', '^LedgerKeeper - Fill$'], 60)
+                           .split('\n')[0];
+        } catch (error) {
+            throw new Error(`no question about a fill among the windows ${JSON.stringify(windowNames(this.env))}`);
+        }
+        xdotool(this.env, ['windowactivate', '--sync', question]);
+        for (let i = 0; i < backwards; ++i) {
+            xdotool(this.env, ['key', 'shift+Tab']);
+        }
+        xdotool(this.env, ['key', 'space']);
+    }
+
     stop() {
         for (const child of this.processes.reverse()) {
             child.kill();

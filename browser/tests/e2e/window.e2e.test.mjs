@@ -1,5 +1,6 @@
 // A protected store while its window runs unlocked: the host asks the window,
-// and Login fills as it does for a scrambled store.
+// the window asks the person before it fills, and Login fills as it does for
+// a scrambled store once they allowed it.
 
 import assert from 'node:assert/strict';
 import {after, before, describe, test} from 'node:test';
@@ -13,6 +14,7 @@ describe('a protected store with its window unlocked', {timeout: 120000}, () => 
     let scene;
     let keeper;
     let chromium;
+    let desktop;
 
     before(async () => {
         scene = await Scene.start({
@@ -21,19 +23,20 @@ describe('a protected store with its window unlocked', {timeout: 120000}, () => 
             master: kMaster,
             unlockedWindow: true,
         });
-        ({keeper, browser: chromium} = scene);
+        ({keeper, browser: chromium, desktop} = scene);
     });
 
     after(() => scene?.stop());
 
-    test('Login, then the page loads: filled from the window', async () => {
+    test('Login, then the page loads: filled from the window once the person allows it', async () => {
         await chromium.open(keeper.login('Bank', kMaster));
+        await desktop.answerFillQuestion('Always for this site');
         const fields = await chromium.waitForFilled();
         assert.equal(fields.user, 'alice');
         assert.equal(fields.password, 'bank-Pa55-word');
     });
 
-    test('the popup lists the account, and a click fills it', async () => {
+    test('the popup lists the account, and a click fills it without asking again', async () => {
         await chromium.page.evaluate(() => {
             document.getElementById('password').value = '';
         });

@@ -87,6 +87,15 @@ test('host: a host that never answers fails the request', async () => {
     await assert.rejects(host.request({type: 'status'}), error => error.failure === HostFailure.timedOut);
 });
 
+test('host: a fill waits for the question in LedgerKeeper\'s window beyond the ordinary wait', async () => {
+    const runtime = fakeRuntime();
+    const host = new HostConnection(runtime, {timeoutMs: 1, questionTimeoutMs: 60000});
+    const fill = host.request({type: 'fill', url: 'https://bank.example/', key: 'bank'});
+    await assert.rejects(host.request({type: 'status'}), error => error.failure === HostFailure.timedOut);
+    runtime.ports[0].answer({id: 1, state: 'ready', fill: null, reason: 'The fill was denied in LedgerKeeper.'});
+    assert.equal((await fill).reason, 'The fill was denied in LedgerKeeper.');
+});
+
 test('host: a browser that cannot start the host at all', async () => {
     const runtime = {connectNative: () => {
         throw new Error('Specified native messaging host not found.');

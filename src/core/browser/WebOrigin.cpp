@@ -158,4 +158,15 @@ std::optional<WebOrigin> OriginOfAccountUrl(std::string_view url)
     return address ? OriginOfPage(*address) : std::nullopt;
 }
 
+std::string OriginText(const WebOrigin& origin)
+{
+    std::string text;
+    text.append(origin.scheme).append("://").append(origin.host);
+    if (origin.port) {
+        text.push_back(':');
+        text.append(std::to_string(*origin.port));
+    }
+    return text;
+}
+
 } // namespace lk

@@ -30,4 +30,8 @@ std::optional<WebOrigin> OriginOfPage(std::string_view address);
 // Login would open no web page for it.
 std::optional<WebOrigin> OriginOfAccountUrl(std::string_view url);
 
+// The origin as a person reads it and a browser writes it: scheme, host and the
+// port when it is not the default ("https://bank.example:8443").
+std::string OriginText(const WebOrigin& origin);
+
 } // namespace lk

@@ -1,5 +1,6 @@
 #include "core/document/StoreProtection.h"
 
+#include "core/browser/FillPermissions.h"
 #include "core/document/CReaderDoc.h"
 #include "core/platform/DirectoryListing.h"
 #include "core/platform/FolderLock.h"
@@ -316,6 +317,12 @@ ProtectionResult UnprotectStore(CReaderDoc& document, const SecretBuffer& master
         document.UseStoreKey(std::move(unlocked.key));
         return ProtectionResult{ProtectionOutcome::Failed, {}};
     }
+    // A store without protection keeps no remembered sites: it asks before no fill.
+    Announce(step, FillPermissions::kFileName);
+    if (!RemoveRegularFile(document.GetFolders().data / FillPermissions::kFileName)) {
+        document.UseStoreKey(std::move(unlocked.key));
+        return ProtectionResult{ProtectionOutcome::Failed, {}};
+    }
     document.UseStoreKey(std::nullopt);
     Announce(step, ProtectionKeyFile::kFileName);
     return ProtectionResult{RemoveRegularFile(ProtectionKeyFile::PathIn(document.GetFolders().data))
@@ -409,7 +416,10 @@ ProtectionResult ChangeMasterPassword(CReaderDoc& document, const SecretBuffer& 
             return record ? WriteStoredAccountFile(*record, user, &*newOnly, NameWithoutDatExtension(name))
                           : std::nullopt;
         });
-    if (!everyFile) {
+    // The browser's remembered sites are as secret as the accounts and go
+    // under the new key with them.
+    Announce(step, FillPermissions::kFileName);
+    if (!everyFile || !FillPermissions(data, *both).ResealUnderNewKey()) {
         document.UseStoreKey(both->Copy());
         return ProtectionResult{ProtectionOutcome::Failed, {}};
     }

@@ -39,6 +39,16 @@ DesktopPort::Choice DesktopPort::AskYesNoCancel(std::u16string_view text, std::u
     return AskYesNo(text, caption, owner) ? Choice::Yes : Choice::No;
 }
 
+std::optional<std::size_t> DesktopPort::AskThreeWay(std::u16string_view text, std::u16string_view caption,
+                                                    const std::array<std::u16string_view, 3>& buttons, Owner owner)
+{
+    static_cast<void>(text);
+    static_cast<void>(caption);
+    static_cast<void>(buttons);
+    static_cast<void>(owner);
+    return std::nullopt;
+}
+
 void DesktopPort::ShowStatus(std::u16string_view text)
 {
     static_cast<void>(text);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -51,6 +53,12 @@ public:
     // and closing the box cancel: nothing is decided. A desktop without such a
     // question asks Yes or No.
     virtual Choice AskYesNoCancel(std::u16string_view text, std::u16string_view caption, Owner owner);
+    // A modal question with three buttons, named in order; the index of the
+    // one chosen, or nothing when the box was closed. The last button is the
+    // cautious answer: Enter and Escape choose it, so that a key typed as the
+    // box comes up decides nothing else. A desktop that cannot ask answers nothing.
+    virtual std::optional<std::size_t> AskThreeWay(std::u16string_view text, std::u16string_view caption,
+                                                   const std::array<std::u16string_view, 3>& buttons, Owner owner);
     // A modal message with a single OK button.
     virtual void ShowMessage(std::u16string_view text, std::u16string_view caption, Owner owner) = 0;
     // ShowMessage of a failure: the program's own text, then the cause on a

@@ -1,13 +1,18 @@
 #include "gui/shell/BrowserBridge.h"
 
 #include "core/browser/BrowserAnswers.h"
+#include "core/browser/FillConsent.h"
 #include "core/browser/NativeMessage.h"
+#include "core/browser/WebOrigin.h"
 #include "core/browser/WindowSocket.h"
 #include "core/platform/RuntimeFolder.h"
 #include "core/platform/WipeMemory.h"
+#include "core/ports/DesktopPort.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPointer>
+#include <QVariant>
 #include <cstring>
 
 namespace lk {
@@ -16,6 +21,11 @@ namespace {
 using nlohmann::json;
 
 constexpr qsizetype kHeaderBytes = 4;
+// A connection whose request waits for the user's answer: what it sends
+// meanwhile waits its turn, so that answers go in the order of the requests.
+constexpr const char* kAnswering = "lkAnswering";
+
+constexpr std::string_view kAskedElsewhere = "LedgerKeeper is asking about another fill: answer it first.";
 
 json Locked(const json& request)
 {
@@ -37,7 +47,7 @@ void WipeBytes(QByteArray& bytes)
 } // namespace
 
 BrowserBridge::BrowserBridge(const std::filesystem::path& dataFolder, Window window, QObject* parent)
-    : QObject(parent), m_window(std::move(window))
+    : QObject(parent), m_dataFolder(dataFolder), m_window(std::move(window))
 {
     if (!PrivateRuntimeFolder()) {
         return;
@@ -85,47 +95,112 @@ void BrowserBridge::OnNewConnection()
 
 void BrowserBridge::OnReadyRead(QLocalSocket* socket)
 {
-    while (socket->bytesAvailable() >= kHeaderBytes) {
+    if (socket->property(kAnswering).toBool()) {
+        return;
+    }
+    // A question about a fill runs the window's events, in which the peer may
+    // hang up and the socket go.
+    const QPointer<QLocalSocket> guarded(socket);
+    socket->setProperty(kAnswering, true);
+    while (guarded && guarded->bytesAvailable() >= kHeaderBytes) {
         char header[kHeaderBytes];
-        socket->peek(header, kHeaderBytes);
+        guarded->peek(header, kHeaderBytes);
         std::uint32_t length = 0;
         std::memcpy(&length, header, sizeof length);
         if (length > kMaxRequestBytes) {
-            socket->abort();
+            guarded->abort();
             return;
         }
-        if (socket->bytesAvailable() < kHeaderBytes + static_cast<qsizetype>(length)) {
+        if (guarded->bytesAvailable() < kHeaderBytes + static_cast<qsizetype>(length)) {
+            break;
+        }
+        guarded->skip(kHeaderBytes);
+        QByteArray request = guarded->read(length);
+        Reply reply = Answer(request);
+        WipeBytes(request);
+        if (!guarded) {
+            WipeBytes(reply.text);
             return;
         }
-        socket->skip(kHeaderBytes);
-        QByteArray request = socket->read(length);
-        QByteArray answer = Answer(request);
-        const auto size = static_cast<std::uint32_t>(answer.size());
+        const auto size = static_cast<std::uint32_t>(reply.text.size());
         char sizeBytes[sizeof size];
         std::memcpy(sizeBytes, &size, sizeof size);
-        socket->write(sizeBytes, sizeof size);
-        socket->write(answer);
-        socket->flush();
-        WipeBytes(request);
-        WipeBytes(answer);
+        guarded->write(sizeBytes, sizeof size);
+        guarded->write(reply.text);
+        guarded->flush();
+        WipeBytes(reply.text);
+        if (reply.hangUp) {
+            guarded->disconnectFromServer();
+            return;
+        }
+    }
+    if (guarded) {
+        guarded->setProperty(kAnswering, false);
     }
 }
 
-QByteArray BrowserBridge::Answer(const QByteArray& requestText) const
+json BrowserBridge::AnswerUnlocked(const json& request)
+{
+    const auto answerNow = [this, &request] {
+        const AccountList* accounts = m_window.isLocked() ? nullptr : m_window.accounts();
+        return accounts != nullptr ? AnswerFromAccounts(request, *accounts) : Locked(request);
+    };
+    const std::string type = RequestType(request);
+    if (type != "fill" && type != "best") {
+        return answerNow();
+    }
+    FillConsent consent;
+    consent.dataFolder = m_dataFolder;
+    consent.answerNow = answerNow;
+    consent.storeKey = m_window.storeKey;
+    // A second question would open over the first, inside its event loop.
+    bool askedElsewhere = false;
+    consent.ask = [this, &askedElsewhere](const FillAbout& fill) {
+        if (m_asking || m_window.desktop == nullptr) {
+            askedElsewhere = m_asking;
+            return FillChoice::Deny;
+        }
+        m_window.show();
+        m_asking = true;
+        const std::optional<std::size_t> chosen = m_window.desktop->AskThreeWay(
+            FillQuestion(fill), kFillCaption, {kAllowOnceButton, kAlwaysButton, kDenyButton},
+            DesktopPort::Owner::MainWindow);
+        m_asking = false;
+        return chosen ? static_cast<FillChoice>(*chosen) : FillChoice::Deny;
+    };
+    consent.tell = [this](std::u16string_view text) {
+        if (m_window.desktop != nullptr) {
+            m_window.desktop->ShowStatus(text);
+        }
+    };
+    json answer = AnswerWithConsent(request, consent);
+    if (askedElsewhere) {
+        answer["reason"] = kAskedElsewhere;
+    }
+    return answer;
+}
+
+BrowserBridge::Reply BrowserBridge::Answer(const QByteArray& requestText)
 {
     const json request = json::parse(requestText.begin(), requestText.end(), nullptr, false);
+    Reply reply;
     json answer;
+    const std::optional<std::string> page = RequestedPage(request);
+    const std::optional<WebOrigin> origin = page ? OriginOfPage(*page) : std::nullopt;
     if (RequestType(request) == "show-window") {
         m_window.show();
         answer = {{"done", true}};
-    } else if (const AccountList* accounts = m_window.isLocked() ? nullptr : m_window.accounts()) {
-        answer = AnswerFromAccounts(request, *accounts);
+    } else if (RequestType(request) == "match" && origin &&
+               !m_matches.Admit(OriginText(*origin), MatchRateLimit::Clock::now())) {
+        answer = ErrorAnswer(request, MatchRateLimit::kRefusal);
+        reply.hangUp = true;
     } else {
-        answer = Locked(request);
+        answer = AnswerUnlocked(request);
     }
     const SecretText text(AnswerText(answer));
     WipeAnswer(answer);
-    return QByteArray(text.view().data(), static_cast<qsizetype>(text.view().size()));
+    reply.text = QByteArray(text.view().data(), static_cast<qsizetype>(text.view().size()));
+    return reply;
 }
 
 } // namespace lk

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/browser/MatchRateLimit.h"
+
 #include <QObject>
 #include <filesystem>
 #include <functional>
+#include <nlohmann/json.hpp>
 
 class QLocalServer;
 class QLocalSocket;
@@ -10,14 +13,19 @@ class QLocalSocket;
 namespace lk {
 
 class AccountList;
+class DesktopPort;
+class StoreKey;
 
 // The window's side of the browser: the browser's host, which never asks for
 // the master password, reaches the accounts of the unlocked store through this
 // local socket. Only this user's processes are answered (the socket lies in a
 // folder only the user may enter, and each peer's user id is checked), only
 // the requests of the browser's protocol, and only with what a request asks:
-// a password only for a page its account's URL admits. While the window is
-// locked, every request gets "locked".
+// a password only for a page its account's URL admits, and for a protected
+// store only once the user allowed it (FillConsent). While the window is
+// locked, every request gets "locked". The sites a "match" may name are
+// limited in number per minute, for all connections together: a script opens
+// a connection per request as easily as the host does.
 class BrowserBridge : public QObject
 {
 public:
@@ -29,6 +37,11 @@ public:
         std::function<const AccountList*()> accounts;
         // Brings the window up for the user.
         std::function<void()> show;
+        // The key of the unlocked protected store, or null.
+        std::function<const StoreKey*()> storeKey = [] { return nullptr; };
+        // Where the user is asked before a fill, and told of it; none fills
+        // a protected store's accounts never.
+        DesktopPort* desktop = nullptr;
     };
 
     BrowserBridge(const std::filesystem::path& dataFolder, Window window, QObject* parent = nullptr);
@@ -41,10 +54,21 @@ public:
 private:
     void OnNewConnection();
     void OnReadyRead(QLocalSocket* socket);
-    QByteArray Answer(const QByteArray& request) const;
+    // The answer's text, and whether the connection is to be closed after it.
+    struct Reply
+    {
+        QByteArray text;
+        bool hangUp = false;
+    };
+    Reply Answer(const QByteArray& request);
+    nlohmann::json AnswerUnlocked(const nlohmann::json& request);
 
+    std::filesystem::path m_dataFolder;
     Window m_window;
     QLocalServer* m_server = nullptr;
+    MatchRateLimit m_matches;
+    // Whether a question about a fill is open: one at a time.
+    bool m_asking = false;
 };
 
 } // namespace lk

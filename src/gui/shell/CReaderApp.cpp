@@ -170,6 +170,11 @@ void CReaderApp::StartBrowserBridge()
             dialog->activateWindow();
         }
     };
+    window.storeKey = [this]() -> const StoreKey* {
+        const bool locked = m_lock && m_lock->IsLocked();
+        return locked ? nullptr : HeldStoreKey();
+    };
+    window.desktop = m_desktop;
     m_browserBridge = std::make_unique<BrowserBridge>(m_folders.data, std::move(window));
 }
 
@@ -185,7 +190,12 @@ void CReaderApp::UseStoreKey(std::optional<StoreKey> key)
 
 bool CReaderApp::HoldsStoreKey() const
 {
-    return m_pDocTemplate && m_pDocTemplate->GetStoreKey() != nullptr;
+    return HeldStoreKey() != nullptr;
+}
+
+const StoreKey* CReaderApp::HeldStoreKey() const
+{
+    return m_pDocTemplate ? m_pDocTemplate->GetStoreKey() : nullptr;
 }
 
 KeyDerivationCost CReaderApp::NewKeyCost() const

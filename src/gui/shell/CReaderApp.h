@@ -78,6 +78,8 @@ public:
     // and every document made from now on holds a copy of it.
     void UseStoreKey(std::optional<StoreKey> key);
     bool HoldsStoreKey() const;
+    // The data key the documents hold, or null.
+    const StoreKey* HeldStoreKey() const;
     // Asks for the master password of a protected store once.
     const MasterPasswordPrompt& UnlockPrompt() const { return m_options.masterPassword; }
     // The cost of a key file made now.

@@ -37,6 +37,7 @@ std::vector<MenuItem> ToolsItems()
             {"Protect with &Master Password...", cmd::kProtectStore},
             {"C&hange Master Password...", cmd::kChangeMasterPassword},
             {"Remo&ve Protection...", cmd::kRemoveProtection},
+            {"&Browser Sites...", cmd::kBrowserSites},
             kSeparator,
             {"&Lock\tCtrl+L", cmd::kLock},
             {"U&nlock...", cmd::kUnlock}};
@@ -95,7 +96,7 @@ std::vector<MenuPopup> AccountWindowMenu()
     };
 }
 
-constexpr std::array<std::pair<int, std::string_view>, 38> kPrompts{{
+constexpr std::array<std::pair<int, std::string_view>, 39> kPrompts{{
     {cmd::kFileNew, "Create a new document\nNew"},
     {cmd::kFileOpen, "Open an existing document\nOpen"},
     {cmd::kPrintingFormat, "List account in printing format\nPrinting format"},
@@ -128,6 +129,7 @@ constexpr std::array<std::pair<int, std::string_view>, 38> kPrompts{{
     {cmd::kExportCsv, "Export all accounts into a CSV file for a browser or another password keeper\nExport CSV"},
     {cmd::kProtectStore, "Encrypt every account file under a master password\nProtect with Master Password"},
     {cmd::kChangeMasterPassword, "Change the master password of the protected store\nChange Master Password"},
+    {cmd::kBrowserSites, "List the sites the browser fills without asking, and remove them\nBrowser Sites"},
     {cmd::kRemoveProtection, "Write every account file without encryption again\nRemove Protection"},
     {cmd::kLock, "Hide every account until the master password is given again\nLock"},
     {cmd::kUnlock, "Show the accounts again after the master password is given\nUnlock"},

@@ -6,6 +6,10 @@
 #include "core/platform/UserName.h"
 #include "core/ports/Captions.h"
 #include "core/protect/ProtectionKeyFile.h"
+#include "core/store/AccountList.h"
+#include "core/store/AccountRecord.h"
+#include "gui/shell/BrowserSitesDialog.h"
+#include "gui/shell/CChildFrame.h"
 #include "gui/shell/CMainFrame.h"
 #include "gui/shell/CReaderApp.h"
 #include "gui/shell/MasterPasswordDialog.h"
@@ -90,6 +94,8 @@ std::span<const CommandEntry<ProtectionCommands>> ProtectionCommands::Commands()
         {cmd::kChangeMasterPassword, [](ProtectionCommands& commands) { commands.OnChangeMasterPassword(); },
          [](const ProtectionCommands& commands) { return commands.CanChangeProtection(); }},
         {cmd::kRemoveProtection, [](ProtectionCommands& commands) { commands.OnRemoveProtection(); },
+         [](const ProtectionCommands& commands) { return commands.CanChangeProtection(); }},
+        {cmd::kBrowserSites, [](ProtectionCommands& commands) { commands.OnBrowserSites(); },
          [](const ProtectionCommands& commands) { return commands.CanChangeProtection(); }},
     };
     return kTable;
@@ -227,6 +233,25 @@ void ProtectionCommands::OnRemoveProtection()
             return;
         }
     }
+}
+
+void ProtectionCommands::OnBrowserSites()
+{
+    const auto key = [this]() -> const StoreKey* { return IsUnlocked() ? m_app.HeldStoreKey() : nullptr; };
+    const auto nameOf = [this](std::string_view stem) -> std::u16string {
+        const QList<CChildFrame*> children = m_app.MainFrame()->Children();
+        if (children.isEmpty()) {
+            return {};
+        }
+        for (const auto& record : children.front()->Document().WholeAccounts()) {
+            if (record->FileStem.view() == stem) {
+                return std::u16string(record->AccountName.view());
+            }
+        }
+        return {};
+    };
+    BrowserSitesDialog dialog(m_app.GetFolders().data, key, nameOf, m_app.Desktop(), m_app.MainFrame());
+    dialog.exec();
 }
 
 } // namespace lk

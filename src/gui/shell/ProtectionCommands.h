@@ -15,6 +15,8 @@ class CReaderApp;
 // Remove Protection...: each asks in its dialog, then turns the protection of
 // the data folder on, rewraps its data key, or turns it off, and hands every
 // open document the key it now needs (or none). What went wrong is told.
+// Tools > Browser Sites... lists the sites the protected store's accounts are
+// filled into without asking, which are kept sealed with the store's key.
 class ProtectionCommands final : public CommandTarget
 {
 public:
@@ -28,6 +30,7 @@ public:
     void OnProtect();
     void OnChangeMasterPassword();
     void OnRemoveProtection();
+    void OnBrowserSites();
 
 private:
     static std::span<const CommandEntry<ProtectionCommands>> Commands();

@@ -63,6 +63,7 @@ inline constexpr int kUnlock = 33115;
 inline constexpr int kResolveConflicts = 33116;
 inline constexpr int kTwoFactorCode = 33121;
 inline constexpr int kCopyTwoFactorCode = 33122;
+inline constexpr int kBrowserSites = 33123;
 
 } // namespace lk::cmd
 

@@ -11,7 +11,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
+#include <algorithm>
 
 namespace lk {
 
@@ -79,6 +81,28 @@ DesktopPort::Choice QtDesktopPort::AskYesNoCancel(std::u16string_view text, std:
     default:
         return Choice::Cancel;
     }
+}
+
+std::optional<std::size_t> QtDesktopPort::AskThreeWay(std::u16string_view text, std::u16string_view caption,
+                                                      const std::array<std::u16string_view, 3>& buttons, Owner owner)
+{
+    QMessageBox box(QMessageBox::Question, ToQString(caption), ToQString(text), QMessageBox::NoButton,
+                    OwnerWindow(owner));
+    std::array<QPushButton*, 3> pushed{};
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        pushed[i] = box.addButton(ToQString(buttons[i]),
+                                  i + 1 == buttons.size() ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
+    }
+    box.setDefaultButton(pushed.back());
+    box.setEscapeButton(pushed.back());
+    KeepTitleWhole(box);
+    box.exec();
+    const auto chosen = std::find(pushed.begin(), pushed.end(), box.clickedButton());
+    // Closing the box by its frame reports no button.
+    if (chosen == pushed.end()) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(chosen - pushed.begin());
 }
 
 void QtDesktopPort::ShowMessage(std::u16string_view text, std::u16string_view caption, Owner owner)

@@ -27,6 +27,8 @@ public:
 
     bool AskYesNo(std::u16string_view text, std::u16string_view caption, Owner owner) override;
     Choice AskYesNoCancel(std::u16string_view text, std::u16string_view caption, Owner owner) override;
+    std::optional<std::size_t> AskThreeWay(std::u16string_view text, std::u16string_view caption,
+                                           const std::array<std::u16string_view, 3>& buttons, Owner owner) override;
     void ShowMessage(std::u16string_view text, std::u16string_view caption, Owner owner) override;
     std::optional<std::filesystem::path> ChooseFileToOpen(const FileDialog& dialog) override;
     std::optional<std::filesystem::path> ChooseFileToSave(const FileDialog& dialog) override;

@@ -2,6 +2,7 @@
 // on a small data folder.
 #include "core/document/StoreProtection.h"
 
+#include "core/browser/FillPermissions.h"
 #include "core/document/ImportCommand.h"
 #include "core/document/StoreFixture.h"
 #include "core/protect/ProtectedAccountFile.h"
@@ -236,6 +237,24 @@ TEST_F(StoreProtectionTest, ChangingTheMasterPasswordEncryptsEveryFileUnderANewD
     EXPECT_EQ(ChangeMasterPassword(*MakeDocument(), Password("old"), Password("new"), kCheap), ProtectionOutcome::Done);
     EXPECT_EQ(ReadBytes(KeyFile()), after);
     EXPECT_EQ(ChangeMasterPassword(*MakeDocument(), Password("new"), Password("x"), kCheap), ProtectionOutcome::Done);
+}
+
+TEST_F(StoreProtectionTest, TheBrowserSitesGoUnderTheNewDataKeyAndGoWithTheProtection)
+{
+    const AllowedSite bank{"111", "https://bank.example"};
+    ASSERT_EQ(ProtectStore(*document, Password("old"), kCheap), ProtectionOutcome::Done);
+    ASSERT_TRUE(FillPermissions(folders.data, *document->GetStoreKey()).RememberSite(bank));
+
+    auto changer = MakeDocument();
+    ASSERT_EQ(ChangeMasterPassword(*changer, Password("old"), Password("new"), kCheap), ProtectionOutcome::Done);
+    UnlockResult unlocked = UnlockStore(folders.data, Password("new"));
+    ASSERT_EQ(unlocked.outcome, ProtectionOutcome::Done);
+    EXPECT_TRUE(FillPermissions(folders.data, *unlocked.key).Allows(bank.stem, bank.origin));
+    EXPECT_FALSE(FillPermissions(folders.data, *document->GetStoreKey()).Allows(bank.stem, bank.origin))
+        << "the old data key opens nothing";
+
+    ASSERT_EQ(UnprotectStore(*MakeDocument(), Password("new")), ProtectionOutcome::Done);
+    EXPECT_FALSE(std::filesystem::exists(folders.data / FillPermissions::kFileName));
 }
 
 TEST_F(StoreProtectionTest, AStoreOfTheFirstKeyFileFormatKeepsItsIdThroughAChangeOfMasterPassword)
