@@ -88,7 +88,7 @@ int Run(const Commands& commands, const std::vector<std::string>& args)
     Store store(folders, std::cerr, std::move(unlocking.key), command.Opening());
     store.master = master;
     store.terminalQuestions = true;
-    if (RefuseWhenKeyFileMissing(store, std::cerr)) {
+    if (RefuseWhenFoldersMissing(store, std::cerr) || RefuseWhenKeyFileMissing(store, std::cerr)) {
         return kRefused;
     }
     const int status = command.Execute(store, commandArgs, out, std::cerr);
