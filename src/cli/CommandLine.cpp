@@ -51,7 +51,7 @@ int RunOnStore(Command& command, const Folders& folders, const MasterPasswordSou
     Store store(folders, err, std::move(unlocking.key), command.Opening());
     store.master = master;
     store.terminalQuestions = true;
-    if (RefuseWhenKeyFileMissing(store, err)) {
+    if (RefuseWhenFoldersMissing(store, err) || RefuseWhenKeyFileMissing(store, err)) {
         return kRefused;
     }
     const int status = command.Execute(store, args, out, err);

@@ -120,6 +120,14 @@ void Store::ListWhole()
     }
 }
 
+void Store::Relist()
+{
+    if (indexed && (indexed = document.ListFromIndex())) {
+        return;
+    }
+    document.RefreshAccounts();
+}
+
 void Store::ReadForMerge()
 {
     // A refresh without the ordering: a merge compares with the accounts in the
@@ -130,6 +138,16 @@ void Store::ReadForMerge()
     if (!document.UnopenedFiles().empty()) {
         desktop.ShowUnopenedFiles(document.UnopenedFiles());
     }
+}
+
+bool RefuseWhenFoldersMissing(const Store& store, std::ostream& err)
+{
+    const std::optional<FolderFailure>& failure = store.document.FolderCreationFailure();
+    if (!failure) {
+        return false;
+    }
+    err << "ledgerkeeper-cli: " << failure->Message() << '\n';
+    return true;
 }
 
 bool RefuseWhenKeyFileMissing(const Store& store, std::ostream& err)

@@ -98,6 +98,10 @@ public:
     // Lists the accounts as Listed does, for a command opened Indexed that needs
     // them whole after all.
     void ListWhole();
+    // Looks at the data folder again, as the store was opened: listed from the
+    // account index when it is so now and the index can still stand for it,
+    // else read whole.
+    void Relist();
 
     // Whether the store was opened for a merge and is locked until it closes.
     bool LockedForMerge() const { return lock_.has_value(); }
@@ -107,6 +111,10 @@ private:
 
     std::optional<FolderLock> lock_;
 };
+
+// The data folder is missing and could not be made: no command may run. True,
+// with the folder that failed and why on `err`.
+bool RefuseWhenFoldersMissing(const Store& store, std::ostream& err);
 
 // Protected account files without their key file: whatever a command did could
 // only hide them or write beside them what the protection hides. True, with

@@ -46,7 +46,8 @@ inline CliRun RunCli(const Folders& folders, const std::vector<std::string>& wor
         if (command->Name() == words.at(0)) {
             cli::Store store(folders, err, std::nullopt, command->Opening());
             store.input = in.fd();
-            run.status = ExecuteCommand(*command, store, words, out, err);
+            run.status = cli::RefuseWhenFoldersMissing(store, err) ? cli::kRefused
+                                                                   : ExecuteCommand(*command, store, words, out, err);
         }
     }
     run.out = out.str();
@@ -82,7 +83,7 @@ inline CliRun RunCliWithMasterInput(const Folders& folders, const std::vector<st
         store.input = in.fd();
         store.master = source;
         store.newKeyCost = [] { return KeyDerivationCost::Least(); };
-        if (cli::RefuseWhenKeyFileMissing(store, err)) {
+        if (cli::RefuseWhenFoldersMissing(store, err) || cli::RefuseWhenKeyFileMissing(store, err)) {
             run.status = cli::kRefused;
             break;
         }

@@ -114,9 +114,9 @@ TEST_F(TransferCommandsTest, AddFollowsTheNewAccountRules)
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "") << "two login fields: no question";
     run = Cli({"show", "Bank", "--password"});
-    EXPECT_EQ(run.out, "Account: Bank\nURL: bank.example\nUser Name: \nAccount ID: \nPassword: s\n"
+    EXPECT_EQ(run.out, "Account: Bank\nURL: bank.example\nUser Name: \nAccount ID: 4711\nPassword: s\n"
                        "Comment: a, b\nUses: 0\n")
-        << "the account ID sits in slot 2, beyond the two slots in use";
+        << "the slots in use reach the account ID's slot 2";
 }
 
 // A stand-in for the desktop's opener, found first on PATH, that notes what it was given.
@@ -161,9 +161,9 @@ TEST_F(OpenerTest, LoginCountsSavesPrintsAndOpens)
     EXPECT_NE(Cli({"show", "Alpha"}).out.find("Uses: 6\n"), std::string::npos);
 
     run = Cli({"login", "B\xC3\xAAta"});
-    EXPECT_EQ(run.out, "beta.example?LedgerAt=B\xC3\xAAta\n");
+    EXPECT_EQ(run.out, "beta.example?LedgerAt=B%C3%AAta\n");
     const std::string both = "https://alpha.example?LedgerAt=Alpha"
-                             "http://beta.example?LedgerAt=B\xC3\xAAta";
+                             "http://beta.example?LedgerAt=B%C3%AAta";
     EXPECT_EQ(Opened(both), both);
 }
 

@@ -5,20 +5,25 @@ order, or scrambled with the login name), a copy in another user's home loads
 whole with the master password and not at all without it, and damaged or
 replaced files are refused with their message, never half loaded, never
 changed. The copy to another user needs root (useradd); without it that part
-is skipped with a note."""
+is skipped with a note. That user runs a copy of the tool from a folder of its
+own under /tmp, since it may not enter the clone the test runs from, and is
+named for this run alone, so that two runs side by side do not meet."""
 
 import hashlib
 import os
 import pwd
+import secrets
 import shutil
 import stat
 import subprocess
 import sys
 import tempfile
+import time
 
 CLI = os.path.abspath(sys.argv[1])
 MASTER = "Correct horse battery staple 42"
-OTHER_USER = "lkoutsidecheck"
+# A name of this run's own: lower case, a letter first, well under 32 characters.
+OTHER_USER = f"lkout{os.getpid()}{secrets.token_hex(3)}"
 failures = []
 
 
@@ -44,10 +49,33 @@ LATE = dict(name="Platypus Late", url="https://platypus-example.au/", user="plat
             id="PLAT-ID-5550", password="Platypus-late-pw#1", comment="added while protected")
 
 
+def copy_of_tool_for_others():
+    """The tool in a fresh folder that every user may enter: the build folder
+    may lie in a clone that only its owner may enter. It needs no library of
+    the build's own."""
+    folder = tempfile.mkdtemp(prefix="lk-outside-tool-", dir="/tmp")
+    os.chmod(folder, 0o755)
+    tool = os.path.join(folder, os.path.basename(CLI))
+    shutil.copy2(CLI, tool)
+    os.chmod(tool, 0o755)
+    return folder, tool
+
+
+def user_command(*command):
+    """useradd or userdel; another run side by side may hold the lock of the
+    user database for a moment."""
+    for _ in range(40):
+        result = subprocess.run(command, capture_output=True)
+        if result.returncode == 0 or b"lock" not in result.stderr:
+            return result
+        time.sleep(0.25)
+    return result
+
+
 def run(home, *args, stdin="", env=None, user=None, timeout=120):
     command = [CLI, "--home", home, *args]
     if user is not None:
-        command = ["runuser", "-u", user, "--", *command]
+        command = ["runuser", "-u", user, "--", OTHER_CLI, "--home", home, *args]
     return subprocess.run(command, input=stdin.encode("utf-8"), capture_output=True, timeout=timeout,
                           env=env or ENV)
 
@@ -253,9 +281,11 @@ try:
     if os.geteuid() != 0:
         print("note: not root, the copy to another user is skipped")
     else:
-        subprocess.run(["userdel", "-r", OTHER_USER], capture_output=True)
-        subprocess.run(["useradd", "-m", OTHER_USER], check=True, capture_output=True)
+        TOOL_FOLDER, OTHER_CLI = copy_of_tool_for_others()
         try:
+            added = user_command("useradd", "-m", OTHER_USER)
+            if added.returncode != 0:
+                raise RuntimeError(f"useradd {OTHER_USER}: {added.stderr.decode(errors='replace')}")
             other_home = pwd.getpwnam(OTHER_USER).pw_dir
             copy = os.path.join(other_home, "copied-store")
             shutil.copytree(STORE, copy)
@@ -277,7 +307,8 @@ try:
                 check(f"another user sees every field of {account['name']!r}", shown(copy, account, OTHER_USER))
             ENV = ENV_SAVED
         finally:
-            subprocess.run(["userdel", "-r", OTHER_USER], capture_output=True)
+            user_command("userdel", "-r", OTHER_USER)
+            shutil.rmtree(TOOL_FOLDER, ignore_errors=True)
 
     # ---- Damaged and replaced files.
     key_path = os.path.join(DATA, "Protection.key")

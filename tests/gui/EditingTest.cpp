@@ -221,7 +221,7 @@ TEST_F(EditingTest, LoginCountsKeepsAClearedBoxAndOpensTheAddress)
     Button(cmd::kAccountLogin)->click();
 
     ASSERT_EQ(desktop.openedAddresses.size(), 1u);
-    EXPECT_EQ(desktop.openedAddresses[0], "https://mail.example/?x=1?LedgerAt=Mail");
+    EXPECT_EQ(desktop.openedAddresses[0], "https://mail.example/?x=1&LedgerAt=Mail");
     const AccountRecord stored = Stored(file);
     EXPECT_EQ(stored.UseCount, 3u);
     EXPECT_EQ(stored.Slots[kUserNameSlot].Value.view(), "alice");

@@ -3,6 +3,7 @@
 #include "core/browser/LaunchRecords.h"
 #include "core/document/CReaderDoc.h"
 #include "core/editor/EditorTexts.h"
+#include "core/editor/QueryParameter.h"
 #include "core/editor/WebAddress.h"
 #include "core/platform/TextConversion.h"
 
@@ -34,6 +35,8 @@ void TakeLoginBoxes(AccountRecord& record, const FormBoxes& typed)
     if (!boxes.comment.empty()) {
         record.Comment = boxes.comment;
     }
+    // A login field typed beyond the slots in use would be stored out of sight.
+    record.SlotCount = SlotCountCovering(record.SlotCount, boxes);
     // The count wraps rather than overflows.
     ++record.UseCount;
 }
@@ -52,19 +55,13 @@ LoginOutcome LoginAccount(CReaderDoc& document, AccountRecord* shown, const Form
 
 std::u16string LoginAddress(const AccountRecord& record)
 {
-    std::u16string address = FromEightBit(record.Url.view());
-    address += u"?LedgerAt=";
-    address += record.AccountName.view();
-    return address;
+    return WithQueryParameter(FromEightBit(record.Url.view()), u"LedgerAt", record.AccountName.view());
 }
 
 std::u16string LoginAddressToOpen(const AccountRecord& record)
 {
     const std::u16string url = FromEightBit(record.Url.view());
-    std::u16string address(WithoutSurroundingBlanks(url));
-    address += u"?LedgerAt=";
-    address += record.AccountName.view();
-    return address;
+    return WithQueryParameter(WithoutSurroundingBlanks(url), u"LedgerAt", record.AccountName.view());
 }
 
 bool MayLogIn(CReaderDoc& document, const AccountRecord& record)

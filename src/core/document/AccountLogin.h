@@ -11,7 +11,8 @@ class CReaderDoc;
 
 // Takes the filled boxes into `record` and counts one more use. A box left empty
 // leaves its field as it was: Login never clears a stored value. A typed password
-// also sets the Flag of slot 0. SlotCount and Kind stay as they are.
+// also sets the Flag of slot 0. SlotCount grows to show every filled login box
+// (it never shrinks); Kind stays as it is.
 void TakeLoginBoxes(AccountRecord& record, const FormBoxes& boxes);
 
 // How a Login ended.
@@ -40,8 +41,9 @@ enum class LoginOutcome
 // the save failed.
 [[nodiscard]] bool SaveAndLaunch(CReaderDoc& document, AccountRecord& record);
 
-// The login address: the URL, "?LedgerAt=" and the account name, as they stand,
-// nothing escaped; a URL that has a query already still gets the name appended.
+// The login address: the URL with "LedgerAt=" and the account name, percent-
+// encoded, added to its query (after "&" when it has one already) and before
+// any "#" fragment, so that the name arrives whole whatever it holds.
 std::u16string LoginAddress(const AccountRecord& record);
 
 // The login address as it is opened: as LoginAddress, but of the URL without the

@@ -133,7 +133,8 @@ SaveOutcome SaveNewAccount(CReaderDoc& document, const FormBoxes& typed)
         return SaveOutcome::Declined;
     }
     record->Kind = kKindSaved;
-    record->SlotCount = logins;
+    // Every filled box shows again, even one that comes after an empty one.
+    record->SlotCount = SlotCountCovering(logins, boxes);
     const SaveOutcome outcome = Write(document, *record, Uses::AsHeld);
     if (outcome == SaveOutcome::Saved) {
         document.Accounts().Add(std::move(record));
@@ -165,7 +166,10 @@ SaveOutcome SaveShownAccount(CReaderDoc& document, AccountRecord& shown, const B
         return SaveOutcome::Declined;
     }
     copy.Kind = kKindSaved;
-    StoreAll(copy, ApplyReadLimits(readBoxes()));
+    const FormBoxes stored = ApplyReadLimits(readBoxes());
+    StoreAll(copy, stored);
+    // A box filled beyond the slots in use would be written and never shown again.
+    copy.SlotCount = SlotCountCovering(copy.SlotCount, stored);
     // The copy carries the shown record's stem, so the account's own file is
     // rewritten; a new name does not rename the file.
     const SaveOutcome outcome = Write(document, copy, Uses::KeepFileCount);

@@ -47,14 +47,15 @@ using BoxReader = std::function<FormBoxes()>;
 
 // Save of a new account: the filled boxes go into a new record, which needs an
 // account name and a URL and, unless the user agrees otherwise, at least two
-// login boxes. It is saved with Kind 9 and as many slots in use as login boxes
-// were filled, and then appended to the document's list. Questions go to the
+// login boxes. It is saved with Kind 9 and as many slots in use as it takes to
+// show every filled login box again, and then appended to the document's list. Questions go to the
 // desktop with the form as owner.
 [[nodiscard]] SaveOutcome SaveNewAccount(CReaderDoc& document, const FormBoxes& boxes);
 
 // Save of the account the form shows: a working copy is compared with the boxes,
 // the user is asked whenever something changed (or a login box is empty), and
 // the copy is written over the account's own file and copied back into `shown`.
+// Its slots in use grow to show every filled login box, never shrink.
 [[nodiscard]] SaveOutcome SaveShownAccount(CReaderDoc& document, AccountRecord& shown, const BoxReader& readBoxes,
                                            SaveQuestion question = SaveQuestion::Ask);
 [[nodiscard]] SaveOutcome SaveShownAccount(CReaderDoc& document, AccountRecord& shown, const FormBoxes& boxes);

@@ -402,8 +402,11 @@ CReaderDoc::CReaderDoc(DocumentContext context)
     if (m_context.desktop == nullptr) {
         m_context.desktop = &SilentDesktopInstance();
     }
-    CreatePrivateFolder(m_context.folders.product);
-    CreatePrivateFolder(m_context.folders.data);
+    // At a first start even the folders above the product folder may be missing.
+    m_folderFailure = CreatePrivateFolders(m_context.folders.product);
+    if (!m_folderFailure) {
+        m_folderFailure = CreatePrivateFolders(m_context.folders.data);
+    }
     // The program folder is made only by what writes into it; one left loose is tightened now.
     TightenPrivateFolder(m_context.folders.program);
     // The listing holds every password in plain text; one that a crash left behind goes now.
@@ -436,6 +439,10 @@ std::filesystem::path CReaderDoc::ListingFilePath() const
 
 bool CReaderDoc::OnNewDocument()
 {
+    if (m_folderFailure) {
+        // The window still opens, empty: the message says where to look.
+        Desktop().ShowMessage(FromEightBit(m_folderFailure->Message()), kErrorCaption, DesktopPort::Owner::MainWindow);
+    }
     if (!MigrateCombinedFile()) {
         RefreshAccounts();
     }
@@ -914,6 +921,26 @@ std::optional<AccountRecord> CReaderDoc::ReadAccountFileNamed(std::string_view f
     stored.NotProtected = GetStoreKey() != nullptr && !content.protectedFormat;
     stored.LoadedFrom = fileName;
     return stored;
+}
+
+std::optional<AccountRecord> CReaderDoc::ReadListedAccount(std::string_view fileName) const
+{
+    std::optional<AccountRecord> read = ReadAccountFileNamed(fileName);
+    std::error_code error;
+    if (!read && !std::filesystem::exists(m_context.folders.data / fileName, error) && !error) {
+        WaitOutSyncGap();
+        read = ReadAccountFileNamed(fileName);
+    }
+    return read;
+}
+
+void CReaderDoc::WaitOutSyncGap() const
+{
+    if (m_syncGapWait) {
+        m_syncGapWait();
+    } else {
+        std::this_thread::sleep_for(kSyncGapWait);
+    }
 }
 
 bool CReaderDoc::ReloadAccount(AccountRecord& record)
@@ -1511,7 +1538,7 @@ bool CReaderDoc::ReadWhole(AccountRecord& record)
     if (!record.ListedOnly) {
         return true;
     }
-    std::optional<AccountRecord> read = ReadAccountFileNamed(record.LoadedFrom);
+    std::optional<AccountRecord> read = ReadListedAccount(record.LoadedFrom);
     if (!read) {
         return false;
     }

@@ -204,11 +204,9 @@ public:
     [[nodiscard]] static std::optional<IndexedListing>
     FirstListFromIndex(const Folders& folders, std::u16string_view userName, const std::filesystem::path& cacheFolder);
     // The account in the data folder's file `fileName` as it holds it now, as
-    // a load reads it; nothing when it holds none.
-    [[nodiscard]] std::optional<AccountRecord> ReadListedAccount(std::string_view fileName) const
-    {
-        return ReadAccountFileNamed(fileName);
-    }
+    // a load reads it; nothing when it holds none. A file that is missing is
+    // looked for once more after WaitOutSyncGap: it was listed a moment ago.
+    [[nodiscard]] std::optional<AccountRecord> ReadListedAccount(std::string_view fileName) const;
     // Reads the account again and shows it in the form.
     bool OpenAccount(AccountRecord* record);
     // Makes a record that holds only what the account index keeps whole, from
@@ -264,6 +262,21 @@ public:
     // A window asks for the master password again; without one, the save fails.
     using KeyRenewal = std::function<bool(CReaderDoc&)>;
     void SetKeyRenewal(KeyRenewal renewal) { m_keyRenewal = std::move(renewal); }
+
+    // Sync tools (Syncthing among them) replace a changed file by removing it
+    // and then renaming the new version into its place: for some tens of
+    // milliseconds the account's file is missing. A reader that misses a file it
+    // expected waits this long once and looks again before it calls the account
+    // missing.
+    static constexpr std::chrono::milliseconds kSyncGapWait{100};
+    void WaitOutSyncGap() const;
+    // What WaitOutSyncGap does instead of waiting (tests replace a file meanwhile).
+    void SetSyncGapWait(std::function<void()> wait) { m_syncGapWait = std::move(wait); }
+
+    // The folder that could not be made when the document was created (the
+    // product folder, one above it, or the data folder) and why; nothing when
+    // the data folder is there. OnNewDocument tells the desktop.
+    const std::optional<FolderFailure>& FolderCreationFailure() const { return m_folderFailure; }
 
     // The protected account files that the last load could not open (changed,
     // renamed, or of another store), in listing order. A refresh also tells the
@@ -365,6 +378,7 @@ private:
     void MarkSettled(std::string_view stem);
 
     DocumentContext m_context;
+    std::optional<FolderFailure> m_folderFailure;
     std::optional<StoreKey> m_storeKey;
     std::vector<std::string> m_unopenedFiles;
     // The unopened files the user was last told of: a refresh names them again
@@ -372,6 +386,7 @@ private:
     std::vector<std::string> m_namedUnopenedFiles;
     WriteRefusal m_writeRefusal = WriteRefusal::None;
     KeyRenewal m_keyRenewal;
+    std::function<void()> m_syncGapWait;
     // Whether the data folder held protected account files that no key read, as
     // the last load without a key found; unknown before the first.
     std::optional<bool> m_protectedFilesUnread;

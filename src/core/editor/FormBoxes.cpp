@@ -3,6 +3,9 @@
 #include "core/platform/TextConversion.h"
 #include "core/store/AccountRecord.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace lk {
 namespace {
 
@@ -28,6 +31,19 @@ FormBoxes ApplyReadLimits(FormBoxes boxes)
     Limit(boxes.password, kLoginBoxLimit);
     Limit(boxes.comment, kCommentBoxLimit);
     return boxes;
+}
+
+std::uint32_t SlotCountCovering(std::uint32_t slotCount, const FormBoxes& boxes)
+{
+    const std::pair<std::size_t, const std::u16string*> loginBoxes[] = {
+        {kPasswordSlot, &boxes.password}, {kUserNameSlot, &boxes.userName}, {kAccountIdSlot, &boxes.accountId}};
+    std::uint32_t covering = slotCount;
+    for (const auto& [slot, box] : loginBoxes) {
+        if (!box->empty()) {
+            covering = std::max(covering, static_cast<std::uint32_t>(slot + 1));
+        }
+    }
+    return covering;
 }
 
 std::vector<std::string_view> CutBoxes(const FormBoxes& typed)

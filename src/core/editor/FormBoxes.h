@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,11 @@ std::vector<std::string_view> CutBoxes(const FormBoxes& typed);
 // The texts that showing `record` puts into the boxes: a login box whose slot is
 // beyond the record's SlotCount is empty, whatever the slot holds.
 FormBoxes ShownBoxes(const AccountRecord& record);
+
+// The SlotCount under which every filled login box of `boxes` shows again:
+// `slotCount` raised to cover the highest slot a filled box is stored in, never
+// lowered. A user name typed alone is not stored out of sight.
+std::uint32_t SlotCountCovering(std::uint32_t slotCount, const FormBoxes& boxes);
 
 // The boxes once the account they showed as `shown` has changed elsewhere to
 // `stored`: a box the user edited keeps the typed text, every other box takes

@@ -2,9 +2,11 @@
 
 #include "core/platform/PrivatePermissions.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <system_error>
+#include <vector>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -33,22 +35,90 @@ Folders Folders::ForThisUser()
 #endif
 }
 
-bool CreatePrivateFolder(const std::filesystem::path& folder)
+namespace {
+
+// What CreatePrivateFolder does, with the reason when the folder is not there afterwards.
+std::error_code MakePrivateFolder(const std::filesystem::path& folder)
 {
     std::error_code error;
 #ifdef _WIN32
     std::filesystem::create_directory(folder, error);
+    if (error) {
+        return error;
+    }
 #else
     if (::mkdir(folder.c_str(), 0700) == 0) {
         // The umask may have taken the owner's own rights away.
         ::chmod(folder.c_str(), 0700);
     } else if (errno != EEXIST) {
-        return false;
+        return {errno, std::generic_category()};
     } else {
         TightenPrivateFolder(folder);
     }
 #endif
-    return std::filesystem::is_directory(folder, error);
+    const std::filesystem::file_status status = std::filesystem::status(folder, error);
+    if (error) {
+        return error;
+    }
+    // Something that is not a folder may hold the name.
+    return std::filesystem::is_directory(status) ? std::error_code() : std::make_error_code(std::errc::not_a_directory);
+}
+
+// The folders from the first missing one above `folder` down to `folder`
+// itself, outermost first; empty when `folder` exists.
+std::vector<std::filesystem::path> MissingFoldersDownTo(const std::filesystem::path& folder)
+{
+    std::vector<std::filesystem::path> missing;
+    std::error_code error;
+    for (std::filesystem::path at = folder; at.has_relative_path() && !std::filesystem::exists(at, error);
+         at = at.parent_path()) {
+        missing.push_back(at);
+    }
+    std::reverse(missing.begin(), missing.end());
+    return missing;
+}
+
+// `folder` as an absolute path without a trailing separator or dot steps, so
+// that its parents are the folders above it.
+std::filesystem::path Plain(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    std::filesystem::path plain = std::filesystem::absolute(folder, error).lexically_normal();
+    if (error) {
+        plain = folder.lexically_normal();
+    }
+    return plain.has_filename() || !plain.has_relative_path() ? plain : plain.parent_path();
+}
+
+} // namespace
+
+bool CreatePrivateFolder(const std::filesystem::path& folder)
+{
+    return !MakePrivateFolder(folder);
+}
+
+std::string FolderFailure::Message() const
+{
+    return "The folder " + folder.string() + " could not be created: " + cause.message();
+}
+
+std::optional<FolderFailure> CreatePrivateFolders(const std::filesystem::path& folder)
+{
+    const std::vector<std::filesystem::path> missing = MissingFoldersDownTo(Plain(folder));
+    if (missing.empty()) {
+        // An existing folder left loose by an earlier start is tightened, as
+        // CreatePrivateFolder does; the folders above it are the user's business.
+        if (const std::error_code cause = MakePrivateFolder(folder)) {
+            return FolderFailure{folder, cause};
+        }
+        return std::nullopt;
+    }
+    for (const std::filesystem::path& step : missing) {
+        if (const std::error_code cause = MakePrivateFolder(step)) {
+            return FolderFailure{step, cause};
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace lk

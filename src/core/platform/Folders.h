@@ -1,6 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
 
 namespace lk {
 
@@ -26,5 +29,22 @@ struct Folders
 // enter or read is brought to 0700. Returns false when the folder does not
 // exist afterwards.
 bool CreatePrivateFolder(const std::filesystem::path& folder);
+
+// A folder that could not be made, and the system's reason.
+struct FolderFailure
+{
+    std::filesystem::path folder;
+    std::error_code cause;
+
+    // "The folder /x/y could not be created: Permission denied"
+    std::string Message() const;
+};
+
+// Creates `folder` as CreatePrivateFolder does, together with every missing
+// folder above it: a new user's home may lack even ~/.local/share. The folders
+// made on the way are the owner's only too; those that exist already are left
+// as they are. Nothing when the folder exists afterwards, else the first folder
+// that could not be made and why.
+std::optional<FolderFailure> CreatePrivateFolders(const std::filesystem::path& folder);
 
 } // namespace lk

@@ -43,7 +43,7 @@ bool MakeProgramFolder(const Folders& folders)
     if (std::filesystem::is_directory(folders.program, error)) {
         return true;
     }
-    return CreatePrivateFolder(folders.product) && CreatePrivateFolder(folders.program);
+    return !CreatePrivateFolders(folders.product).has_value() && CreatePrivateFolder(folders.program);
 }
 
 bool IsCurrent(const UpdateRecord& record, const std::filesystem::path& file)

@@ -21,7 +21,7 @@ bool EnsureManual(const Folders& folders)
     if (std::filesystem::is_regular_file(manual, error)) {
         return true;
     }
-    if (!CreatePrivateFolder(folders.product) || !CreatePrivateFolder(folders.program)) {
+    if (CreatePrivateFolders(folders.product).has_value() || !CreatePrivateFolder(folders.program)) {
         return false;
     }
     QFile resource(":/ledgerkeeper/ledgerkeeper.html");

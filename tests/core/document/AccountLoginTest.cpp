@@ -56,6 +56,7 @@ TEST_F(AccountLoginTest, EmptyBoxesLeaveTheirFieldsAlone)
     EXPECT_EQ(saved.Slots[kPasswordSlot].Value.view(), "pw");
     EXPECT_EQ(saved.Slots[kPasswordSlot].Flag, 0) << "no password typed, flag as it was";
     EXPECT_EQ(saved.Comment.view(), u"note");
+    EXPECT_EQ(saved.SlotCount, 3U) << "empty boxes never shrink the slots in use";
 }
 
 TEST_F(AccountLoginTest, TypedBoxesGoIntoTheRecord)
@@ -69,7 +70,7 @@ TEST_F(AccountLoginTest, TypedBoxesGoIntoTheRecord)
     static_cast<void>(LoginAccount(*document, &shown, boxes));
     const AccountRecord saved = Reloaded();
     EXPECT_EQ(saved.Slots[kUserNameSlot].Value.view(), "typed user");
-    EXPECT_EQ(saved.SlotCount, 1U) << "Login changes no slot count";
+    EXPECT_EQ(saved.SlotCount, 2U) << "the typed user name shows again";
     EXPECT_EQ(saved.Slots[kPasswordSlot].Flag, 1);
     EXPECT_EQ(saved.AccountName.view(), std::u16string(126, u'n')) << "the box is read with its limit";
     EXPECT_EQ(saved.Kind, kKindSaved);
@@ -84,7 +85,7 @@ TEST_F(AccountLoginTest, NoAccountReadsSavesAndOpensNothing)
     EXPECT_EQ(DataFiles(), files);
 }
 
-TEST_F(AccountLoginTest, AddressIsAppendedToTheUrlAsItStands)
+TEST_F(AccountLoginTest, AddressJoinsTheUrlsQueryWithTheEncodedName)
 {
     struct Row
     {
@@ -93,8 +94,8 @@ TEST_F(AccountLoginTest, AddressIsAppendedToTheUrlAsItStands)
         std::u16string address;
     };
     for (const Row& row :
-         {Row{"https://x.example/?q=1", u"Mail", u"https://x.example/?q=1?LedgerAt=Mail"},
-          Row{"x.example#top", u"A & B", u"x.example#top?LedgerAt=A & B"}, Row{"", u"Mail", u"?LedgerAt=Mail"}}) {
+         {Row{"https://x.example/?q=1", u"Mail", u"https://x.example/?q=1&LedgerAt=Mail"},
+          Row{"x.example#top", u"A & B", u"x.example?LedgerAt=A%20%26%20B#top"}, Row{"", u"Mail", u"?LedgerAt=Mail"}}) {
         shown.Url = row.url;
         shown.AccountName = row.name;
         EXPECT_EQ(LoginAddress(shown), row.address);

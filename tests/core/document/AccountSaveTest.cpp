@@ -95,23 +95,43 @@ INSTANTIATE_TEST_SUITE_P(
                 SaveOutcome::Declined,
                 {kInvalidLogin},
                 0},
-        NewCase{"BlanksCountAsFilled", Boxes(u" ", u" ", u" ", u" ", u""), {}, SaveOutcome::Saved, {}, 2}),
+        NewCase{"BlanksCountAsFilled", Boxes(u" ", u" ", u" ", u" ", u""), {}, SaveOutcome::Saved, {}, 3},
+        // The slots in use cover the highest filled box, so that every typed value shows again.
+        NewCase{"PasswordAloneAnsweredYes",
+                Boxes(u"Mail", u"x.com", u"", u"", u"pw"),
+                {true},
+                SaveOutcome::Saved,
+                {kInvalidLogin},
+                1},
+        NewCase{"UserNameAloneAnsweredYes",
+                Boxes(u"Mail", u"x.com", u"me", u"", u""),
+                {true},
+                SaveOutcome::Saved,
+                {kInvalidLogin},
+                2},
+        NewCase{"AccountIdAloneAnsweredYes",
+                Boxes(u"Mail", u"x.com", u"", u"id", u""),
+                {true},
+                SaveOutcome::Saved,
+                {kInvalidLogin},
+                3},
+        NewCase{"UserNameAndAccountId", Boxes(u"Mail", u"x.com", u"me", u"id", u""), {}, SaveOutcome::Saved, {}, 3},
+        NewCase{"AccountIdAndPassword", Boxes(u"Mail", u"x.com", u"", u"id", u"pw"), {}, SaveOutcome::Saved, {}, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class NewAccountTest : public test::DocumentFixture
 {};
 
-TEST_F(NewAccountTest, AccountIdAndPasswordGiveTwoSlotsSoTheIdIsNotShown)
+TEST_F(NewAccountTest, AccountIdAndPasswordBothShowAgain)
 {
     ASSERT_EQ(SaveNewAccount(*document, Boxes(u"Bank", u"bank.example", u"", u"4711", u"secret")), SaveOutcome::Saved);
     const AccountRecord saved = Loaded().at(0);
-    EXPECT_EQ(saved.SlotCount, 2U);
-    EXPECT_EQ(saved.Slots[kAccountIdSlot].Value.view(), "4711");
+    EXPECT_EQ(saved.SlotCount, 3U);
     EXPECT_EQ(saved.Slots[kPasswordSlot].Flag, 1) << "a typed password sets the flag";
     const FormBoxes shown = ShownBoxes(saved);
     EXPECT_EQ(shown.password, u"secret");
     EXPECT_EQ(shown.userName, u"");
-    EXPECT_EQ(shown.accountId, u"");
+    EXPECT_EQ(shown.accountId, u"4711");
 }
 
 TEST_F(NewAccountTest, BoxesAreReadWithTheirLimits)
@@ -237,18 +257,42 @@ TEST_F(ShownAccountSaveTest, ChangedPasswordSetsItsFlag)
     EXPECT_EQ(Reloaded().Slots[kPasswordSlot].Value.view(), "new");
 }
 
-TEST_F(ShownAccountSaveTest, SlotCountStaysAsItWas)
+// A shown account whose slots in use stop short of a box the user fills: the
+// count grows to show it, and never shrinks.
+struct ShownSlotCase
 {
-    shown.SlotCount = 2;
-    FormBoxes boxes = ShownBoxes(shown); // the Account ID box is empty: a change
-    boxes.accountId = u"typed";
+    const char* name;
+    std::uint32_t slotCountBefore;
+    std::u16string userName;
+    std::u16string accountId;
+    std::uint32_t slotCountAfter;
+};
+
+class ShownSlotCountTest : public ShownAccountSaveTest, public ::testing::WithParamInterface<ShownSlotCase>
+{};
+
+TEST_P(ShownSlotCountTest, CoversTheHighestFilledBox)
+{
+    const ShownSlotCase& c = GetParam();
+    shown.SlotCount = c.slotCountBefore;
+    FormBoxes boxes = ShownBoxes(shown);
+    boxes.userName = c.userName;
+    boxes.accountId = c.accountId;
     desktop.answers = {true};
     ASSERT_EQ(SaveShownAccount(*document, shown, boxes), SaveOutcome::Saved);
     const AccountRecord saved = Reloaded();
-    EXPECT_EQ(saved.SlotCount, 2U);
-    EXPECT_EQ(saved.Slots[kAccountIdSlot].Value.view(), "typed") << "written into slot 2 all the same";
-    EXPECT_EQ(ShownBoxes(saved).accountId, u"") << "but not shown";
+    EXPECT_EQ(saved.SlotCount, c.slotCountAfter);
+    EXPECT_EQ(ShownBoxes(saved).userName, c.userName);
+    EXPECT_EQ(ShownBoxes(saved).accountId, c.accountId);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, ShownSlotCountTest,
+                         ::testing::Values(ShownSlotCase{"UserNameTypedIntoOneSlot", 1, u"typed", u"", 2},
+                                           ShownSlotCase{"AccountIdTypedIntoTwoSlots", 2, u"me", u"typed", 3},
+                                           ShownSlotCase{"AccountIdAloneIntoOneSlot", 1, u"", u"typed", 3},
+                                           ShownSlotCase{"EmptiedBoxesDoNotShrinkIt", 3, u"", u"", 3},
+                                           ShownSlotCase{"TwoFactorSlotStaysInUse", 4, u"me", u"", 4}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShownAccountSaveTest, AnswerNoWritesNothing)
 {

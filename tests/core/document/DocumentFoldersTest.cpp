@@ -1,4 +1,6 @@
 #include "core/document/StoreFixture.h"
+#include "core/platform/TextConversion.h"
+#include "core/ports/Captions.h"
 #include "support/FileModes.h"
 
 #include <sys/stat.h>
@@ -36,6 +38,30 @@ TEST_F(DocumentFoldersTest, UnderAnOpenUmaskTheFoldersAreStillPrivateAndNoProgra
     EXPECT_EQ(ModeOf(folders.product), 0700u);
     EXPECT_EQ(ModeOf(folders.data), 0700u);
     EXPECT_FALSE(std::filesystem::exists(folders.program));
+}
+
+TEST_F(DocumentFoldersTest, AFirstStartMakesTheMissingFoldersAboveTheProductFolder)
+{
+    folders = Folders::Under(temp.path() / "new-user" / ".local" / "share" / "LedgerKeeper");
+    const auto document = MakeDocument();
+    EXPECT_FALSE(document->FolderCreationFailure().has_value());
+    EXPECT_EQ(ModeOf(folders.data), 0700u);
+    EXPECT_EQ(ModeOf(temp.path() / "new-user"), 0700u);
+    EXPECT_TRUE(document->OnNewDocument());
+    EXPECT_TRUE(desktop.messages.empty());
+}
+
+TEST_F(DocumentFoldersTest, AFolderThatCannotBeMadeIsNamedWhenTheDocumentOpens)
+{
+    test::WriteBytes(temp.path() / "file", {'x'});
+    folders = Folders::Under(temp.path() / "file" / "LedgerKeeper");
+    const auto document = MakeDocument();
+    ASSERT_TRUE(document->FolderCreationFailure().has_value());
+    EXPECT_TRUE(document->OnNewDocument());
+    const std::u16string expected =
+        Wide("The folder " + folders.product.string() + " could not be created: Not a directory");
+    EXPECT_EQ(desktop.messages, (std::vector<test::ScriptedDesktop::Shown>{
+                                    {expected, std::u16string(kErrorCaption), DesktopPort::Owner::MainWindow}}));
 }
 
 } // namespace

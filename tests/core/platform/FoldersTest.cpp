@@ -97,5 +97,35 @@ TEST(CreatePrivateFolder, FailsWhereAFileOrNoParentIsInTheWay)
     EXPECT_FALSE(CreatePrivateFolder(temp.path() / "missing" / "below"));
 }
 
+TEST(CreatePrivateFolders, MakesEveryMissingFolderAboveOnlyForItsOwner)
+{
+    test::TempFolder temp;
+    const mode_t before = ModeOf(temp.path());
+    const auto folder = temp.path() / "home" / ".local" / "share" / "LedgerKeeper";
+    const mode_t old = ::umask(0);
+    const std::optional<FolderFailure> failure = CreatePrivateFolders(folder);
+    ::umask(old);
+    ASSERT_FALSE(failure.has_value()) << failure->Message();
+    for (const auto& made : {temp.path() / "home", temp.path() / "home" / ".local", folder.parent_path(), folder}) {
+        EXPECT_EQ(ModeOf(made), 0700u) << made;
+    }
+    EXPECT_EQ(ModeOf(temp.path()), before) << "a folder that was there is left as it is";
+    EXPECT_FALSE(CreatePrivateFolders(folder / "").has_value()) << "one that exists is fine";
+}
+
+TEST(CreatePrivateFolders, NamesTheFolderThatCouldNotBeMadeAndWhy)
+{
+    test::TempFolder temp;
+    // A regular file in the way: permissions would not stop root.
+    test::WriteBytes(temp.path() / "file", {'x'});
+    const std::optional<FolderFailure> below = CreatePrivateFolders(temp.path() / "file" / "y" / "z");
+    ASSERT_TRUE(below.has_value());
+    EXPECT_EQ(below->Message(),
+              "The folder " + (temp.path() / "file" / "y").string() + " could not be created: Not a directory");
+    const std::optional<FolderFailure> itself = CreatePrivateFolders(temp.path() / "file");
+    ASSERT_TRUE(itself.has_value());
+    EXPECT_EQ(itself->folder, temp.path() / "file");
+}
+
 } // namespace
 } // namespace lk
