@@ -2,12 +2,14 @@
 #include "cli/Command.h"
 #include "cli/Commands.h"
 #include "cli/Json.h"
+#include "cli/NotProtectedMark.h"
 #include "cli/Store.h"
 #include "cli/VisibleText.h"
 #include "core/document/ConflictFields.h"
 #include "core/editor/FormBoxes.h"
 #include "core/platform/TextConversion.h"
 
+#include <algorithm>
 #include <ostream>
 
 namespace lk::cli {
@@ -15,20 +17,29 @@ namespace {
 
 std::string_view LabelOf(AccountField field)
 {
+    if (field == AccountField::TwoFactor) {
+        return kTwoFactorLabel;
+    }
     const BoxField* boxField = BoxFieldOf(field);
     return boxField != nullptr ? boxField->label : "Other fields";
 }
 
 std::string_view KeyOf(AccountField field)
 {
+    if (field == AccountField::TwoFactor) {
+        return kTwoFactorKey;
+    }
     const BoxField* boxField = BoxFieldOf(field);
     return boxField != nullptr ? boxField->key : "other";
 }
 
 // A differing field of one version, shown in `boxes`, as `show` would print
-// it; passwords masked.
-std::string ShownField(const FormBoxes& boxes, AccountField field)
+// it; passwords masked, the two-factor secret told by `twoFactor` alone.
+std::string ShownField(const FormBoxes& boxes, TwoFactorHeld twoFactor, AccountField field)
 {
+    if (field == AccountField::TwoFactor) {
+        return std::string(TwoFactorText(twoFactor));
+    }
     const BoxField* boxField = BoxFieldOf(field);
     if (boxField == nullptr) {
         return "differ";
@@ -43,14 +54,16 @@ void WriteConflictsText(std::ostream& out, const std::vector<AccountConflict>& c
 {
     for (const AccountConflict& conflict : conflicts) {
         const std::vector<AccountField> fields = DifferingFields(conflict);
+        const std::vector<TwoFactorHeld> twoFactor = TwoFactorOfVersions(conflict);
         // Names and fields may come from another machine: none may steer the terminal.
         out << VisibleText(ToEightBit(conflict.Name())) << '\n';
         for (std::size_t i = 0; i < conflict.versions.size(); ++i) {
             const AccountVersion& version = conflict.versions[i];
-            out << "  " << VisibleText(version.fileName) << (i == 0 ? " (the account's own file)" : "") << '\n';
+            out << "  " << VisibleText(version.fileName) << (i == 0 ? " (the account's own file)" : "")
+                << (version.record.NotProtected ? kNotProtectedMark : "") << '\n';
             const FormBoxes boxes = ShownBoxes(version.record);
             for (const AccountField field : fields) {
-                out << "    " << LabelOf(field) << ": " << VisibleText(ShownField(boxes, field)) << '\n';
+                out << "    " << LabelOf(field) << ": " << VisibleText(ShownField(boxes, twoFactor[i], field)) << '\n';
             }
             out << "    Uses: " << version.record.UseCount << '\n';
         }
@@ -67,10 +80,16 @@ void WriteConflictsJson(std::ostream& out, const std::vector<AccountConflict>& c
         for (std::size_t i = 0; i < fields.size(); ++i) {
             out << (i == 0 ? "" : ", ") << JsonString(KeyOf(fields[i]));
         }
+        const bool twoFactorDiffers = std::find(fields.begin(), fields.end(), AccountField::TwoFactor) != fields.end();
+        const std::vector<TwoFactorHeld> twoFactor = TwoFactorOfVersions(conflict);
         out << "], \"versions\": [";
         for (std::size_t i = 0; i < conflict.versions.size(); ++i) {
-            out << (i == 0 ? "" : ", ") << "{\"file\": " << JsonString(conflict.versions[i].fileName)
-                << ", \"account\": ";
+            out << (i == 0 ? "" : ", ") << "{\"file\": " << JsonString(conflict.versions[i].fileName);
+            if (twoFactorDiffers) {
+                out << ", \"twoFactor\": " << JsonString(TwoFactorText(twoFactor[i]));
+            }
+            // The account object says "notProtected" of a file only scrambled.
+            out << ", \"account\": ";
             WriteAccountJson(out, conflict.versions[i].record, false);
             out << '}';
         }
@@ -89,8 +108,10 @@ public:
         return "conflicts [--json]\n"
                "    the accounts in conflict: another file of the data folder (a folder-sync tool's conflict\n"
                "    copy, a copy made by hand) holds a version that differs in more than the use count; each\n"
-               "    with its versions' files, the account's own file first, and the fields that differ\n"
-               "    (passwords masked); with --json as a JSON array (no password)";
+               "    with its versions' files, the account's own file first, each marked (not protected) when it\n"
+               "    is only scrambled in a protected store, and the fields that differ (passwords masked; of a\n"
+               "    two-factor secret only whether it is set); with --json as a JSON array (no password, no\n"
+               "    secret)";
     }
 
     int Execute(Store& store, const std::vector<std::string>& args, std::ostream& out, std::ostream&) override

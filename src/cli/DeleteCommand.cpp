@@ -42,7 +42,7 @@ public:
         // A file left behind brings the account back at the next load.
         TellFilesLeft(store.document.FilesLeftByDelete(), err);
         for (const std::string& file : store.document.CopiesChangedBeforeDelete()) {
-            err << "ledgerkeeper-cli: " << VisibleText(file)
+            err << "ledgerkeeper-cli: " << QuotedText(file)
                 << " changed since the accounts were read; it stays in the data folder as a version of its own\n";
         }
         return kRefused;

@@ -7,7 +7,7 @@ namespace lk::cli {
 void TellFilesLeft(const std::vector<std::string>& files, std::ostream& err)
 {
     for (const std::string& file : files) {
-        err << "ledgerkeeper-cli: " + VisibleText(file) + " could not be removed; it stays in the data folder\n";
+        err << "ledgerkeeper-cli: " + QuotedText(file) + " could not be removed; it stays in the data folder\n";
     }
 }
 

@@ -57,4 +57,9 @@ std::string VisibleText(std::string_view text)
     return out;
 }
 
+std::string QuotedText(std::string_view text)
+{
+    return '"' + VisibleText(text) + '"';
+}
+
 } // namespace lk::cli

@@ -12,4 +12,8 @@ namespace lk::cli {
 // backslash is written twice, so that what is shown says which was which.
 std::string VisibleText(std::string_view text);
 
+// The same in double quotes, as messages name files and accounts: a name with
+// blanks in it reads as one, and an empty one is seen.
+std::string QuotedText(std::string_view text);
+
 } // namespace lk::cli

@@ -1,10 +1,16 @@
 // Tools > Resolve Conflicts...: an account whose file has a second version (a
 // folder-sync tool's conflict copy) is shown side by side, passwords masked
 // until asked for; each of the three choices leaves the account settled, no
-// copy behind, and the command off again.
-#include "AppFixture.h"
+// copy behind, and the command off again. In a protected store, a scrambled
+// copy planted under a sync tool's conflict name is marked, and keeping it asks.
+#include "ProtectedAppFixture.h"
 #include "core/document/CReaderDoc.h"
+#include "core/document/ConflictTexts.h"
+#include "core/document/StoreProtection.h"
+#include "core/otp/TotpSlot.h"
 #include "core/platform/UserName.h"
+#include "core/protect/KeyDerivationCost.h"
+#include "core/store/AccountFile.h"
 #include "gui/shell/ResolveConflictsDialog.h"
 #include "gui/toolkit/CommandIds.h"
 #include "gui/toolkit/QtText.h"
@@ -27,27 +33,38 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ResolveConflictsTest : public AppFixture
+using RecordChange = std::function<void(AccountRecord&)>;
+
+class ResolveConflictsTest : public ProtectedAppFixture
 {
 protected:
     // An account saved here as `mine` and, under the same stem, a sync tool's
-    // conflict copy of it as `theirs`. Returns the stem.
-    std::string WriteConflict(const AccountFixture& mine, const AccountFixture& theirs, const char* device = "ABCDEFG")
+    // conflict copy of it as `theirs`, changed further by `change`. Returns the stem.
+    std::string WriteConflict(const AccountFixture& mine, const AccountFixture& theirs, const char* device = "ABCDEFG",
+                              const RecordChange& change = {})
     {
         const std::string stem = Save(folders, mine, {});
         const Folders elsewhere = Folders::Under(temp.path() / ("elsewhere-" + stem));
         fs::create_directories(elsewhere.data);
-        Save(elsewhere, theirs, stem);
-        fs::copy_file(elsewhere.data / (stem + ".dat"),
-                      folders.data / (stem + ".sync-conflict-20261213-091500-" + device + ".dat"));
+        Save(elsewhere, theirs, stem, change);
+        fs::copy_file(elsewhere.data / (stem + ".dat"), folders.data / CopyName(stem, device));
         return stem;
     }
 
-    std::string Save(const Folders& where, const AccountFixture& account, const std::string& stem)
+    static std::string CopyName(const std::string& stem, const char* device = "ABCDEFG")
+    {
+        return stem + ".sync-conflict-20261213-091500-" + device + ".dat";
+    }
+
+    std::string Save(const Folders& where, const AccountFixture& account, const std::string& stem,
+                     const RecordChange& change = {})
     {
         CReaderDoc writer(DocumentContext{where, CurrentUserName(), &desktop, nullptr});
         AccountRecord record = MakeRecord(account);
         record.FileStem = stem;
+        if (change) {
+            change(record);
+        }
         EXPECT_TRUE(writer.SaveAccount(record));
         return record.FileStem.str();
     }
@@ -152,12 +169,35 @@ TEST_F(ResolveConflictsTest, ShowsTheVersionsSideBySideWithThePasswordsMaskedUnt
     EXPECT_TRUE(Frame().Router().Handles(cmd::kResolveConflicts));
 }
 
+TEST_F(ResolveConflictsTest, ATwoFactorSecretInOneVersionIsMarkedWithoutTheSecret)
+{
+    WriteConflict(WithPassword(u"Mail", "mine"), WithPassword(u"Mail", "mine"), "ABCDEFG", [](AccountRecord& record) {
+        TotpSetup setup;
+        setup.Secret = "JBSWY3DPEHPK3PXP";
+        EXPECT_EQ(StoreTotpSecret(record, setup), std::nullopt);
+    });
+    StartApp();
+    RunDialog([](ResolveConflictsDialog& dialog) {
+        const auto* mine = dialog.findChild<QLabel*>("Version1.Two-factor code");
+        const auto* theirs = dialog.findChild<QLabel*>("Version2.Two-factor code");
+        ASSERT_TRUE(mine != nullptr && theirs != nullptr);
+        EXPECT_EQ(mine->text(), "not set");
+        EXPECT_EQ(theirs->text(), "set");
+        EXPECT_TRUE(mine->font().bold());
+        EXPECT_TRUE(theirs->font().bold());
+        EXPECT_FALSE(dialog.findChild<QLineEdit*>("Version2.Password")->font().bold());
+        // Nothing else differs: the note on fields the form does not show stays away.
+        EXPECT_TRUE(dialog.findChild<QLabel*>("HiddenDifferences")->isHidden());
+    });
+}
+
 struct Choice
 {
     const char* name;
     std::function<QPushButton*(ResolveConflictsDialog&)> button;
     std::vector<std::string> passwords;
-    std::size_t accounts;
+    std::vector<std::u16string> names;
+    QString status;
 };
 
 void PrintTo(const Choice& c, std::ostream* out)
@@ -183,7 +223,8 @@ TEST_P(ResolveChoiceTest, SettlesTheAccountAndLeavesNoCopy)
     expected.push_back("secret"); // Bank's
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Passwords(), expected);
-    EXPECT_EQ(AccountFiles(), GetParam().accounts + 1);
+    EXPECT_EQ(ItemNames(*Pane().AlphabetTree()), GetParam().names);
+    EXPECT_EQ(AccountFiles(), GetParam().names.size());
     for (const std::string& file : Files()) {
         EXPECT_EQ(file.find("sync-conflict"), std::string::npos) << file;
     }
@@ -193,15 +234,26 @@ TEST_P(ResolveChoiceTest, SettlesTheAccountAndLeavesNoCopy)
     EXPECT_FALSE(Frame().Router().Handles(cmd::kResolveConflicts));
     // What the user had chosen in the trees is still chosen.
     EXPECT_EQ(Pane().AlphabetTree()->SelectedItem().data().toString(), "Bank");
-    EXPECT_TRUE(Frame().statusBar()->currentMessage().startsWith("Kept "));
+    EXPECT_EQ(Frame().statusBar()->currentMessage(), GetParam().status);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, ResolveChoiceTest,
-    testing::Values(
-        Choice{"KeepThis", [](ResolveConflictsDialog& d) { return d.KeepButtons()[0]; }, {"mine"}, 1},
-        Choice{"KeepThat", [](ResolveConflictsDialog& d) { return d.KeepButtons()[1]; }, {"theirs"}, 1},
-        Choice{"KeepBoth", [](ResolveConflictsDialog& d) { return d.KeepEveryButton(); }, {"mine", "theirs"}, 2}),
+    testing::Values(Choice{"KeepThis",
+                           [](ResolveConflictsDialog& d) { return d.KeepButtons()[0]; },
+                           {"mine"},
+                           {u"Bank", u"Mail"},
+                           "Kept one version of \u201CMail\u201D; the other versions were deleted."},
+                    Choice{"KeepThat",
+                           [](ResolveConflictsDialog& d) { return d.KeepButtons()[1]; },
+                           {"theirs"},
+                           {u"Bank", u"Mail"},
+                           "Kept one version of \u201CMail\u201D; the other versions were deleted."},
+                    Choice{"KeepBoth",
+                           [](ResolveConflictsDialog& d) { return d.KeepEveryButton(); },
+                           {"mine", "theirs"},
+                           {u"Bank", u"Mail", u"Mail (2)"},
+                           "Kept both versions of \u201CMail\u201D: the other one is now \u201CMail (2)\u201D."}),
     [](const testing::TestParamInfo<Choice>& info) { return info.param.name; });
 
 TEST_F(ResolveConflictsTest, TheContextMenuOpensOnItsAccountAndTheDialogGoesOnToTheNext)
@@ -237,6 +289,105 @@ TEST_F(ResolveConflictsTest, TheContextMenuOpensOnItsAccountAndTheDialogGoesOnTo
     EXPECT_TRUE(seen);
     EXPECT_TRUE(Frame().Router().Handles(cmd::kResolveConflicts));
 }
+
+// A protected store with Mail in it, and beside Mail's file a scrambled one
+// under a sync tool's conflict name: someone else's login, with a use count
+// that would put it first.
+class PlantedCopyTest : public ResolveConflictsTest
+{
+protected:
+    void PlantAndStart()
+    {
+        stem = Save(folders, WithPassword(u"Mail", "mine"), {});
+        CReaderDoc writer(DocumentContext{folders, CurrentUserName(), &desktop, nullptr});
+        ASSERT_EQ(ProtectStore(writer, Secret("master"), KeyDerivationCost::Least()), ProtectionOutcome::Done);
+        AccountRecord planted = MakeRecord(WithPassword(u"Mail", "attackers"));
+        planted.Slots[kUserNameSlot].Value = "attacker";
+        planted.UseCount = 9999;
+        planted.FileStem = stem;
+        WriteBytes(folders.data / CopyName(stem), WriteAccountFile(planted, CurrentUserName()));
+        ASSERT_TRUE(Start({"master"}));
+    }
+
+    std::string stem;
+};
+
+TEST_F(PlantedCopyTest, TheDialogMarksThePlantedVersion)
+{
+    PlantAndStart();
+    RunDialog([](ResolveConflictsDialog& dialog) {
+        const auto* own = dialog.findChild<QLabel*>("VersionHeader1");
+        const auto* planted = dialog.findChild<QLabel*>("VersionHeader2");
+        ASSERT_TRUE(own != nullptr && planted != nullptr);
+        EXPECT_FALSE(own->text().contains("(not protected)"));
+        EXPECT_TRUE(planted->text().contains("(not protected)"));
+        EXPECT_TRUE(planted->accessibleName().contains("(not protected)"));
+    });
+}
+
+struct PlantedChoice
+{
+    const char* name;
+    std::function<QPushButton*(ResolveConflictsDialog&)> button;
+    bool asked;
+    bool answer;
+    std::vector<std::u16string> names; // in the alphabetical tree afterwards
+};
+
+void PrintTo(const PlantedChoice& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class PlantedChoiceTest : public PlantedCopyTest, public testing::WithParamInterface<PlantedChoice>
+{};
+
+// Keeping the planted version asks; No leaves every file as it was, Yes keeps
+// it scrambled and marked. Keeping the account's own file asks nothing.
+TEST_P(PlantedChoiceTest, KeepingThePlantedVersionAsksFirstAndKeepsItMarked)
+{
+    const PlantedChoice& c = GetParam();
+    PlantAndStart();
+    const auto before = AccountFileBytes(folders.data);
+    desktop.answers = {c.answer};
+    RunDialog([&](ResolveConflictsDialog& dialog) { c.button(dialog)->click(); });
+    ASSERT_EQ(desktop.questions.size(), c.asked ? 1U : 0U);
+    if (c.asked) {
+        EXPECT_EQ(desktop.questions[0].text, kKeepNotProtectedQuestion);
+    }
+    if (!c.answer) {
+        EXPECT_EQ(AccountFileBytes(folders.data), before);
+    }
+    EXPECT_EQ(ItemNames(*Pane().AlphabetTree()), c.names);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, PlantedChoiceTest,
+                         testing::Values(PlantedChoice{"KeepTheOwnFile",
+                                                       [](ResolveConflictsDialog& d) { return d.KeepButtons()[0]; },
+                                                       false,
+                                                       true,
+                                                       {u"Mail"}},
+                                         PlantedChoice{"KeepThePlantedNo",
+                                                       [](ResolveConflictsDialog& d) { return d.KeepButtons()[1]; },
+                                                       true,
+                                                       false,
+                                                       {u"Mail (in conflict)"}},
+                                         PlantedChoice{"KeepThePlantedYes",
+                                                       [](ResolveConflictsDialog& d) { return d.KeepButtons()[1]; },
+                                                       true,
+                                                       true,
+                                                       {u"Mail (not protected)"}},
+                                         PlantedChoice{"KeepBothNo",
+                                                       [](ResolveConflictsDialog& d) { return d.KeepEveryButton(); },
+                                                       true,
+                                                       false,
+                                                       {u"Mail (in conflict)"}},
+                                         PlantedChoice{"KeepBothYes",
+                                                       [](ResolveConflictsDialog& d) { return d.KeepEveryButton(); },
+                                                       true,
+                                                       true,
+                                                       {u"Mail", u"Mail (2) (not protected)"}}),
+                         [](const testing::TestParamInfo<PlantedChoice>& info) { return info.param.name; });
 
 } // namespace
 } // namespace lk::test

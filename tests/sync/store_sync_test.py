@@ -207,7 +207,13 @@ class CommentAndPasswordWhilePausedTest(SyncTestCase):
     def test_kept_both_on_the_laptop(self):
         self.make_conflict()
         self.one.run("resolve", "Mail", "--keep", "both")
-        self.assertBothSidesHold([("Mail", "new secret", "old comment"), ("Mail", "old secret", "new comment")])
+        # The copy, whichever version the sync tool made it, is an account of
+        # its own under a numbered name.
+        kept = self.one.exported()
+        self.assertEqual([name for name, _, _ in kept], ["Mail", "Mail (2)"])
+        self.assertEqual(sorted(row[1:] for row in kept),
+                         [("new secret", "old comment"), ("old secret", "new comment")])
+        self.assertBothSidesHold(kept)
 
     def test_one_version_kept_on_the_desktop(self):
         conflict = self.make_conflict()

@@ -3,6 +3,7 @@
 #include "core/document/StoreWrite.h"
 #include "core/store/AccountRecord.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,15 @@ struct AccountConflict
     {
         return versions.empty() ? std::u16string_view() : versions.front().record.AccountName.view();
     }
+
+    // Whether keeping the version in `keptFile`, or every version when it is
+    // empty, keeps one whose file is not protected in a protected store.
+    bool KeepsNotProtected(std::string_view keptFile) const
+    {
+        return std::any_of(versions.begin(), versions.end(), [keptFile](const AccountVersion& version) {
+            return version.record.NotProtected && (keptFile.empty() || version.fileName == keptFile);
+        });
+    }
 };
 
 // How settling a conflict ended.
@@ -56,6 +66,9 @@ struct ConflictResolution
     // With ChangedMeanwhile: the files that no longer hold what was shown, and
     // those of versions that were not shown.
     std::vector<std::string> changed;
+    // When every version was kept: the names the copies have as accounts of
+    // their own, in the order of the versions.
+    std::vector<std::u16string> newNames;
 
     bool Done() const { return outcome == ResolveOutcome::Resolved; }
 };

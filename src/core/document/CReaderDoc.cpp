@@ -20,6 +20,7 @@
 #include "core/store/AccountLine.h"
 #include "core/store/ConflictCopyName.h"
 #include "core/store/FileStem.h"
+#include "core/store/NumberedName.h"
 #include "core/store/OrderingTable.h"
 
 #include <algorithm>
@@ -756,7 +757,7 @@ StoreWrite CReaderDoc::WriteAccount(AccountRecord& record, StoredForm form)
                                         AccountFilePath(m_context.folders.data, record.FileStem.view()), *bytes)
                                         .cause};
     } else {
-        saved = SaveUnderNewStem(record);
+        saved = SaveUnderNewStem(record, form);
     }
     if (saved && form == StoredForm::AsTheStoreWrites) {
         // Written with the store's key: the account is protected from now on.
@@ -765,7 +766,7 @@ StoreWrite CReaderDoc::WriteAccount(AccountRecord& record, StoredForm form)
     return saved;
 }
 
-StoreWrite CReaderDoc::SaveUnderNewStem(AccountRecord& record)
+StoreWrite CReaderDoc::SaveUnderNewStem(AccountRecord& record, StoredForm form)
 {
     // A new account never replaces a file: another process (one that does not
     // take the lock, say) may have saved under the same stem a moment ago. The
@@ -773,7 +774,8 @@ StoreWrite CReaderDoc::SaveUnderNewStem(AccountRecord& record)
     constexpr int kTries = 1000;
     for (int attempt = 0; attempt < kTries; ++attempt) {
         record.FileStem = NewFileStem(m_context.folders.data);
-        const auto bytes = WriteStoredAccountFile(record, m_context.userName, GetStoreKey(), record.FileStem.view());
+        const auto bytes =
+            WriteStoredAccountFile(record, m_context.userName, GetStoreKey(), record.FileStem.view(), form);
         if (!bytes) {
             return {StoreRefusal::NotEncrypted};
         }
@@ -1102,7 +1104,8 @@ bool CReaderDoc::IsAsLoaded(const AccountCopy& copy) const
     return now && now->FileStem.view() == copy.stem && IsMergeableCopy(copy.version, *now);
 }
 
-std::vector<std::string> CReaderDoc::VersionsChangedSince(const AccountConflict& shown, std::uint32_t& mostUses) const
+std::vector<std::string> CReaderDoc::VersionsChangedSince(const AccountConflict& shown, bool countsNotProtected,
+                                                          std::uint32_t& mostUses) const
 {
     std::vector<std::string> changed;
     const std::string accountFile = AccountFileName(shown.stem);
@@ -1121,7 +1124,9 @@ std::vector<std::string> CReaderDoc::VersionsChangedSince(const AccountConflict&
             changed.push_back(version.fileName);
             continue;
         }
-        mostUses = std::max(mostUses, now->UseCount);
+        if (now->NotProtected == countsNotProtected) {
+            mostUses = std::max(mostUses, now->UseCount);
+        }
     }
     for (const AccountCopy& copy : m_copies) {
         if (copy.stem == shown.stem && !copy.sameAccount &&
@@ -1198,22 +1203,21 @@ ConflictResolution CReaderDoc::KeepVersion(const AccountConflict& shown, std::st
             result.outcome = ResolveOutcome::Unreadable;
             return {};
         }
+        // A count is taken only from a version in the form of the one kept: a
+        // scrambled file put beside a protected one says nothing to be trusted.
         std::uint32_t mostUses = 0;
-        result.changed = VersionsChangedSince(shown, mostUses);
+        result.changed = VersionsChangedSince(shown, kept->NotProtected, mostUses);
         if (!result.changed.empty()) {
             result.outcome = ResolveOutcome::ChangedMeanwhile;
             return {};
         }
         // No use counted on any machine is lost with the versions that go.
         if (!keepsAccountFile || kept->UseCount < mostUses) {
-            const bool raisesCount = kept->UseCount < mostUses;
             kept->UseCount = std::max(kept->UseCount, mostUses);
-            // A copy takes the account's place written as the store writes now,
-            // whatever form it was in; the account's own file keeps its form.
+            // A version that is not protected stays so, and marked: keeping it
+            // is no Save of the account, which alone takes such a file in.
             kept->FileStem = stem;
-            const StoredForm form = keepsAccountFile && raisesCount && kept->NotProtected
-                                        ? StoredForm::Scrambled
-                                        : StoredForm::AsTheStoreWrites;
+            const StoredForm form = kept->NotProtected ? StoredForm::Scrambled : StoredForm::AsTheStoreWrites;
             if (StoreWrite written = WriteAccount(*kept, form); !written) {
                 return written;
             }
@@ -1238,7 +1242,7 @@ ConflictResolution CReaderDoc::KeepEveryVersion(const AccountConflict& shown)
     }
     result.write = WriteUnderCurrentKey([&]() -> StoreWrite {
         std::uint32_t mostUses = 0;
-        result.changed = VersionsChangedSince(shown, mostUses);
+        result.changed = VersionsChangedSince(shown, false, mostUses);
         if (!result.changed.empty()) {
             result.outcome = ResolveOutcome::ChangedMeanwhile;
             return {};
@@ -1249,6 +1253,12 @@ ConflictResolution CReaderDoc::KeepEveryVersion(const AccountConflict& shown)
                 versions.push_back(copy.fileName);
             }
         }
+        // Each copy gets a name of its own: two accounts of one name could not
+        // be told apart in the lists, nor reached by name from the command line.
+        std::vector<std::u16string> given{std::u16string(shown.Name())};
+        const NameTaken taken = [&](std::u16string_view name) {
+            return std::find(given.begin(), given.end(), name) != given.end() || m_accountList.FindByName(name) >= 0;
+        };
         for (const std::string& fileName : versions) {
             std::optional<AccountRecord> version = ReadAccountFileNamed(fileName);
             if (!version) {
@@ -1256,12 +1266,19 @@ ConflictResolution CReaderDoc::KeepEveryVersion(const AccountConflict& shown)
                 result.changed.push_back(fileName);
                 continue;
             }
+            if (taken(version->AccountName.view())) {
+                version->AccountName = NumberedName(version->AccountName.view(), taken);
+            }
+            given.emplace_back(version->AccountName.view());
             // Each copy is saved as a new account would be, then it goes: a
             // crash between the two leaves the version twice, never not at all.
+            // One that is not protected stays so, as KeepVersion keeps it.
             version->FileStem = std::string_view();
-            if (StoreWrite written = SaveUnderNewStem(*version); !written) {
+            const StoredForm form = version->NotProtected ? StoredForm::Scrambled : StoredForm::AsTheStoreWrites;
+            if (StoreWrite written = SaveUnderNewStem(*version, form); !written) {
                 return written;
             }
+            result.newNames.emplace_back(version->AccountName.view());
             if (!RemoveRegularFile(m_context.folders.data / fileName)) {
                 result.filesLeft.push_back(fileName);
             }

@@ -161,13 +161,17 @@ public:
     // Settles the conflict `shown` (as Conflicts gave it to the user) by keeping
     // the version in the file `fileName`: that version is written as the
     // account's file through the normal write path (so the store's protection
-    // applies), with the highest use count of all versions, then every other
-    // version is removed. Nothing is done when, under the store lock, a version
+    // applies), with the highest use count of the versions in its form
+    // (protected or not), then every other version is removed. Nothing is done when, under the store lock, a version
     // no longer holds what was shown (but for its use count), or the last load
     // found a version that was not shown. The list is not reloaded: refresh afterwards.
     [[nodiscard]] ConflictResolution KeepVersion(const AccountConflict& shown, std::string_view fileName);
     // Settles it by keeping every version: each copy becomes an account of its
     // own under a new stem, then its file is removed. The same check comes first.
+    // A copy whose name another account has already (the account's own file's,
+    // say) is given a numbered one ("Forum (2)"). A version whose file is not
+    // protected (in KeepVersion too) is written back scrambled, still marked:
+    // ask the user before keeping one (AccountConflict::KeepsNotProtected).
     [[nodiscard]] ConflictResolution KeepEveryVersion(const AccountConflict& shown);
     // Converts the legacy combined file into account files. True when one was
     // found and converted.
@@ -329,7 +333,7 @@ private:
     void KeepAccountIndex(const std::vector<std::unique_ptr<AccountRecord>>& records, bool cacheKept);
     // Gives the record a new stem and creates its file, trying the next stem
     // while another process holds the name. Call with the store locked.
-    StoreWrite SaveUnderNewStem(AccountRecord& record);
+    StoreWrite SaveUnderNewStem(AccountRecord& record, StoredForm form = StoredForm::AsTheStoreWrites);
     // SaveAccounts, writing over the file of a stem only when `mayReplace` says so.
     std::vector<bool> SaveBatch(std::span<AccountRecord* const> records,
                                 const std::function<bool(std::string_view stem)>& mayReplace);
@@ -365,9 +369,11 @@ private:
     bool IsAsLoaded(const AccountCopy& copy) const;
     // The files of `shown` that no longer hold what was shown (but for the use
     // count), and the copies of its account that the last load found and that
-    // were not shown; `mostUses` becomes the highest use count of the versions.
+    // were not shown; `mostUses` becomes the highest use count of the versions
+    // whose files are not protected when `countsNotProtected`, else of the others.
     // Call with the store locked.
-    std::vector<std::string> VersionsChangedSince(const AccountConflict& shown, std::uint32_t& mostUses) const;
+    std::vector<std::string> VersionsChangedSince(const AccountConflict& shown, bool countsNotProtected,
+                                                  std::uint32_t& mostUses) const;
     // The files that a delete of the account removes besides its copies: the
     // one it was read from and, when that is not the stem's own, the stem's
     // account file.

@@ -1,6 +1,7 @@
 #include "gui/shell/ConflictCommands.h"
 
 #include "core/document/CReaderDoc.h"
+#include "core/document/ConflictTexts.h"
 #include "core/ports/Captions.h"
 #include "gui/editor/CReaderView.h"
 #include "gui/shell/CChildFrame.h"
@@ -25,6 +26,20 @@ std::u16string FileListMessage(std::u16string_view intro, const std::vector<std:
         text += ToU16(FileNameText(file));
     }
     return text;
+}
+
+// The status once every version was kept: the names the copies go by now.
+QString KeptEveryMessage(const AccountConflict& conflict, const ConflictResolution& resolution)
+{
+    QStringList names;
+    for (const std::u16string& name : resolution.newNames) {
+        names << QString("\u201C%1\u201D").arg(ToQString(name));
+    }
+    const qsizetype count = static_cast<qsizetype>(conflict.versions.size());
+    return QString("%1 \u201C%2\u201D: %3 %4.")
+        .arg(count == 2 ? QString("Kept both versions of") : QString("Kept all %1 versions of").arg(count),
+             ToQString(conflict.Name()),
+             names.size() == 1 ? QString("the other one is now") : QString("the others are now"), names.join(", "));
 }
 
 } // namespace
@@ -88,6 +103,12 @@ void ConflictCommands::OnResolveConflicts()
 bool ConflictCommands::Settle(CReaderDoc& document, const AccountConflict& conflict,
                               const ResolveConflictsDialog::Choice& choice)
 {
+    // A scrambled file under a sync tool's conflict name may be anyone's: it
+    // becomes an account only when the user says so.
+    if (conflict.KeepsNotProtected(choice.keptFile) &&
+        !m_app.Desktop().AskYesNo(kKeepNotProtectedQuestion, kWarningCaption, DesktopPort::Owner::MainWindow)) {
+        return false;
+    }
     const ConflictResolution resolution =
         choice.KeepsEvery() ? document.KeepEveryVersion(conflict) : document.KeepVersion(conflict, choice.keptFile);
     CMainFrame* frame = m_app.MainFrame();
@@ -99,7 +120,7 @@ bool ConflictCommands::Settle(CReaderDoc& document, const AccountConflict& confl
     }
     const QString name = ToQString(conflict.Name());
     frame->ShowStatus(choice.KeepsEvery()
-                          ? QString("Kept every version of \u201C%1\u201D, each as an account of its own.").arg(name)
+                          ? KeptEveryMessage(conflict, resolution)
                           : QString("Kept one version of \u201C%1\u201D; the other versions were deleted.").arg(name));
     return true;
 }

@@ -16,9 +16,10 @@ struct ConflictResolution;
 
 // Tools > Resolve Conflicts... (and the trees' context menu on an account in
 // conflict): the dialog that shows an account's versions side by side, on the
-// account in the form when it is in conflict, else on the first one. Each
-// choice is settled by the store, the windows are refreshed keeping what the
-// user had on screen, and the status bar or a message says how it ended.
+// account in the form when it is in conflict, else on the first one. Keeping a
+// version that is not protected asks first. Each choice is settled by the
+// store, the windows are refreshed keeping what the user had on screen, and the
+// status bar or a message says how it ended.
 class ConflictCommands final : public CommandTarget
 {
 public:

@@ -3,6 +3,7 @@
 #include "core/document/ConflictFields.h"
 #include "core/editor/FormBoxes.h"
 #include "core/platform/FileInfo.h"
+#include "gui/explorer/AccountTreeModel.h"
 #include "gui/toolkit/QtText.h"
 #include "gui/toolkit/TitleRoom.h"
 
@@ -208,7 +209,10 @@ void ResolveConflictsDialog::AddHeader(int column, const AccountVersion& version
     // A file name has no blanks to break at: it may break after its dots and dashes.
     QString breakable = name.toHtmlEscaped();
     breakable.replace('-', QString("-") + QChar(0x200B)).replace('.', QString(".") + QChar(0x200B));
-    const QString kind = ownFile ? QString("The account's own file") : QString("A copy");
+    // A scrambled file in a protected store says so, as the trees do: anyone who
+    // can write to the data folder may have put it there.
+    const QString kind = (ownFile ? QString("The account's own file") : QString("A copy")) +
+                         (version.record.NotProtected ? AccountTreeModel::NotProtectedMark() : QString());
     const QString changed = ChangedAt(m_dataFolder / version.fileName);
     auto* header = new QLabel(m_versions);
     header->setObjectName(QString("VersionHeader%1").arg(column));
@@ -217,7 +221,11 @@ void ResolveConflictsDialog::AddHeader(int column, const AccountVersion& version
     header->setText(QString("<b>%1</b><br>%2<br><span style=\"color: %3\">%4%5</span>")
                         .arg(title, breakable, muted, kind, changed.isEmpty() ? QString() : "<br>" + changed));
     header->setAccessibleName(QString("%1: %2, %3").arg(title, name, kind));
-    header->setToolTip(name);
+    header->setToolTip(version.record.NotProtected
+                           ? QString("%1\nThis file is only scrambled, not protected: anyone who can write to the "
+                                     "data folder may have put it there.")
+                                 .arg(name)
+                           : name);
     header->setWordWrap(true);
     header->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     m_grid->addWidget(header, 0, column);
@@ -298,6 +306,7 @@ void ResolveConflictsDialog::ShowConflict(int index)
         }
         ++row;
     }
+    row = AddTwoFactorRow(row, *conflict, differs(AccountField::TwoFactor));
     auto* usesLabel = new QLabel("Uses:", m_versions);
     m_grid->addWidget(usesLabel, row, 0);
     for (std::size_t v = 0; v < count; ++v) {
@@ -335,11 +344,37 @@ void ResolveConflictsDialog::ShowConflict(int index)
     }
     m_hiddenNote->setText(differs(AccountField::Other)
                               ? QString("The versions also differ in fields the form does not show (such as the labels "
-                                        "of the login fields or a two-factor secret): the version deleted takes "
-                                        "them with it.")
+                                        "of the login fields): the version deleted takes them with it.")
                               : QString());
     m_hiddenNote->setVisible(differs(AccountField::Other));
     ApplyPasswordMask();
+}
+
+int ResolveConflictsDialog::AddTwoFactorRow(int row, const AccountConflict& conflict, bool marked)
+{
+    const std::vector<TwoFactorHeld> held = TwoFactorOfVersions(conflict);
+    if (!marked && std::all_of(held.begin(), held.end(), [](TwoFactorHeld h) { return h == TwoFactorHeld::NotSet; })) {
+        return row;
+    }
+    const QString fieldLabel = EightBitToQString(kTwoFactorLabel);
+    auto* label = new QLabel(QString("%1:").arg(fieldLabel), m_versions);
+    label->setObjectName(QString("FieldLabel%1").arg(row));
+    if (marked) {
+        MarkDiffering(*label);
+    }
+    m_grid->addWidget(label, row, 0);
+    // Whether each version has a secret, and whether it is the same one; the
+    // secret itself is never shown.
+    for (std::size_t v = 0; v < held.size(); ++v) {
+        auto* state = new QLabel(EightBitToQString(TwoFactorText(held[v])), m_versions);
+        state->setObjectName(QString("Version%1.%2").arg(v + 1).arg(fieldLabel));
+        state->setAccessibleName(QString("%1, version %2").arg(fieldLabel).arg(v + 1));
+        if (marked) {
+            MarkDiffering(*state);
+        }
+        m_grid->addWidget(state, row, static_cast<int>(v) + 1);
+    }
+    return row + 1;
 }
 
 void ResolveConflictsDialog::ApplyPasswordMask()

@@ -22,9 +22,11 @@ namespace lk {
 
 // Tools > Resolve Conflicts...: the versions of one account in conflict side by
 // side, field by field, with the fields that differ marked and the passwords
-// masked until the user asks to see them. "Keep this" and "Keep that" keep one
-// version (the others are deleted); "Keep both" keeps every version, the copies
-// as accounts of their own. Settled, the dialog goes on to the next account in
+// masked until the user asks to see them, a version whose file is only
+// scrambled in a protected store marked "(not protected)". "Keep this" and
+// "Keep that" keep one version (the others are deleted); "Keep both" keeps
+// every version, the copies as accounts of their own, numbered when their name
+// is taken. Settled, the dialog goes on to the next account in
 // conflict, and closes when none is left. It decides nothing itself: the
 // store lists the conflicts and settles them.
 class ResolveConflictsDialog final : public QDialog
@@ -68,6 +70,9 @@ private:
     // The top of a version's column: which version, its file, what the file
     // is and when it changed.
     void AddHeader(int column, const AccountVersion& version, int count);
+    // The row that tells which version has a two-factor secret, at `row`, when
+    // any has one; the row after it.
+    int AddTwoFactorRow(int row, const AccountConflict& conflict, bool marked);
     void FitToScreen();
     void Resolve(const Choice& choice);
     void ApplyPasswordMask();

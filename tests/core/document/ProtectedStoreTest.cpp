@@ -4,6 +4,7 @@
 // Login writes them back as they were); a damaged, renamed or foreign protected
 // file is no account, and is named. Without the key the store reads and writes
 // as it always has.
+#include "core/browser/BrowserAnswers.h"
 #include "core/document/AccountLogin.h"
 #include "core/document/AccountSave.h"
 #include "core/document/StoreFixture.h"
@@ -359,10 +360,14 @@ TEST_F(ProtectedStoreTest, AConflictCopyIsSettledThroughTheProtectedWritePath)
     ASSERT_EQ(conflicts[0].versions.size(), 2U);
     EXPECT_EQ(conflicts[0].versions[1].record.Comment.str(), u"changed on the laptop");
 
-    ASSERT_TRUE(document->KeepEveryVersion(conflicts[0]).Done());
+    const ConflictResolution kept = document->KeepEveryVersion(conflicts[0]);
+    ASSERT_TRUE(kept.Done());
+    EXPECT_EQ(kept.newNames, std::vector<std::u16string>{u"Bank (2)"});
     EXPECT_FALSE(std::filesystem::exists(DataFile(copyName)));
     document->RefreshAccounts();
-    ASSERT_EQ(NamesOf(document->Accounts()), (std::vector<std::u16string>{u"Bank", u"Bank"}));
+    std::vector<std::u16string> names = NamesOf(document->Accounts());
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names, (std::vector<std::u16string>{u"Bank", u"Bank (2)"}));
     for (const auto& record : document->Accounts()) {
         EXPECT_FALSE(record->InConflict);
         EXPECT_FALSE(record->NotProtected);
@@ -387,6 +392,73 @@ TEST_F(ProtectedStoreTest, AScrambledCopyOfAProtectedAccountIsNeverMergedUnasked
     ASSERT_TRUE(document->SaveAccount(mail));
     EXPECT_TRUE(std::filesystem::exists(DataFile(copyName)));
 }
+
+// A scrambled file put beside a protected account under a sync tool's conflict
+// name, with someone else's login and a use count that would put it first.
+struct PlantedKeepCase
+{
+    const char* name;
+    const char* kept; // a file, or none for every version
+    std::vector<std::u16string> notProtected;
+    // The password that the browser's best match fills, or none.
+    const char* bestFill;
+};
+
+class PlantedCopyTable : public ProtectedStoreTest, public ::testing::WithParamInterface<PlantedKeepCase>
+{};
+
+constexpr const char* kPlantedCopy = "111.sync-conflict-20240131-235959-ABCDEFG.dat";
+
+TEST_P(PlantedCopyTable, IsKeptOnlyAsItIsMarkedAndNeverTheBrowsersBestMatch)
+{
+    const PlantedKeepCase& c = GetParam();
+    PutProtected("111.dat", Secretive(u"Bank", "111"));
+    AccountRecord planted = Secretive(u"Bank", "111");
+    planted.Slots[kUserNameSlot].Value = "attacker";
+    planted.Slots[kPasswordSlot].Value = "attackers-password";
+    planted.UseCount = 9999;
+    PutAccount(kPlantedCopy, planted);
+    document->RefreshAccounts();
+    const auto conflicts = document->Conflicts();
+    ASSERT_EQ(conflicts.size(), 1U);
+    ASSERT_EQ(conflicts[0].versions.size(), 2U);
+    EXPECT_FALSE(conflicts[0].versions[0].record.NotProtected);
+    EXPECT_TRUE(conflicts[0].versions[1].record.NotProtected);
+    const std::string kept = c.kept != nullptr ? c.kept : "";
+    EXPECT_EQ(conflicts[0].KeepsNotProtected(kept), kept != "111.dat");
+
+    ASSERT_TRUE(
+        (kept.empty() ? document->KeepEveryVersion(conflicts[0]) : document->KeepVersion(conflicts[0], kept)).Done());
+    document->RefreshAccounts();
+    std::vector<std::u16string> notProtected;
+    for (const auto& record : document->Accounts()) {
+        const bool scrambled =
+            !ProtectedAccountFile::HasMarker(ReadBytes(AccountFilePath(folders.data, record->FileStem.view())));
+        EXPECT_EQ(scrambled, record->NotProtected) << ToEightBit(record->AccountName.view());
+        if (record->NotProtected) {
+            notProtected.push_back(record->AccountName.str());
+        } else {
+            // No count from the planted file reaches a protected account.
+            EXPECT_EQ(record->UseCount, 0U);
+        }
+    }
+    EXPECT_EQ(notProtected, c.notProtected);
+
+    const nlohmann::json best = AnswerFromAccounts(
+        {{"id", 1}, {"type", "best"}, {"url", "https://secret.example/login"}}, document->Accounts());
+    if (c.bestFill != nullptr) {
+        ASSERT_TRUE(best["fill"].is_object()) << best.dump();
+        EXPECT_EQ(best["fill"]["password"], c.bestFill);
+    } else {
+        EXPECT_TRUE(best["fill"].is_null()) << best.dump();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ProtectedStore, PlantedCopyTable,
+                         ::testing::Values(PlantedKeepCase{"keepTheOwnFile", "111.dat", {}, "hunter2-password"},
+                                           PlantedKeepCase{"keepThePlantedCopy", kPlantedCopy, {u"Bank"}, nullptr},
+                                           PlantedKeepCase{"keepBoth", nullptr, {u"Bank (2)"}, "hunter2-password"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProtectedStoreTest, AChangedByteAnywhereDropsThatAccountOnlyAndWholeAndNamesIt)
 {

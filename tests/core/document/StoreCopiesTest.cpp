@@ -280,10 +280,12 @@ TEST_F(ConflictTest, KeepingTheAccountsOwnFileRemovesTheCopyAndKeepsItsUses)
 
 TEST_F(ConflictTest, KeepingEveryVersionMakesTheCopyAnAccountOfItsOwn)
 {
-    EXPECT_TRUE(document->KeepEveryVersion(Shown("111")).Done());
+    EXPECT_EQ(document->KeepEveryVersion(Shown("111")).newNames, Names{u"Bank (2)"});
     EXPECT_FALSE(std::filesystem::exists(DataFile(std::string(kSyncthingCopy))));
     document->RefreshAccounts();
-    ASSERT_EQ(NamesOf(document->Accounts()), (Names{u"Bank", u"Bank", u"Mail"}));
+    Names names = NamesOf(document->Accounts());
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names, (Names{u"Bank", u"Bank (2)", u"Mail"}));
     std::vector<std::string> passwords;
     for (const auto& record : document->Accounts()) {
         EXPECT_FALSE(record->InConflict);
@@ -293,6 +295,26 @@ TEST_F(ConflictTest, KeepingEveryVersionMakesTheCopyAnAccountOfItsOwn)
     std::sort(passwords.begin(), passwords.end());
     EXPECT_EQ(passwords, (Files{"changed-password", "pw", "pw"}));
     EXPECT_TRUE(document->Copies().empty());
+}
+
+// A copy whose name is taken, by the account or by another, is numbered past
+// every name taken; one renamed on another machine keeps the name it has.
+TEST_F(ConflictTest, EachCopyKeptGetsANameOfItsOwn)
+{
+    PutAccount("333.dat", Account(u"Bank (2)", "333"));
+    AccountRecord renamed = Bank();
+    renamed.AccountName = u"Savings";
+    PutAccount("111 (conflicted copy 2024-01-31).dat", renamed);
+    document->RefreshAccounts();
+    const AccountConflict shown = Shown("111");
+    ASSERT_EQ(shown.versions.size(), 3U);
+    Names newNames = document->KeepEveryVersion(shown).newNames;
+    std::sort(newNames.begin(), newNames.end());
+    EXPECT_EQ(newNames, (Names{u"Bank (3)", u"Savings"}));
+    document->RefreshAccounts();
+    Names names = NamesOf(document->Accounts());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (Names{u"Bank", u"Bank (2)", u"Bank (3)", u"Mail", u"Savings"}));
 }
 
 TEST_F(ConflictTest, WhatIsNoConflictOrNoVersionChangesNothing)
