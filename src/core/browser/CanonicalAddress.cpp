@@ -112,15 +112,6 @@ std::string ResolvedPath(std::string_view path)
     return resolved;
 }
 
-std::string OriginText(const WebOrigin& origin)
-{
-    std::string text = origin.scheme + "://" + origin.host;
-    if (origin.port) {
-        text += ':' + std::to_string(*origin.port);
-    }
-    return text;
-}
-
 } // namespace
 
 std::optional<std::string> CanonicalAddress(std::string_view address)
