@@ -6,6 +6,7 @@
 import {listedAccount} from './account-entry.js';
 import {HostConnection} from './host-connection.js';
 import {describeAnswer, describeFailure, describeNoAccounts} from './host-state.js';
+import {LaunchSteps, partsFor} from './launch-steps.js';
 import {NavigationStarts} from './navigation-start.js';
 import {Purpose, UserRequests} from './user-request.js';
 
@@ -13,6 +14,8 @@ const api = globalThis.browser || globalThis.chrome;
 const host = new HostConnection(api.runtime);
 const userRequests = new UserRequests();
 const navigationStarts = new NavigationStarts();
+const launchSteps = new LaunchSteps();
+const kSteps = new Set(['user', 'login', 'code']);
 
 function isWebAddress(url) {
     return typeof url === 'string' && /^https?:\/\//i.test(url);
@@ -26,12 +29,16 @@ function fromOurPopup(sender) {
     return sender.id === api.runtime.id && !sender.tab && String(sender.url).startsWith(api.runtime.getURL(''));
 }
 
+function givenFill(answer) {
+    return answer && answer.state === 'ready' && answer.fill ? answer.fill : null;
+}
+
 // A fill answer for the content script: the credentials only when the host
-// gave them for the frame's own address.
-function fillFrom(answer) {
-    const fill = answer && answer.state === 'ready' && answer.fill ? answer.fill : null;
-    return fill ? {fill: {user: fill.user || '', password: fill.password || '', totp: fill.totp || ''}}
-                : {fill: null, ...noticeOf(answer)};
+// gave them for the frame's own address, and of them only what the step the
+// page shows needs.
+function fillFrom(answer, step) {
+    const fill = givenFill(answer);
+    return fill ? {fill: partsFor(step, fill)} : {fill: null, ...noticeOf(answer)};
 }
 
 function noticeOf(answer) {
@@ -55,24 +62,65 @@ async function listFor(url) {
 
 const kNotAsked = {fill: null, accounts: [], reason: 'Nothing was asked for on this page.'};
 
+// Whether the host's origin rule lets the account of `key` fill the page:
+// the host lists it for the page's address, and it is protected.
+async function accountAdmits(key, url) {
+    const answer = await host.request({type: 'match', url});
+    const accounts = answer && answer.state === 'ready' && Array.isArray(answer.accounts) ? answer.accounts : [];
+    return accounts.some(account => account.key === key && !account.notProtected);
+}
+
+// The rest of a Login's fill that this tab still has, for the step its page
+// shows: only while the account admits the page. The page then says what it
+// filled, and what no later step needs is let go.
+async function launchedStep(tabId, url, step) {
+    const key = launchSteps.keyOf(tabId, Date.now());
+    if (!(await accountAdmits(key, url))) {
+        launchSteps.forget(tabId);
+        return {fill: null, reason: 'LedgerKeeper has no account for this page.'};
+    }
+    const fill = launchSteps.take(tabId, step, Date.now());
+    return fill ? {fill, more: true} : {fill: null, reason: 'The launch is over.'};
+}
+
+// The one fill without a click. The host hands a launch out once; for a login
+// asked in steps, what the later ones need stays here for this tab, until the
+// time of the launch is up.
+async function launchedFill(tabId, url, step) {
+    if (launchSteps.has(tabId, Date.now())) {
+        return launchedStep(tabId, url, step);
+    }
+    // The host fills only the tab that started at the address a Login
+    // opened: a tab whose start is not known is asked about without one.
+    const start = navigationStarts.startOf(tabId);
+    const answer = await host.request(start ? {type: 'launched', url, start} : {type: 'launched', url});
+    const fill = givenFill(answer);
+    const startedAt = navigationStarts.startedAt(tabId);
+    if (!fill || startedAt === null) {
+        return fillFrom(answer, step);
+    }
+    launchSteps.keep(tabId, fill, startedAt);
+    return {fill: launchSteps.take(tabId, step, Date.now()) || partsFor(step, fill), more: true};
+}
+
 async function answerContentScript(message, sender) {
     const url = sender.url;
     const tabId = sender.tab.id;
     const key = typeof message.key === 'string' ? message.key : '';
+    const step = kSteps.has(message.step) ? message.step : 'login';
     switch (message.kind) {
-    case 'launched': {
-        // The host fills only the tab that started at the address a Login
-        // opened: a tab whose start is not known is asked about without one.
-        const start = navigationStarts.startOf(tabId);
-        return fillFrom(await host.request(start ? {type: 'launched', url, start} : {type: 'launched', url}));
-    }
+    case 'launched':
+        return launchedFill(tabId, url, step);
+    case 'launch-filled':
+        launchSteps.filled(tabId, {password: message.password === true, code: message.code === true});
+        return {};
     case 'match':
         return userRequests.take(tabId, Purpose.list) ? listFor(url) : kNotAsked;
     case 'fill':
         if (!userRequests.take(tabId, key ? Purpose.fill(key) : Purpose.best)) {
             return kNotAsked;
         }
-        return fillFrom(await host.request(key ? {type: 'fill', url, key} : {type: 'best', url}));
+        return fillFrom(await host.request(key ? {type: 'fill', url, key} : {type: 'best', url}), step);
     default:
         return kNotAsked;
     }
@@ -158,9 +206,31 @@ api.webNavigation.onBeforeNavigate.addListener(details => {
 api.webNavigation.onCommitted.addListener(details => {
     if (details.frameId === 0) {
         navigationStarts.commit(details.tabId, details.url, details.transitionQualifiers || []);
+        forgetStepsOffSite(details.tabId, details.url);
     }
 });
-api.tabs.onRemoved.addListener(tabId => navigationStarts.forget(tabId));
+api.tabs.onRemoved.addListener(tabId => {
+    navigationStarts.forget(tabId);
+    launchSteps.forget(tabId);
+});
+
+// A tab that goes to a page its Login's account does not admit (another
+// site) loses the rest of the fill, even if it comes back in time.
+function forgetStepsOffSite(tabId, url) {
+    const key = launchSteps.keyOf(tabId, Date.now());
+    if (key === null) {
+        return;
+    }
+    if (!isWebAddress(url)) {
+        launchSteps.forget(tabId);
+        return;
+    }
+    accountAdmits(key, url).then(admits => {
+        if (!admits && launchSteps.keyOf(tabId, Date.now()) === key) {
+            launchSteps.forget(tabId);
+        }
+    }, () => launchSteps.forget(tabId));
+}
 
 api.commands.onCommand.addListener((command, tab) => {
     if (command === 'fill-best-match' && tab && tab.id !== undefined) {
