@@ -6,7 +6,7 @@
 import {listedAccount} from './account-entry.js';
 import {HostConnection} from './host-connection.js';
 import {describeAnswer, describeFailure, describeNoAccounts} from './host-state.js';
-import {LaunchSteps, partsFor} from './launch-steps.js';
+import {LaunchSteps, laterStepsNeed, partsFor} from './launch-steps.js';
 import {NavigationStarts} from './navigation-start.js';
 import {Purpose, UserRequests} from './user-request.js';
 
@@ -80,7 +80,7 @@ async function launchedStep(tabId, url, step) {
         return {fill: null, reason: 'LedgerKeeper has no account for this page.'};
     }
     const fill = launchSteps.take(tabId, step, Date.now());
-    return fill ? {fill, more: true} : {fill: null, reason: 'The launch is over.'};
+    return fill ? {fill, more: laterStepsNeed(step, fill)} : {fill: null, reason: 'The launch is over.'};
 }
 
 // The one fill without a click. The host hands a launch out once; for a login
@@ -99,8 +99,10 @@ async function launchedFill(tabId, url, step) {
     if (!fill || startedAt === null) {
         return fillFrom(answer, step);
     }
+    // The host has just decided this page may have the fill: this step gets
+    // its part even if the time for later steps is up already.
     launchSteps.keep(tabId, fill, startedAt);
-    return {fill: launchSteps.take(tabId, step, Date.now()) || partsFor(step, fill), more: true};
+    return {fill: partsFor(step, fill), more: laterStepsNeed(step, fill)};
 }
 
 async function answerContentScript(message, sender) {

@@ -23,6 +23,12 @@ export function partsFor(step, fill) {
     }
 }
 
+// Whether a later step may still need something once a step is filled: the
+// password after the user name, the code after the password.
+export function laterStepsNeed(step, fill) {
+    return step === 'user' || (step === 'login' && Boolean(fill.totp));
+}
+
 export class LaunchSteps {
     constructor() {
         this.byTab = new Map();

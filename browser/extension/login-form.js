@@ -97,12 +97,14 @@
     }
 
     // The first step of a login asked in two (or more): a user-name field a
-    // person sees, on a page that shows no password field at all. Only a field
-    // the page marks or names as a user name counts: a lone text box is as
-    // likely a search box.
+    // person sees, on a page without a password field, not even a hidden one
+    // (a page that hides its password field beside a user name it shows is
+    // not told apart from one that reads what a filler puts there). Only a
+    // field the page marks or names as a user name counts: a lone text box is
+    // as likely a search box.
     function findUserNameStep(document, isFillable) {
         const inputs = deepQueryAll(document, 'input');
-        if (inputs.some(field => isPasswordField(field) && isFillable(field))) {
+        if (inputs.some(isPasswordField)) {
             return null;
         }
         const candidates = inputs.filter(field => isUserNameCandidate(field) &&

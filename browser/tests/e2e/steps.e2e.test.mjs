@@ -12,18 +12,6 @@ import {Scene} from './scene.mjs';
 const kPassword = 'bank-Pa55-word';
 const kTwoFactorSecret = 'JBSWY3DPEHPK3PXP';
 
-// A login form two shadow roots deep, as web components build it; the page
-// reads its fields back through `fieldValues()`.
-const kShadowPage = page('Sign in, in components', `<login-box id="outer"></login-box><script>
-const outer = document.getElementById('outer').attachShadow({mode: 'open'});
-outer.innerHTML = '<p>Welcome back</p><login-fields id="inner"></login-fields>';
-const inner = outer.getElementById('inner').attachShadow({mode: 'open'});
-inner.innerHTML = '<form><label>User name <input id="user" autocomplete="username"></label>' +
-    '<label>Password <input id="password" type="password"></label><button>Sign in</button></form>';
-window.fieldValues = () => ({user: inner.getElementById('user').value,
-                            password: inner.getElementById('password').value});
-</script>`);
-
 const kNameStep = page('Sign in: your name', `<form action="/password-step" method="post">
 <label>E-mail or user name <input id="user" name="username" autocomplete="username"></label>
 <button id="next">Next</button></form>`);
@@ -47,7 +35,6 @@ document.getElementById('next').addEventListener('click', () => {
 </script>`);
 
 const morePages = () => ({
-    '/shadow': kShadowPage,
     '/name-step': kNameStep,
     '/password-step': kPasswordStep('/signed-in'),
     '/name-step-then-code': kNameStep.replace('/password-step', '/password-step-then-code'),

@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {kLaunchLifetimeMs, LaunchSteps, partsFor} from '../../extension/launch-steps.js';
+import {kLaunchLifetimeMs, LaunchSteps, laterStepsNeed, partsFor} from '../../extension/launch-steps.js';
 
 const kFill = {key: 'Bank', name: 'Bank', user: 'alice', password: 'pw', totp: '123456'};
 const kStarted = 1000;
@@ -10,6 +10,13 @@ test('launch steps: each step gets only what it fills', () => {
     assert.deepEqual(partsFor('user', kFill), {user: 'alice', password: '', totp: ''});
     assert.deepEqual(partsFor('login', kFill), {user: 'alice', password: 'pw', totp: '123456'});
     assert.deepEqual(partsFor('code', kFill), {user: '', password: '', totp: '123456'});
+});
+
+test('launch steps: a page is watched for a later step only while one may come', () => {
+    assert.equal(laterStepsNeed('user', kFill), true);
+    assert.equal(laterStepsNeed('login', kFill), true);
+    assert.equal(laterStepsNeed('login', {...kFill, totp: ''}), false);
+    assert.equal(laterStepsNeed('code', kFill), false);
 });
 
 test('launch steps: the user name, then the password, then the code, then nothing', () => {
