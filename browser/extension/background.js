@@ -90,6 +90,11 @@ async function launchedFill(tabId, url, step) {
     if (launchSteps.has(tabId, Date.now())) {
         return launchedStep(tabId, url, step);
     }
+    // A box for a code alone comes after a password: no page Login opens
+    // starts there, and one must not use up a launch it cannot fill.
+    if (step === 'code') {
+        return {fill: null, reason: 'Nothing was asked for on this page.'};
+    }
     // The host fills only the tab that started at the address a Login
     // opened: a tab whose start is not known is asked about without one.
     const start = navigationStarts.startOf(tabId);

@@ -61,13 +61,9 @@
     }
 
     // The user-name field of a login's first step, when the page shows one
-    // and no password field.
+    // and has no password field.
     function userNameStepField() {
-        const documents = sameOriginDocuments();
-        if (documents.some(document => findLoginForms(document, isFillable).length > 0)) {
-            return null;
-        }
-        for (const document of documents) {
+        for (const document of sameOriginDocuments()) {
             const field = findUserNameStep(document, isFillable);
             if (field) {
                 return field;
