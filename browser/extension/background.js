@@ -62,25 +62,24 @@ async function listFor(url) {
 
 const kNotAsked = {fill: null, accounts: [], reason: 'Nothing was asked for on this page.'};
 
-// Whether the host's origin rule lets the account of `key` fill the page:
-// the host lists it for the page's address, and it is protected.
-async function accountAdmits(key, url) {
-    const answer = await host.request({type: 'match', url});
-    const accounts = answer && answer.state === 'ready' && Array.isArray(answer.accounts) ? answer.accounts : [];
-    return accounts.some(account => account.key === key && !account.notProtected);
+function originOf(url) {
+    try {
+        return new URL(url).origin;
+    } catch (notAnAddress) {
+        return null;
+    }
 }
 
 // The rest of a Login's fill that this tab still has, for the step its page
-// shows: only while the account admits the page. The page then says what it
+// shows: only on the origin it was given for. The page then says what it
 // filled, and what no later step needs is let go.
-async function launchedStep(tabId, url, step) {
-    const key = launchSteps.keyOf(tabId, Date.now());
-    if (!(await accountAdmits(key, url))) {
+function launchedStep(tabId, url, step) {
+    const fill = launchSteps.take(tabId, originOf(url), step, Date.now());
+    if (!fill) {
         launchSteps.forget(tabId);
         return {fill: null, reason: 'LedgerKeeper has no account for this page.'};
     }
-    const fill = launchSteps.take(tabId, step, Date.now());
-    return fill ? {fill, more: laterStepsNeed(step, fill)} : {fill: null, reason: 'The launch is over.'};
+    return {fill, more: laterStepsNeed(step, fill)};
 }
 
 // The one fill without a click. The host hands a launch out once; for a login
@@ -101,12 +100,12 @@ async function launchedFill(tabId, url, step) {
     const answer = await host.request(start ? {type: 'launched', url, start} : {type: 'launched', url});
     const fill = givenFill(answer);
     const startedAt = navigationStarts.startedAt(tabId);
-    if (!fill || startedAt === null) {
+    if (!fill || startedAt === null || !originOf(url)) {
         return fillFrom(answer, step);
     }
     // The host has just decided this page may have the fill: this step gets
     // its part even if the time for later steps is up already.
-    launchSteps.keep(tabId, fill, startedAt);
+    launchSteps.keep(tabId, fill, originOf(url), startedAt);
     return {fill: partsFor(step, fill), more: laterStepsNeed(step, fill)};
 }
 
@@ -213,7 +212,11 @@ api.webNavigation.onBeforeNavigate.addListener(details => {
 api.webNavigation.onCommitted.addListener(details => {
     if (details.frameId === 0) {
         navigationStarts.commit(details.tabId, details.url, details.transitionQualifiers || []);
-        forgetStepsOffSite(details.tabId, details.url);
+        // A tab that goes to another origin loses the rest of a Login's fill,
+        // even if it comes back in time.
+        if (launchSteps.originOf(details.tabId, Date.now()) !== originOf(details.url)) {
+            launchSteps.forget(details.tabId);
+        }
     }
 });
 api.tabs.onRemoved.addListener(tabId => {
@@ -221,23 +224,6 @@ api.tabs.onRemoved.addListener(tabId => {
     launchSteps.forget(tabId);
 });
 
-// A tab that goes to a page its Login's account does not admit (another
-// site) loses the rest of the fill, even if it comes back in time.
-function forgetStepsOffSite(tabId, url) {
-    const key = launchSteps.keyOf(tabId, Date.now());
-    if (key === null) {
-        return;
-    }
-    if (!isWebAddress(url)) {
-        launchSteps.forget(tabId);
-        return;
-    }
-    accountAdmits(key, url).then(admits => {
-        if (!admits && launchSteps.keyOf(tabId, Date.now()) === key) {
-            launchSteps.forget(tabId);
-        }
-    }, () => launchSteps.forget(tabId));
-}
 
 api.commands.onCommand.addListener((command, tab) => {
     if (command === 'fill-best-match' && tab && tab.id !== undefined) {

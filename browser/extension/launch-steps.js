@@ -2,9 +2,11 @@
 // several (the user name on one page, the password on the next, then the
 // code). The host hands a launch out once; the background keeps what the
 // later steps need here, in memory only, for the one tab the launch was filled
-// in, until those steps are filled, the tab goes to another site or closes, or
-// the launch's time is up. Which pages of the tab may have it is for the host
-// to say (the account's origin rule): `key` names the account to ask about.
+// in and the one origin (scheme, host and port) of the page the host gave it
+// for, until those steps are filled, the tab goes to another origin or closes,
+// or the launch's time is up. The origin, not the wider rule by which an
+// account admits its subdomains: the host gave the fill for one page, and
+// what it gave does not spread to other hosts of the site without asking it.
 
 // How long a Login's launch lasts, as the host counts it: the later steps end
 // with it.
@@ -34,11 +36,12 @@ export class LaunchSteps {
         this.byTab = new Map();
     }
 
-    // Keeps a launch's fill for the tab until `startedAt` (when the tab began
-    // the navigation Login sent it on) plus the launch's lifetime.
-    keep(tabId, fill, startedAt) {
+    // Keeps a launch's fill for the tab's pages of `origin` until `startedAt`
+    // (when the tab began the navigation Login sent it on) plus the launch's
+    // lifetime.
+    keep(tabId, fill, origin, startedAt) {
         this.byTab.set(tabId, {
-            key: String(fill.key || ''),
+            origin,
             user: fill.user || '',
             password: fill.password || '',
             totp: fill.totp || '',
@@ -46,20 +49,20 @@ export class LaunchSteps {
         });
     }
 
-    // The account whose fill the tab still has, or null once there is none
-    // (its time up, or every step filled).
-    keyOf(tabId, now) {
+    // The origin whose pages the tab still has a fill for, or null once there
+    // is none (its time up, or every step filled).
+    originOf(tabId, now) {
         const kept = this.byTab.get(tabId);
         if (kept && now >= kept.until) {
             this.forget(tabId);
             return null;
         }
-        return kept ? kept.key : null;
+        return kept ? kept.origin : null;
     }
 
-    // What the tab's page may have for the step it shows, or null.
-    take(tabId, step, now) {
-        return this.keyOf(tabId, now) === null ? null : partsFor(step, this.byTab.get(tabId));
+    // What the tab's page of `origin` may have for the step it shows, or null.
+    take(tabId, origin, step, now) {
+        return this.originOf(tabId, now) === origin ? partsFor(step, this.byTab.get(tabId)) : null;
     }
 
     // The page filled these; what no later step needs is let go at once.
@@ -82,7 +85,7 @@ export class LaunchSteps {
 
     // Whether the tab still has something to fill.
     has(tabId, now) {
-        return this.keyOf(tabId, now) !== null;
+        return this.originOf(tabId, now) !== null;
     }
 
     forget(tabId) {
