@@ -6,6 +6,7 @@
 import {listedAccount} from './account-entry.js';
 import {HostConnection} from './host-connection.js';
 import {describeAnswer, describeFailure, describeNoAccounts} from './host-state.js';
+import {LaunchSteps, laterStepsNeed, partsFor} from './launch-steps.js';
 import {NavigationStarts} from './navigation-start.js';
 import {Purpose, UserRequests} from './user-request.js';
 
@@ -13,6 +14,8 @@ const api = globalThis.browser || globalThis.chrome;
 const host = new HostConnection(api.runtime);
 const userRequests = new UserRequests();
 const navigationStarts = new NavigationStarts();
+const launchSteps = new LaunchSteps();
+const kSteps = new Set(['user', 'login', 'code']);
 
 function isWebAddress(url) {
     return typeof url === 'string' && /^https?:\/\//i.test(url);
@@ -26,12 +29,16 @@ function fromOurPopup(sender) {
     return sender.id === api.runtime.id && !sender.tab && String(sender.url).startsWith(api.runtime.getURL(''));
 }
 
+function givenFill(answer) {
+    return answer && answer.state === 'ready' && answer.fill ? answer.fill : null;
+}
+
 // A fill answer for the content script: the credentials only when the host
-// gave them for the frame's own address.
-function fillFrom(answer) {
-    const fill = answer && answer.state === 'ready' && answer.fill ? answer.fill : null;
-    return fill ? {fill: {user: fill.user || '', password: fill.password || '', totp: fill.totp || ''}}
-                : {fill: null, ...noticeOf(answer)};
+// gave them for the frame's own address, and of them only what the step the
+// page shows needs.
+function fillFrom(answer, step) {
+    const fill = givenFill(answer);
+    return fill ? {fill: partsFor(step, fill)} : {fill: null, ...noticeOf(answer)};
 }
 
 function noticeOf(answer) {
@@ -55,24 +62,71 @@ async function listFor(url) {
 
 const kNotAsked = {fill: null, accounts: [], reason: 'Nothing was asked for on this page.'};
 
+function originOf(url) {
+    try {
+        return new URL(url).origin;
+    } catch (notAnAddress) {
+        return null;
+    }
+}
+
+// The rest of a Login's fill that this tab still has, for the step its page
+// shows: only on the origin it was given for. The page then says what it
+// filled, and what no later step needs is let go.
+function launchedStep(tabId, url, step) {
+    const fill = launchSteps.take(tabId, originOf(url), step, Date.now());
+    if (!fill) {
+        launchSteps.forget(tabId);
+        return {fill: null, reason: 'LedgerKeeper has no account for this page.'};
+    }
+    return {fill, more: laterStepsNeed(step, fill)};
+}
+
+// The one fill without a click. The host hands a launch out once; for a login
+// asked in steps, what the later ones need stays here for this tab, until the
+// time of the launch is up.
+async function launchedFill(tabId, url, step) {
+    if (launchSteps.has(tabId, Date.now())) {
+        return launchedStep(tabId, url, step);
+    }
+    // A box for a code alone comes after a password: no page Login opens
+    // starts there, and one must not use up a launch it cannot fill.
+    if (step === 'code') {
+        return {fill: null, reason: 'Nothing was asked for on this page.'};
+    }
+    // The host fills only the tab that started at the address a Login
+    // opened: a tab whose start is not known is asked about without one.
+    const start = navigationStarts.startOf(tabId);
+    const answer = await host.request(start ? {type: 'launched', url, start} : {type: 'launched', url});
+    const fill = givenFill(answer);
+    const startedAt = navigationStarts.startedAt(tabId);
+    if (!fill || startedAt === null || !originOf(url)) {
+        return fillFrom(answer, step);
+    }
+    // The host has just decided this page may have the fill: this step gets
+    // its part even if the time for later steps is up already.
+    launchSteps.keep(tabId, fill, originOf(url), startedAt);
+    return {fill: partsFor(step, fill), more: laterStepsNeed(step, fill)};
+}
+
 async function answerContentScript(message, sender) {
     const url = sender.url;
     const tabId = sender.tab.id;
     const key = typeof message.key === 'string' ? message.key : '';
+    const step = kSteps.has(message.step) ? message.step : 'login';
     switch (message.kind) {
-    case 'launched': {
-        // The host fills only the tab that started at the address a Login
-        // opened: a tab whose start is not known is asked about without one.
-        const start = navigationStarts.startOf(tabId);
-        return fillFrom(await host.request(start ? {type: 'launched', url, start} : {type: 'launched', url}));
-    }
+    case 'launched':
+        return launchedFill(tabId, url, step);
+    case 'launch-filled':
+        launchSteps.filled(tabId, {password: message.password === true, code: message.code === true});
+        return {};
     case 'match':
         return userRequests.take(tabId, Purpose.list) ? listFor(url) : kNotAsked;
     case 'fill':
         if (!userRequests.take(tabId, key ? Purpose.fill(key) : Purpose.best)) {
             return kNotAsked;
         }
-        return fillFrom(await host.request(key ? {type: 'fill', url, key} : {type: 'best', url}));
+        return fillFrom(await host.request(key ? {type: 'fill', url, key} : {type: 'best', url}), step);
     default:
         return kNotAsked;
     }
@@ -158,9 +212,18 @@ api.webNavigation.onBeforeNavigate.addListener(details => {
 api.webNavigation.onCommitted.addListener(details => {
     if (details.frameId === 0) {
         navigationStarts.commit(details.tabId, details.url, details.transitionQualifiers || []);
+        // A tab that goes to another origin loses the rest of a Login's fill,
+        // even if it comes back in time.
+        if (launchSteps.originOf(details.tabId, Date.now()) !== originOf(details.url)) {
+            launchSteps.forget(details.tabId);
+        }
     }
 });
-api.tabs.onRemoved.addListener(tabId => navigationStarts.forget(tabId));
+api.tabs.onRemoved.addListener(tabId => {
+    navigationStarts.forget(tabId);
+    launchSteps.forget(tabId);
+});
+
 
 api.commands.onCommand.addListener((command, tab) => {
     if (command === 'fill-best-match' && tab && tab.id !== undefined) {

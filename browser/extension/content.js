@@ -1,16 +1,18 @@
-// The page side: runs in the top frame only, looks for login forms there and
-// in frames of the same origin (a frame of another origin is never read or
-// filled: its document is out of reach by design), asks once per page load
-// whether LedgerKeeper's Login has just sent the user here, and fills when the
-// popup or the keyboard shortcut asks. A fill puts the account's two-factor
-// code, when it has one, into the page's box for it: beside the password, or
-// alone on the step after it.
+// The page side: runs in the top frame only, looks for login forms there, in
+// open shadow roots and in frames of the same origin (a frame of another
+// origin is never read or filled: its document is out of reach by design),
+// asks whether LedgerKeeper's Login has just sent the user here, once per page
+// load for each step of a login it shows (the user name alone, the password,
+// the code), and fills when the popup or the keyboard shortcut asks. A fill
+// puts the account's two-factor code, when it has one, into the page's box for
+// it: beside the password, or alone on the step after it.
 'use strict';
 
 (function (LedgerKeeper, runtime) {
     const {isFillable, isUsable, scrollIntoSight} = LedgerKeeper.visibility;
-    const {findLoginForms, userNameFieldFor} = LedgerKeeper.loginForm;
-    const {fillLoginForm, fillOneTimeCode, watchTyping} = LedgerKeeper.formFiller;
+    const {findLoginForms, findUserNameStep, userNameFieldFor} = LedgerKeeper.loginForm;
+    const {fillLoginForm, fillOneTimeCode, fillUserName, watchTyping} = LedgerKeeper.formFiller;
+    const {deepQueryAll, openShadowRoots} = LedgerKeeper.shadowRoots;
     const {findOneTimeCodeField} = LedgerKeeper.oneTimeCode;
 
     if (window !== window.top || window.origin === 'null') {
@@ -22,7 +24,7 @@
         const documents = [];
         const visit = view => {
             documents.push(view.document);
-            for (const frame of view.document.querySelectorAll('iframe, frame')) {
+            for (const frame of deepQueryAll(view.document, 'iframe, frame')) {
                 let child = null;
                 try {
                     child = frame.contentWindow && frame.contentWindow.origin === window.origin ? frame.contentWindow
@@ -58,6 +60,18 @@
         return null;
     }
 
+    // The user-name field of a login's first step, when the page shows one
+    // and has no password field.
+    function userNameStepField() {
+        for (const document of sameOriginDocuments()) {
+            const field = findUserNameStep(document, isFillable);
+            if (field) {
+                return field;
+            }
+        }
+        return null;
+    }
+
     // The first of these fields that shows once scrolled to the middle of the
     // window: a form below the fold is one a person can scroll to anyway.
     function firstShownAfterScroll(fields) {
@@ -69,10 +83,11 @@
         return null;
     }
 
-    // What a fill would fill now: the first login form a person sees and the
-    // box for a one-time code, each null when there is none; `unseen` when the
-    // page has one that cannot be seen. Only a fill the person asked for
-    // (a click or the shortcut) may scroll.
+    // What a fill would fill now: the first login form a person sees, the
+    // box for a one-time code and, on a page with neither, the user-name field
+    // of a login's first step, each null when there is none; `unseen` when the
+    // page has a form or code box that cannot be seen. Only a fill the person
+    // asked for (a click or the shortcut) may scroll.
     function fillTargets(mayScroll) {
         let form = allLoginForms()[0] || null;
         let code = oneTimeCodeField();
@@ -86,16 +101,27 @@
         if (mayScroll && !form && !code && unseenCode) {
             code = firstShownAfterScroll([unseenCode]);
         }
-        return {form, code, unseen: (!form && unseenForms.length > 0) || (!code && Boolean(unseenCode))};
+        const user = form || code ? null : userNameStepField();
+        return {form, code, user, unseen: (!form && unseenForms.length > 0) || (!code && Boolean(unseenCode))};
+    }
+
+    // Which step of a login the targets are, as the background hands out only
+    // what that step needs.
+    function stepOf(targets) {
+        return targets.form ? 'login' : targets.code ? 'code' : targets.user ? 'user' : null;
     }
 
     function fill(credentials, mayScroll = false) {
-        const {form, code, unseen} = fillTargets(mayScroll);
+        const {form, code, user, unseen} = fillTargets(mayScroll);
         const codeField = credentials.totp ? code : null;
-        if (!form && !codeField) {
+        const userField = credentials.user ? user : null;
+        if (!form && !codeField && !userField) {
             return {filled: false, reason: unseen ? kHiddenForm : kNoForm};
         }
         const outcome = form ? fillLoginForm(form, credentials, isFillable) : {user: false, password: false};
+        if (userField) {
+            outcome.user = fillUserName(userField, credentials.user, isFillable);
+        }
         outcome.code = codeField ? fillOneTimeCode(codeField, credentials.totp, isFillable) : false;
         const filled = outcome.password || outcome.user || outcome.code;
         // The page hid the form between the look and the fill.
@@ -103,39 +129,60 @@
         return hiddenMeanwhile ? {filled, ...outcome, reason: kHiddenForm} : {filled, ...outcome};
     }
 
-    // The one fill without a click: asked at most once per page load, when
-    // the first login form shows, whether it appears at load or later.
-    let launchAsked = false;
-    const watchedDocuments = new WeakSet();
+    // The one fill without a click: asked at most once per page load for each
+    // step of a login (its user name alone, its password, its code), when the
+    // step first shows, whether it appears at load or later (a page that swaps
+    // one step for the next without loading). The page is watched for the
+    // next step only while the background keeps the rest of a Login's fill.
+    const stepsAsked = new Set();
+    let watching = true;
+    const watchedRoots = new WeakSet();
     let observer = null;
     let rescanQueued = false;
 
-    function askForLaunchedAccount() {
-        launchAsked = true;
-        if (observer) {
-            observer.disconnect();
-        }
-        runtime.sendMessage({kind: 'launched'}).then(
+    function stopWatching() {
+        watching = false;
+        observer.disconnect();
+    }
+
+    function askForLaunchedAccount(step) {
+        stepsAsked.add(step);
+        runtime.sendMessage({kind: 'launched', step}).then(
             answer => {
                 if (answer && answer.fill) {
-                    fill(answer.fill);
+                    const outcome = fill(answer.fill);
+                    runtime.sendMessage({kind: 'launch-filled', password: Boolean(outcome.password),
+                                         code: Boolean(outcome.code)})
+                        .catch(() => {});
+                }
+                if (!answer || !answer.more) {
+                    stopWatching();
                 }
             },
-            () => {});
+            stopWatching);
+    }
+
+    const kWatchedAttributes = ['type', 'style', 'class', 'hidden', 'disabled', 'readonly'];
+
+    // A shadow root's changes do not reach an observer of its document: each
+    // open one is watched by itself.
+    function watchShadowRoot(root) {
+        if (!watchedRoots.has(root)) {
+            watchedRoots.add(root);
+            observer.observe(root, {childList: true, subtree: true, attributes: true,
+                                    attributeFilter: kWatchedAttributes});
+        }
     }
 
     function watch(document) {
-        if (watchedDocuments.has(document)) {
+        openShadowRoots(document).forEach(watchShadowRoot);
+        if (watchedRoots.has(document)) {
             return;
         }
-        watchedDocuments.add(document);
+        watchedRoots.add(document);
         watchTyping(document);
-        observer.observe(document, {
-            childList: true,
-            subtree: true,
-            attributes: true,
-            attributeFilter: ['type', 'style', 'class', 'hidden', 'disabled', 'readonly']
-        });
+        observer.observe(document,
+                         {childList: true, subtree: true, attributes: true, attributeFilter: kWatchedAttributes});
         // A frame's document changes when it loads; load does not bubble, so it
         // is caught on the way down. A form that fades or slides in becomes
         // visible only when its transition ends, after the change that began it.
@@ -146,18 +193,18 @@
 
     function scan() {
         rescanQueued = false;
-        if (launchAsked) {
+        if (!watching) {
             return;
         }
-        const documents = sameOriginDocuments();
-        documents.forEach(watch);
-        if (documents.some(document => findLoginForms(document, isFillable).length > 0)) {
-            askForLaunchedAccount();
+        sameOriginDocuments().forEach(watch);
+        const step = stepOf(fillTargets(false));
+        if (step && !stepsAsked.has(step)) {
+            askForLaunchedAccount(step);
         }
     }
 
     function queueScan() {
-        if (!rescanQueued && !launchAsked) {
+        if (!rescanQueued && watching) {
             rescanQueued = true;
             setTimeout(scan, 0);
         }
@@ -180,12 +227,13 @@
             return relay({kind: 'match'}, reply, answer => answer);
         case 'fill-now': {
             // The host is asked for the account only when a form can be seen.
-            const {form, code, unseen} = fillTargets(true);
-            if (!form && !code) {
-                reply({filled: false, reason: unseen ? kHiddenForm : kNoForm});
+            const targets = fillTargets(true);
+            const step = stepOf(targets);
+            if (!step) {
+                reply({filled: false, reason: targets.unseen ? kHiddenForm : kNoForm});
                 return false;
             }
-            return relay({kind: 'fill', key: message.key || ''}, reply,
+            return relay({kind: 'fill', key: message.key || '', step}, reply,
                          answer => (answer.fill ? fill(answer.fill, true) : {filled: false, ...answer}));
         }
         default:

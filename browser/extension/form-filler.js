@@ -9,9 +9,13 @@
     // overwrites what someone is in the middle of typing.
     const typedByUser = new WeakSet();
 
+    // Typing inside a shadow root reaches the document as an event of its
+    // host: the field itself is first on the event's path.
     function noteTyping(event) {
-        if (event.isTrusted && event.target && event.target.tagName === 'INPUT') {
-            typedByUser.add(event.target);
+        const path = event.composedPath ? event.composedPath() : [];
+        const target = path[0] || event.target;
+        if (event.isTrusted && target && target.tagName === 'INPUT') {
+            typedByUser.add(target);
         }
     }
 
@@ -23,7 +27,8 @@
         if (field.value === '') {
             return false;
         }
-        return typedByUser.has(field) || field.ownerDocument.activeElement === field;
+        const root = field.getRootNode ? field.getRootNode() : field.ownerDocument;
+        return typedByUser.has(field) || (root.activeElement || field.ownerDocument.activeElement) === field;
     }
 
     function setValueAsTyped(field, value) {
@@ -72,5 +77,15 @@
         return true;
     }
 
-    LedgerKeeper.formFiller = {fillLoginForm, fillOneTimeCode, watchTyping, isBeingTyped};
+    // The user-name step of a login asked in two: the user name alone, under
+    // the same rules. True when the field now holds it.
+    function fillUserName(field, user, isFillable) {
+        if (!user || !isFillable(field) || isBeingTyped(field)) {
+            return false;
+        }
+        setValueAsTyped(field, user);
+        return true;
+    }
+
+    LedgerKeeper.formFiller = {fillLoginForm, fillOneTimeCode, fillUserName, watchTyping, isBeingTyped};
 })(globalThis.LedgerKeeper = globalThis.LedgerKeeper || {});

@@ -4,8 +4,12 @@
 'use strict';
 
 (function (LedgerKeeper) {
+    const {deepQueryAll} = LedgerKeeper.shadowRoots;
     const kUserNameTypes = new Set(['text', 'email', 'tel']);
     const kUserNameHints = new Set(['username', 'email']);
+    // The names and ids pages give a user-name field on a page of its own.
+    const kUserNameWords = /user|login|e-?mail|account|identifier/i;
+    const kNotUserNameWords = /search|code|otp|query/i;
 
     function fieldType(field) {
         return (field.type || 'text').toLowerCase();
@@ -40,8 +44,7 @@
         if (form) {
             return Array.from(form.querySelectorAll('input'));
         }
-        const all = Array.from(passwordField.ownerDocument.querySelectorAll('input'));
-        return all.filter(input => !input.form);
+        return deepQueryAll(passwordField.ownerDocument, 'input').filter(input => !input.form);
     }
 
     // The user-name field: among the fillable text fields between the previous
@@ -69,7 +72,7 @@
     function findLoginForms(document, isFillable) {
         const seenForms = new Set();
         const found = [];
-        for (const field of document.querySelectorAll('input')) {
+        for (const field of deepQueryAll(document, 'input')) {
             if (!isPasswordField(field) || asksForNewPassword(field) || !isFillable(field)) {
                 continue;
             }
@@ -85,5 +88,31 @@
         return found;
     }
 
-    LedgerKeeper.loginForm = {findLoginForms, userNameFieldFor};
+    function looksLikeUserName(field) {
+        if (fieldType(field) === 'email') {
+            return true;
+        }
+        const names = `${field.getAttribute('name') || ''} ${field.id || ''}`;
+        return kUserNameWords.test(names) && !kNotUserNameWords.test(names);
+    }
+
+    // The first step of a login asked in two (or more): a user-name field a
+    // person sees, on a page without a password field, not even a hidden one
+    // (a page that hides its password field beside a user name it shows is
+    // not told apart from one that reads what a filler puts there). Only a
+    // field the page marks or names as a user name counts: a lone text box is
+    // as likely a search box.
+    function findUserNameStep(document, isFillable) {
+        const inputs = deepQueryAll(document, 'input');
+        if (inputs.some(isPasswordField)) {
+            return null;
+        }
+        const candidates = inputs.filter(field => isUserNameCandidate(field) &&
+                                                  !autocompleteTokens(field).includes('one-time-code') &&
+                                                  (namesItselfUserName(field) || looksLikeUserName(field)) &&
+                                                  isFillable(field));
+        return candidates.find(namesItselfUserName) || candidates[0] || null;
+    }
+
+    LedgerKeeper.loginForm = {findLoginForms, findUserNameStep, userNameFieldFor};
 })(globalThis.LedgerKeeper = globalThis.LedgerKeeper || {});

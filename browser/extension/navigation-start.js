@@ -13,10 +13,10 @@ export class NavigationStarts {
         this.byTab = new Map();
     }
 
-    // A top-frame navigation of the tab begins at `url`.
-    begin(tabId, url) {
+    // A top-frame navigation of the tab begins at `url`, at time `at`.
+    begin(tabId, url, at = Date.now()) {
         const tab = this.tabOf(tabId);
-        tab.begun.push(url);
+        tab.begun.push({url, at});
     }
 
     // A top-frame navigation of the tab commits at `url`. A redirect by the
@@ -33,9 +33,12 @@ export class NavigationStarts {
             return;
         }
         if (qualifiers.includes('server_redirect')) {
-            tab.start = begun.length === 1 ? begun[0] : null;
+            tab.start = begun.length === 1 ? begun[0].url : null;
+            tab.startedAt = begun.length === 1 ? begun[0].at : null;
         } else {
-            tab.start = begun.includes(url) || begun.length === 0 ? url : null;
+            const own = begun.find(navigation => navigation.url === url);
+            tab.start = own || begun.length === 0 ? url : null;
+            tab.startedAt = own ? own.at : null;
         }
     }
 
@@ -44,13 +47,19 @@ export class NavigationStarts {
         return this.byTab.get(tabId)?.start ?? null;
     }
 
+    // When the tab began the navigation to its current page's start, or null
+    // when that is not known.
+    startedAt(tabId) {
+        return this.byTab.get(tabId)?.startedAt ?? null;
+    }
+
     forget(tabId) {
         this.byTab.delete(tabId);
     }
 
     tabOf(tabId) {
         if (!this.byTab.has(tabId)) {
-            this.byTab.set(tabId, {begun: [], start: null});
+            this.byTab.set(tabId, {begun: [], start: null, startedAt: null});
         }
         return this.byTab.get(tabId);
     }

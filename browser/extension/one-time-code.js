@@ -36,7 +36,7 @@
     }
 
     function findOneTimeCodeField(document, isFillable) {
-        const inputs = Array.from(document.querySelectorAll('input'))
+        const inputs = LedgerKeeper.shadowRoots.deepQueryAll(document, 'input')
                            .filter(field => kTextTypes.has(fieldType(field)) || fieldType(field) === 'password')
                            .filter(field => isFillable(field));
         const marked = inputs.find(field => fieldType(field) !== 'password' && marksItselfOneTimeCode(field));

@@ -33,4 +33,11 @@ describe('Firefox', {timeout: 120000}, () => {
         // other origin cannot have had it.
         assert.deepEqual(await firefox.fields(elsewhere), {user: '', password: ''});
     });
+
+    test('a Login fills a form two open shadow roots deep', async () => {
+        keeper.setUrl('Bank', `${pages.here}/shadow`);
+        const page = await firefox.open(keeper.login('Bank'));
+        await page.waitForFunction(() => window.fieldValues().password !== '', {timeout: 15000});
+        assert.deepEqual(await page.evaluate(() => window.fieldValues()), {user: 'alice', password: 'bank-Pa55-word'});
+    });
 });

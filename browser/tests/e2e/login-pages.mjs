@@ -26,6 +26,18 @@ export function page(title, body) {
 <body><h1>${title}</h1>${body}${kRecorder}</body></html>`;
 }
 
+// A login form two shadow roots deep, as web components build it; the page
+// reads its fields back through `fieldValues()`.
+const kShadowPage = page('Sign in, in components', `<login-box id="outer"></login-box><script>
+const outer = document.getElementById('outer').attachShadow({mode: 'open'});
+outer.innerHTML = '<p>Welcome back</p><login-fields id="inner"></login-fields>';
+const inner = outer.getElementById('inner').attachShadow({mode: 'open'});
+inner.innerHTML = '<form><label>User name <input id="user" autocomplete="username"></label>' +
+    '<label>Password <input id="password" type="password"></label><button>Sign in</button></form>';
+window.fieldValues = () => ({user: inner.getElementById('user').value,
+                            password: inner.getElementById('password').value});
+</script>`);
+
 // Pages by path; `other` is the address of the second server, of another origin.
 // A page given as a function is made for the host the browser asked for.
 function pages(other) {
@@ -42,6 +54,7 @@ setTimeout(() => document.getElementById('box').classList.add('shown'), 100);
 </script>`),
         '/framed': page('Framed here', '<iframe id="frame" src="/login" width="500" height="300"></iframe>'),
         '/cross-framed': page('Framed elsewhere', `<iframe id="frame" src="${other}/login" width="500" height="300"></iframe>`),
+        '/shadow': kShadowPage,
         '/trap': page('Unseen form', `<form style="opacity:0"><input id="user"><input id="password" type="password"></form>`),
         // The step after the password: a box the page marks for the code, and
         // one it does not mark, beside a search box.

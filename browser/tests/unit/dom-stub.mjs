@@ -27,6 +27,11 @@ class StubEvent {
     }
 }
 
+// Tag names only, or '*'.
+function selectorTags(selector) {
+    return selector.split(',').map(part => part.trim().toUpperCase());
+}
+
 class StubElement {
     constructor(document, tagName, attributes = {}) {
         this.nodeType = 1;
@@ -49,6 +54,9 @@ class StubElement {
         this.readOnly = 'readonly' in attributes;
         this.id = attributes.id || '';
         this.events = [];
+        this.shadowRoot = null;
+        // The shadow root this element stands at the top of, if any.
+        this.topOfShadow = null;
     }
 
     getAttribute(name) {
@@ -56,7 +64,26 @@ class StubElement {
     }
 
     getRootNode() {
-        return this.ownerDocument;
+        let top = this;
+        while (top.parentElement) {
+            top = top.parentElement;
+        }
+        return top.topOfShadow || this.ownerDocument;
+    }
+
+    // An open root is seen as `shadowRoot`; a closed one only by its page.
+    attachShadow({mode}, children = []) {
+        const root = new StubShadowRoot(this, children);
+        if (mode === 'open') {
+            this.shadowRoot = root;
+        }
+        this.closedRoot = root;
+        return root;
+    }
+
+    matches(selector) {
+        const tags = selectorTags(selector);
+        return tags.includes('*') || tags.includes(this.tagName);
     }
 
     contains(node) {
@@ -103,8 +130,7 @@ class StubElement {
     }
 
     querySelectorAll(selector) {
-        const tags = selector.split(',').map(part => part.trim().toUpperCase());
-        return [...this.descendants()].filter(node => tags.includes(node.tagName));
+        return [...this.descendants()].filter(node => node.matches(selector));
     }
 
     getBoundingClientRect() {
@@ -114,6 +140,38 @@ class StubElement {
     dispatchEvent(event) {
         this.events.push(event.type);
         return true;
+    }
+}
+
+// A shadow root: its elements' hit tests find, as a browser's do, what lies
+// over them in the document around, or the host of a root nested inside.
+class StubShadowRoot {
+    constructor(host, children) {
+        this.host = host;
+        this.children = [];
+        for (const child of children) {
+            child.topOfShadow = this;
+            this.children.push(child);
+        }
+    }
+
+    *descendants() {
+        for (const child of this.children) {
+            yield child;
+            yield* child.descendants();
+        }
+    }
+
+    querySelectorAll(selector) {
+        return [...this.descendants()].filter(node => node.matches(selector));
+    }
+
+    get activeElement() {
+        return null;
+    }
+
+    elementFromPoint(x, y) {
+        return this.host.ownerDocument.elementFromPoint(x, y, this);
     }
 }
 
@@ -152,19 +210,46 @@ class StubDocument {
     }
 
     // The element drawn on top at a point: of those drawn whose box holds it,
-    // the last in document order (no stacking contexts here).
-    elementFromPoint(x, y) {
+    // the last in the order read, shadow roots' content included (no stacking
+    // contexts here). Seen from a shadow root (`scope`), an element inside a
+    // root that `scope` does not hold is given as the host that holds it.
+    elementFromPoint(x, y, scope = this) {
         if (x < 0 || y < 0 || x >= this.defaultView.innerWidth || y >= this.defaultView.innerHeight) {
             return null;
         }
         let top = this.body;
-        for (const node of this.body.descendants()) {
+        for (const node of this.drawnOrder(this.body)) {
             const {left, top: upper, width, height} = node.rect;
             if (node.drawn && x >= left && x < left + width && y >= upper && y < upper + height) {
                 top = node;
             }
         }
-        return top;
+        return this.retarget(top, scope);
+    }
+
+    *drawnOrder(parent) {
+        for (const child of parent.children) {
+            yield child;
+            if (child.shadowRoot || child.closedRoot) {
+                yield* this.drawnOrder(child.shadowRoot || child.closedRoot);
+            }
+            yield* this.drawnOrder(child);
+        }
+    }
+
+    retarget(node, scope) {
+        let found = node;
+        for (let root = found.getRootNode(); root !== this && root !== scope; root = found.getRootNode()) {
+            const inside = [];
+            for (let around = scope; around !== this && around; around = around.host.getRootNode()) {
+                inside.push(around);
+            }
+            if (inside.includes(root)) {
+                break;
+            }
+            found = root.host;
+        }
+        return found;
     }
 
     addEventListener(type, listener) {
@@ -172,11 +257,17 @@ class StubDocument {
     }
 
     // Typing as a person does: the value changes, then a trusted input event.
+    // Typed inside a shadow root, the event reaches the document as its
+    // outermost host's, the field first on its path.
     type(field, text) {
         field.value = text;
+        let target = field;
+        for (let root = target.getRootNode(); root !== this; root = target.getRootNode()) {
+            target = root.host;
+        }
         for (const {type, listener} of this.listeners) {
             if (type === 'input') {
-                listener({type: 'input', isTrusted: true, target: field});
+                listener({type: 'input', isTrusted: true, target, composedPath: () => [field, target]});
             }
         }
     }
@@ -205,7 +296,7 @@ export function makeDocument(build) {
 
 // The content scripts, loaded in the order the manifest gives, into a fresh
 // global object; returns that object's LedgerKeeper namespace.
-export function loadContentScripts(names = ['visibility.js', 'login-form.js', 'form-filler.js']) {
+export function loadContentScripts(names = ['visibility.js', 'shadow-roots.js', 'login-form.js', 'form-filler.js']) {
     const context = vm.createContext({});
     for (const name of names) {
         const file = path.join(extensionFolder, name);

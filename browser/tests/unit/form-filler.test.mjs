@@ -62,3 +62,13 @@ test('fill: a form without a user-name field gets the password only', () => {
     assert.deepEqual({...formFiller.fillLoginForm(form, credentials, visibility.isFillable)},
                      {user: false, password: true});
 });
+
+test('fill: what a person types into a field in a shadow root is never overwritten', () => {
+    const document = makeDocument(d => [d.el('login-box', {id: 'host'})]);
+    formFiller.watchTyping(document);
+    const field = document.el('input', {id: 'user', autocomplete: 'username'});
+    document.byId('host').attachShadow({mode: 'open'}, [field]);
+    document.type(field, 'bob');
+    assert.equal(formFiller.fillUserName(field, 'alice', visibility.isFillable), false);
+    assert.equal(field.value, 'bob');
+});

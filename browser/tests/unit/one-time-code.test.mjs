@@ -3,8 +3,8 @@ import {test} from 'node:test';
 
 import {loadContentScripts, makeDocument} from './dom-stub.mjs';
 
-const {oneTimeCode, visibility} =
-    loadContentScripts(['visibility.js', 'login-form.js', 'form-filler.js', 'one-time-code.js']);
+const kScripts = ['visibility.js', 'shadow-roots.js', 'login-form.js', 'form-filler.js', 'one-time-code.js'];
+const {oneTimeCode, visibility} = loadContentScripts(kScripts);
 
 const input = (d, id, attributes = {}, layout = {}) => d.el('input', {id, ...attributes}, [], layout);
 const form = (d, id, children) => d.el('form', {id}, children);
@@ -44,7 +44,7 @@ for (const row of cases) {
 }
 
 test('one-time code: the code goes in as typed, never over what the user is typing', () => {
-    const scripts = loadContentScripts(['visibility.js', 'login-form.js', 'form-filler.js', 'one-time-code.js']);
+    const scripts = loadContentScripts(kScripts);
     const document = makeDocument(d => [form(d, 'f', [input(d, 'otp', numeric)])]);
     const field = document.byId('otp');
     assert.equal(scripts.formFiller.fillOneTimeCode(field, '123456', scripts.visibility.isFillable), true);
