@@ -17,6 +17,7 @@
 #include <sodium.h>
 #include <span>
 #include <string_view>
+#include <system_error>
 
 namespace lk {
 namespace {
@@ -234,6 +235,25 @@ bool LoadCacheFile::Write(LoadCache& cache, const StoreKey* key) const
                                                body->Bytes().size(), out->Bytes().data(), headerSize, nullptr,
                                                nonce.data(), sealing->bytes().data());
     return ReplaceFileAtomically(m_name.path, out->Bytes(), Durability::Unflushed);
+}
+
+bool LoadCacheFile::Forget(std::span<const std::string> names, const StoreKey* key) const
+{
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(m_name.path, error))) {
+        return !error;
+    }
+    // An empty cache is also what one that cannot be read gives: it goes.
+    LoadCache cache = Read(key);
+    if (cache.Empty()) {
+        return false;
+    }
+    std::vector<std::string> sorted(names.begin(), names.end());
+    std::sort(sorted.begin(), sorted.end());
+    const auto forgotten = std::erase_if(cache.Files(), [&](const CachedFile& file) {
+        return std::binary_search(sorted.begin(), sorted.end(), file.name);
+    });
+    return forgotten == 0 || Write(cache, key);
 }
 
 } // namespace lk
