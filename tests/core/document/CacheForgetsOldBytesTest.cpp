@@ -103,6 +103,10 @@ struct CommandCase
     std::function<void(CReaderDoc&, test::ScriptedDesktop&)> run;
     // The accounts whose old passwords must be gone, as the files held them.
     std::vector<AccountRecord> gone;
+    // The files whose old bytes must be gone.
+    std::vector<std::string> files;
+    // Whether the store is protected first: its cache is then sealed.
+    bool protectedStore = false;
 };
 
 void PrintTo(const CommandCase& command, std::ostream* out)
@@ -113,6 +117,11 @@ void PrintTo(const CommandCase& command, std::ostream* out)
 const AccountRecord kVictim = WithPassword(u"Victim", "victim", kVictimPassword);
 const AccountRecord kChanged = WithPassword(u"Changed", "changed", kOldPassword);
 const AccountRecord kCopy = WithPassword(u"Changed", "changed", kCopyPassword);
+
+SecretBuffer Master()
+{
+    return std::move(*SecretBuffer::CopyOf(std::string_view("master")));
+}
 
 class CacheForgetsOldBytesTest : public test::StoreFixture, public testing::WithParamInterface<CommandCase>
 {
@@ -136,7 +145,21 @@ protected:
         document = std::make_unique<CReaderDoc>(
             DocumentContext{folders, std::u16string(kUser), &desktop, nullptr, cacheFolder,
                             [] { return std::chrono::system_clock::now() + std::chrono::hours(1); }});
+        if (GetParam().protectedStore) {
+            EXPECT_EQ(ProtectStore(*document, Master(), KeyDerivationCost::Least()), ProtectionOutcome::Done);
+        }
         document->RefreshAccounts();
+    }
+
+    // The bytes of the cached files, as the stored cache gives them to the document.
+    std::vector<Bytes> CachedBytes() const
+    {
+        std::vector<Bytes> cached;
+        const LoadCache cache = LoadCacheFile(cacheFolder, folders.data).Read(document->GetStoreKey());
+        for (const CachedFile& file : cache.Files()) {
+            cached.emplace_back(file.bytes.begin(), file.bytes.end());
+        }
+        return cached;
     }
 };
 
@@ -147,7 +170,9 @@ TEST_P(CacheForgetsOldBytesTest, NoCacheFileHoldsTheOldPassword)
         const std::vector<Bytes> of = FormsOf(record);
         forms.insert(forms.end(), of.begin(), of.end());
         // The cache held the file: the search would have found it.
-        ASSERT_TRUE(Contains(ReadBytes(LoadCacheFile(cacheFolder, folders.data).Path()), of.front()));
+        if (!GetParam().protectedStore) {
+            ASSERT_TRUE(Contains(ReadBytes(LoadCacheFile(cacheFolder, folders.data).Path()), of.front()));
+        }
     }
 
     GetParam().run(*document, desktop);
@@ -155,9 +180,51 @@ TEST_P(CacheForgetsOldBytesTest, NoCacheFileHoldsTheOldPassword)
     EXPECT_EQ(FilesHolding(cacheFolder, forms), std::vector<std::string>{});
 }
 
-SecretBuffer Master()
+// Also in a sealed cache, as the store's key opens it.
+TEST_P(CacheForgetsOldBytesTest, NoCachedFileIsAnOldFile)
 {
-    return std::move(*SecretBuffer::CopyOf(std::string_view("master")));
+    std::vector<Bytes> old;
+    const std::vector<Bytes> before = CachedBytes();
+    for (const std::string& name : GetParam().files) {
+        old.push_back(ReadBytes(DataFile(name)));
+        ASSERT_NE(std::count(before.begin(), before.end(), old.back()), 0) << name;
+    }
+
+    GetParam().run(*document, desktop);
+
+    const std::vector<Bytes> cached = CachedBytes();
+    for (std::size_t i = 0; i < old.size(); ++i) {
+        EXPECT_EQ(std::count(cached.begin(), cached.end(), old[i]), 0) << GetParam().files[i];
+    }
+}
+
+std::string Summary(CReaderDoc& document)
+{
+    AccountList list;
+    document.LoadAllAccounts(list);
+    std::string summary;
+    for (const auto& record : list) {
+        summary += record->LoadedFrom + ' ' + ToEightBit(record->AccountName.view()) + ' ' +
+                   std::string(record->Slots[kPasswordSlot].Value.view()) + ' ' + std::to_string(record->UseCount) +
+                   '\n';
+    }
+    return summary;
+}
+
+// The cache the command left is still one the next run may take: what it
+// loads is what reading every file gives.
+TEST_P(CacheForgetsOldBytesTest, NextRunLoadsWhatTheFilesHold)
+{
+    GetParam().run(*document, desktop);
+    const StoreKey* key = document->GetStoreKey();
+
+    CReaderDoc next(DocumentContext{folders, std::u16string(kUser), &desktop, nullptr, cacheFolder});
+    CReaderDoc uncached(DocumentContext{folders, std::u16string(kUser), &desktop, nullptr, {}});
+    if (key != nullptr) {
+        next.UseStoreKey(key->Copy());
+        uncached.UseStoreKey(key->Copy());
+    }
+    EXPECT_EQ(Summary(next), Summary(uncached));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -168,7 +235,8 @@ INSTANTIATE_TEST_SUITE_P(
                                     desktop.answers = {true};
                                     ASSERT_TRUE(document.DeleteAccount(&Named(document, u"Victim")));
                                 },
-                                {kVictim}},
+                                {kVictim},
+                                {"victim.dat"}},
                     CommandCase{"SaveNewPassword",
                                 false,
                                 [](CReaderDoc& document, test::ScriptedDesktop&) {
@@ -176,13 +244,15 @@ INSTANTIATE_TEST_SUITE_P(
                                     changed.Slots[kPasswordSlot].Value = "New-Secret";
                                     ASSERT_TRUE(document.SaveAccount(changed));
                                 },
-                                {kChanged}},
+                                {kChanged},
+                                {"changed.dat"}},
                     CommandCase{"Login",
                                 false,
                                 [](CReaderDoc& document, test::ScriptedDesktop&) {
                                     ASSERT_TRUE(document.SaveLoginUse(Named(document, u"Changed")));
                                 },
-                                {kChanged}},
+                                {kChanged},
+                                {"changed.dat"}},
                     CommandCase{"ImportOverAccount",
                                 false,
                                 [](CReaderDoc& document, test::ScriptedDesktop&) {
@@ -191,7 +261,8 @@ INSTANTIATE_TEST_SUITE_P(
                                     const std::vector<bool> saved = document.SaveAccounts(batch, {"changed"});
                                     ASSERT_EQ(saved, std::vector<bool>{true});
                                 },
-                                {kChanged}},
+                                {kChanged},
+                                {"changed.dat"}},
                     CommandCase{"ResolveKeepingTheAccount",
                                 true,
                                 [](CReaderDoc& document, test::ScriptedDesktop&) {
@@ -201,7 +272,8 @@ INSTANTIATE_TEST_SUITE_P(
                                         document.KeepVersion(conflicts[0], "changed.dat");
                                     ASSERT_EQ(resolution.outcome, ResolveOutcome::Resolved);
                                 },
-                                {kCopy}},
+                                {kCopy},
+                                {std::string(kCopyFile)}},
                     CommandCase{"ResolveKeepingTheCopy",
                                 true,
                                 [](CReaderDoc& document, test::ScriptedDesktop&) {
@@ -210,14 +282,35 @@ INSTANTIATE_TEST_SUITE_P(
                                     const ConflictResolution resolution = document.KeepVersion(conflicts[0], kCopyFile);
                                     ASSERT_EQ(resolution.outcome, ResolveOutcome::Resolved);
                                 },
-                                {kChanged, kCopy}},
+                                {kChanged, kCopy},
+                                {"changed.dat", std::string(kCopyFile)}},
                     CommandCase{"Protect",
                                 false,
                                 [](CReaderDoc& document, test::ScriptedDesktop&) {
                                     ASSERT_EQ(ProtectStore(document, Master(), KeyDerivationCost::Least()),
                                               ProtectionOutcome::Done);
                                 },
-                                {kVictim, kChanged}}),
+                                {kVictim, kChanged},
+                                {"victim.dat", "changed.dat"}},
+                    CommandCase{"DeleteInProtectedStore",
+                                false,
+                                [](CReaderDoc& document, test::ScriptedDesktop& desktop) {
+                                    desktop.answers = {true};
+                                    ASSERT_TRUE(document.DeleteAccount(&Named(document, u"Victim")));
+                                },
+                                {kVictim},
+                                {"victim.dat"},
+                                true},
+                    CommandCase{"SaveInProtectedStore",
+                                false,
+                                [](CReaderDoc& document, test::ScriptedDesktop&) {
+                                    AccountRecord& changed = Named(document, u"Changed");
+                                    changed.Slots[kPasswordSlot].Value = "New-Secret";
+                                    ASSERT_TRUE(document.SaveAccount(changed));
+                                },
+                                {kChanged},
+                                {"changed.dat"},
+                                true}),
     [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
 
 } // namespace
