@@ -37,7 +37,8 @@ public:
     // reads the files.
     bool Write(LoadCache& cache, const StoreKey* key) const;
     // Makes the stored cache hold nothing of the files `names` (whose bytes
-    // changed or are gone): it is written again without them when it holds any.
+    // changed or are gone): a plain cache has their entries overwritten in
+    // place, a sealed one is written again without them.
     // True when it holds none of them now, or there is none; false when it
     // could not be read with `key` or not be written, and so may still hold
     // them: the caller then removes it.

@@ -323,9 +323,9 @@ private:
     // regular file (as RemoveRegularFile): either way noted as changed.
     WriteResult ReplaceDataFile(const std::string& name, std::span<const std::uint8_t> bytes);
     bool RemoveDataFile(const std::string& name);
-    // Drops the bytes of the files changed since the last call from the stored
-    // load cache (rewriting it without them, or removing it when it cannot be
-    // rewritten). The store lock calls it as it ends.
+    // Drops the old bytes of the files changed since the last call from the
+    // stored load cache (see LoadCacheFile::Forget), or removes the cache when
+    // that fails. The store lock calls it as it ends.
     void ForgetChangedFilesInCache() noexcept;
     // Gives the record a new stem and creates its file, trying the next stem
     // while another process holds the name. Call with the store locked.
