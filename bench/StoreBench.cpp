@@ -249,6 +249,37 @@ void BM_LookAndRefreshAfterOneChange(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// A Save of one account of `count` (range 0), a different one each time, by a
+// document whose loads keep their cache in a folder of caches when range 1 is
+// 1: each Save then also rewrites that cache without the old bytes of the file
+// it replaced. Items are saves.
+void BM_SaveAccount(benchmark::State& state)
+{
+    const BenchFolder& folder = FolderOf(static_cast<int>(state.range(0)));
+    const bool storedCache = state.range(1) != 0;
+    const std::filesystem::path cacheFolder = folder.product / "save-cache";
+    std::error_code error;
+    std::filesystem::remove_all(cacheFolder, error);
+    CountingPane pane;
+    lk::CReaderDoc document(lk::DocumentContext{folder.folders, std::u16string(kUser), nullptr, &pane,
+                                                storedCache ? cacheFolder : std::filesystem::path(), AnHourAhead});
+    document.RefreshAccounts();
+    if (storedCache && std::filesystem::is_empty(cacheFolder, error)) {
+        state.SkipWithError("the load kept no cache");
+        return;
+    }
+    std::int64_t next = 0;
+    for (auto _ : state) {
+        lk::AccountRecord* record = document.Accounts().GetAt(next++ % state.range(0));
+        record->Comment = u"saved again";
+        if (!document.SaveAccount(*record)) {
+            state.SkipWithError("the save failed");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 // The floor: open, read and close every file, nothing else.
 void BM_OpenReadCloseFloor(benchmark::State& state)
 {
@@ -278,4 +309,5 @@ BENCHMARK(BM_LookFindingNothing)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(bench
 BENCHMARK(BM_LookAndRefreshAfterOneChange)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstRefreshFromIndex)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeAccountsAfterIndexedStart)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveAccount)->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenReadCloseFloor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

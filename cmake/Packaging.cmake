@@ -183,7 +183,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://ledgerkeeper.example/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The window also needs Qt's platform plugins, which no binary links to: libqt6gui6
 # only recommends them, so an install without recommends could not show a window.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
+# The browser's filling reads the Public Suffix List that Debian keeps up to date
+# in publicsuffix; libpsl5 only recommends it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, publicsuffix")
 # Login opens an account's site through xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -86,6 +86,13 @@ def main():
     write("fuzz_import_walk", "last-line-without-feed", utf16(record("One") + record("Two")[:-1]))
     write("fuzz_import_walk", "with-byte-order-mark", b"\xff\xfe" + utf16(record("Bom") + "\r\n"))
 
+    write("fuzz_origin_rule", "subdomain", b"https://login.bank.example/form\nhttps://bank.example")
+    write("fuzz_origin_rule", "public-suffix", b"https://evil.github.io/\ngithub.io")
+    write("fuzz_origin_rule", "site-under-suffix", b"https://a.b.github.io/\nhttp://b.github.io:80/x")
+    write("fuzz_origin_rule", "port-and-user", b"https://me@bank.co.uk:8443/\nhttps://bank.co.uk:8443")
+    write("fuzz_origin_rule", "international", b"https://evil.xn--55qx5d.cn/\nhttps://\xe5\x85\xac\xe5\x8f\xb8.cn")
+    write("fuzz_origin_rule", "ipv6", b"http://[::1]:8080/x\n[::1]:8080")
+
     write("fuzz_update_description", "two-records",
           b"0 LedgerKeeper.exe 123456 89abcdef 1d9a2b3\r\n1 ledgerkeeper.html 2048 0 0\r\n")
     write("fuzz_update_description", "unsafe-names", b"1 ../evil 100 1 1\n1 C:boot.ini 100 1 1\n1 /etc/passwd 100 1 1\n")

@@ -21,6 +21,8 @@ packages=(
     nlohmann-json3-dev
     # The checksums of the caches a command keeps between runs.
     libxxhash-dev
+    # The Public Suffix List (whose site a subdomain is) and its library.
+    libpsl-dev publicsuffix
     # Driving the real window from outside: a window manager, the clipboard and
     # the root window's properties (whether the window manager is up).
     openbox xclip x11-utils

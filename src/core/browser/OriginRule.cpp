@@ -1,5 +1,7 @@
 #include "core/browser/OriginRule.h"
 
+#include "core/browser/PublicSuffixes.h"
+
 #include <algorithm>
 
 namespace lk {
@@ -22,6 +24,16 @@ bool IsSubdomainOf(std::string_view page, std::string_view account)
     return page.size() > account.size() + 1 && page.ends_with(account) && page[page.size() - account.size() - 1] == '.';
 }
 
+// Whether `page`, a subdomain of `account`, belongs to the account's owner: not
+// when the account's host is a public suffix ("github.io": each of its
+// subdomains is someone else's site), nor when one lies between the two
+// ("evil.s3.amazonaws.com" under "amazonaws.com").
+bool SameOwner(std::string_view page, std::string_view account)
+{
+    const std::optional<std::string> accountDomain = RegistrableDomainOf(account);
+    return accountDomain && accountDomain == RegistrableDomainOf(page);
+}
+
 bool SchemeAdmits(std::string_view account, std::string_view page)
 {
     return account == page || (account == "http" && page == "https");
@@ -32,7 +44,8 @@ bool SchemeAdmits(std::string_view account, std::string_view page)
 bool OriginAdmits(const WebOrigin& account, const WebOrigin& page)
 {
     return SchemeAdmits(account.scheme, page.scheme) && account.port == page.port &&
-           (page.host == account.host || IsSubdomainOf(page.host, account.host));
+           (page.host == account.host ||
+            (IsSubdomainOf(page.host, account.host) && SameOwner(page.host, account.host)));
 }
 
 bool AccountUrlAdmitsPage(std::string_view accountUrl, std::string_view pageAddress)

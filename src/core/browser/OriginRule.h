@@ -10,8 +10,10 @@ namespace lk {
 // origin `account`: the same host or a subdomain of it, the same port, and the
 // same scheme, or an http account on its https page (never the other way: a
 // password meant for an encrypted page never goes out unencrypted). An IP
-// address or a host of one label admits only itself, so that an account whose
-// URL names "com" cannot reach every site.
+// address, a host of one label or a public suffix ("co.uk", "github.io") admits
+// only itself, so that an account whose URL names "com" or "github.io" cannot
+// reach every site under it; nor does a subdomain that lies beyond a public
+// suffix under the account's host.
 bool OriginAdmits(const WebOrigin& account, const WebOrigin& page);
 
 // The same rule on the account's stored URL and the page's address. False when

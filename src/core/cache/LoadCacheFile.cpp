@@ -2,6 +2,8 @@
 
 #include "core/cache/ByteCoding.h"
 #include "core/cache/CacheFileName.h"
+#include "core/platform/BoundedRead.h"
+#include "core/platform/FileDescriptor.h"
 #include "core/platform/Folders.h"
 #include "core/platform/PrivateFile.h"
 #include "core/platform/RuntimeFolder.h"
@@ -11,12 +13,17 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <optional>
 #include <sodium.h>
 #include <span>
 #include <string_view>
+#include <system_error>
+#include <unistd.h>
+#include <utility>
 
 namespace lk {
 namespace {
@@ -32,6 +39,11 @@ constexpr std::size_t kMostCacheBytes = std::size_t{1} << 30;
 constexpr std::size_t kMostNameBytes = 255;
 // A file's entry without its name and bytes: their sizes and the stamp.
 constexpr std::size_t kLeastFileEntryBytes = 2 + 5 * 8 + 4;
+// A file's entry ends with its stamp, the bytes' count and the bytes.
+constexpr std::size_t kStampBytes = 5 * 8;
+constexpr std::size_t kStampAndCountBytes = kStampBytes + 4;
+// Within the stamp, where its size lies: after the device and the inode.
+constexpr std::size_t kStampSizeAt = 2 * 8;
 // The sealing key is drawn from the data key for this use alone.
 constexpr std::uint64_t kSealingKeyId = 1;
 constexpr char kSealingContext[crypto_kdf_CONTEXTBYTES + 1] = "LKLOADS1";
@@ -139,6 +151,112 @@ LoadCache GetBody(std::shared_ptr<const WipedBytes> stored, std::size_t from, st
     return LoadCache(std::move(files), {std::move(stored)});
 }
 
+// Whether `reader` begins with the header of a cache of the folder `folderId`,
+// sealed or not as `sealed` says.
+bool HeaderMatches(ByteReader& reader, bool sealed, std::span<const std::uint8_t> folderId)
+{
+    const auto magic = reader.Bytes(kMagic.size());
+    const auto sealedMark = reader.Get<std::uint8_t>();
+    const auto id = reader.Bytes(kCacheFolderIdSize);
+    return magic && sealedMark && id && std::equal(magic->begin(), magic->end(), kMagic.begin()) &&
+           *sealedMark == (sealed ? 1 : 0) && std::equal(id->begin(), id->end(), folderId.begin(), folderId.end());
+}
+
+// The size of the body of the plain cache that `stored` holds, when it is the
+// folder's whole and undamaged.
+std::optional<std::size_t> PlainBodySize(std::span<const std::uint8_t> stored, std::span<const std::uint8_t> folderId)
+{
+    ByteReader reader(stored);
+    if (!HeaderMatches(reader, false, folderId) || stored.size() < kPlainHeaderSize + kChecksumSize) {
+        return std::nullopt;
+    }
+    const std::size_t checked = stored.size() - kChecksumSize;
+    ByteReader trailer(stored.subspan(checked));
+    if (trailer.Get<std::uint64_t>() != Checksum(stored.first(checked))) {
+        return std::nullopt;
+    }
+    return checked - kPlainHeaderSize;
+}
+
+// Where in `stored`, a plain cache of `bodySize` bytes of body, the entries of
+// the files `sorted` lie: from the start of each one's stamp to the end of its
+// bytes. Nothing when the body cannot be read.
+std::optional<std::vector<std::pair<std::size_t, std::size_t>>>
+EntriesOf(const std::shared_ptr<WipedBytes>& stored, std::size_t bodySize, const std::vector<std::string>& sorted)
+{
+    const LoadCache cache = GetBody(stored, kPlainHeaderSize, bodySize);
+    if (cache.Empty()) {
+        return std::nullopt;
+    }
+    std::vector<std::pair<std::size_t, std::size_t>> entries;
+    for (const CachedFile& file : cache.Files()) {
+        if (std::binary_search(sorted.begin(), sorted.end(), file.name)) {
+            const auto bytesAt = static_cast<std::size_t>(file.bytes.data() - stored->Bytes().data());
+            entries.emplace_back(bytesAt - kStampAndCountBytes, bytesAt + file.bytes.size());
+        }
+    }
+    return entries;
+}
+
+bool WriteAt(int fd, std::span<const std::uint8_t> bytes, std::size_t offset)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        bytes = bytes.subspan(static_cast<std::size_t>(written));
+        offset += static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// Overwrites in place, in the plain cache at `path`, the entries of the files
+// `sorted`: their bytes with zeros and their stamps with one no file has (the
+// size kept, which a load checks against the bytes' count), then the checksum.
+// Cheaper than writing the whole cache anew for each save, and the file keeps
+// its blocks, so the old bytes are overwritten on the disk as well. False when
+// it is not the folder's whole plain cache, or a write failed.
+bool ForgetInPlace(const std::filesystem::path& path, std::span<const std::uint8_t> folderId,
+                   const std::vector<std::string>& sorted)
+{
+    const FileDescriptor fd(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+    auto whole = std::make_shared<WipedBytes>();
+    if (!fd.valid() || !ReadOpenRegularFile(fd.get(), kMostCacheBytes, whole->Bytes())) {
+        return false;
+    }
+    const std::optional<std::size_t> bodySize = PlainBodySize(whole->Bytes(), folderId);
+    const auto entries = bodySize ? EntriesOf(whole, *bodySize, sorted) : std::nullopt;
+    if (!entries) {
+        return false;
+    }
+    if (entries->empty()) {
+        return true;
+    }
+    std::vector<std::uint8_t>& bytes = whole->Bytes();
+    const auto zero = [&bytes](std::size_t begin, std::size_t end) {
+        std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(begin), bytes.begin() + static_cast<std::ptrdiff_t>(end),
+                  std::uint8_t{0});
+    };
+    for (const auto& [from, to] : *entries) {
+        zero(from, from + kStampSizeAt);
+        zero(from + kStampSizeAt + sizeof(std::uint64_t), from + kStampBytes);
+        zero(from + kStampAndCountBytes, to);
+    }
+    const std::size_t checked = bytes.size() - kChecksumSize;
+    std::vector<std::uint8_t> trailer;
+    ByteWriter(trailer).Put(Checksum(std::span<const std::uint8_t>(bytes).first(checked)));
+    const std::span<const std::uint8_t> all(bytes);
+    return std::all_of(entries->begin(), entries->end(),
+                       [&](const auto& entry) {
+                           return WriteAt(fd.get(), all.subspan(entry.first, entry.second - entry.first), entry.first);
+                       }) &&
+           WriteAt(fd.get(), trailer, checked);
+}
+
 } // namespace
 
 std::filesystem::path LoadCacheFolder()
@@ -161,25 +279,13 @@ LoadCache LoadCacheFile::Read(const StoreKey* key) const
     }
     auto whole = std::make_shared<WipedBytes>(std::move(*read));
     const std::span<const std::uint8_t> stored = whole->Bytes();
-    ByteReader reader(stored);
-    const auto magic = reader.Bytes(kMagic.size());
-    const auto sealed = reader.Get<std::uint8_t>();
-    const auto folderId = reader.Bytes(kCacheFolderIdSize);
-    if (!magic || !sealed || !folderId || !std::equal(magic->begin(), magic->end(), kMagic.begin()) ||
-        *sealed != (key != nullptr ? 1 : 0) ||
-        !std::equal(folderId->begin(), folderId->end(), m_name.folderId.begin())) {
-        return {};
-    }
     if (key == nullptr) {
-        if (stored.size() < kPlainHeaderSize + kChecksumSize) {
-            return {};
-        }
-        const std::size_t checked = stored.size() - kChecksumSize;
-        ByteReader trailer(stored.subspan(checked));
-        if (trailer.Get<std::uint64_t>() != Checksum(stored.first(checked))) {
-            return {};
-        }
-        return GetBody(std::move(whole), kPlainHeaderSize, checked - kPlainHeaderSize);
+        const std::optional<std::size_t> bodySize = PlainBodySize(stored, m_name.folderId);
+        return bodySize ? GetBody(std::move(whole), kPlainHeaderSize, *bodySize) : LoadCache();
+    }
+    ByteReader reader(stored);
+    if (!HeaderMatches(reader, true, m_name.folderId)) {
+        return {};
     }
     const auto nonce = reader.Bytes(kNonceSize);
     const std::size_t headerSize = kPlainHeaderSize + kNonceSize;
@@ -234,6 +340,29 @@ bool LoadCacheFile::Write(LoadCache& cache, const StoreKey* key) const
                                                body->Bytes().size(), out->Bytes().data(), headerSize, nullptr,
                                                nonce.data(), sealing->bytes().data());
     return ReplaceFileAtomically(m_name.path, out->Bytes(), Durability::Unflushed);
+}
+
+bool LoadCacheFile::Forget(std::span<const std::string> names, const StoreKey* key) const
+{
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(m_name.path, error))) {
+        return !error;
+    }
+    std::vector<std::string> sorted(names.begin(), names.end());
+    std::sort(sorted.begin(), sorted.end());
+    if (key == nullptr) {
+        return ForgetInPlace(m_name.path, m_name.folderId, sorted);
+    }
+    // A sealed cache is sealed whole: it is written anew. An empty cache is
+    // also what one that cannot be read gives: it goes.
+    LoadCache cache = Read(key);
+    if (cache.Empty()) {
+        return false;
+    }
+    const auto forgotten = std::erase_if(cache.Files(), [&](const CachedFile& file) {
+        return std::binary_search(sorted.begin(), sorted.end(), file.name);
+    });
+    return forgotten == 0 || Write(cache, key);
 }
 
 } // namespace lk

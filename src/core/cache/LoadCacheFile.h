@@ -4,6 +4,8 @@
 #include "core/cache/LoadCache.h"
 
 #include <filesystem>
+#include <span>
+#include <string>
 
 namespace lk {
 
@@ -34,6 +36,13 @@ public:
     // False when it could not be written, which loses nothing: the next load
     // reads the files.
     bool Write(LoadCache& cache, const StoreKey* key) const;
+    // Makes the stored cache hold nothing of the files `names` (whose bytes
+    // changed or are gone): a plain cache has their entries overwritten in
+    // place, a sealed one is written again without them.
+    // True when it holds none of them now, or there is none; false when it
+    // could not be read with `key` or not be written, and so may still hold
+    // them: the caller then removes it.
+    bool Forget(std::span<const std::string> names, const StoreKey* key) const;
 
     const std::filesystem::path& Path() const { return m_name.path; }
 

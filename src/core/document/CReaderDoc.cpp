@@ -660,6 +660,35 @@ void CReaderDoc::KeepAccountIndex(const std::vector<std::unique_ptr<AccountRecor
     static_cast<void>(m_indexCacheFiles->index.Write(index));
 }
 
+WriteResult CReaderDoc::ReplaceDataFile(const std::string& name, std::span<const std::uint8_t> bytes)
+{
+    m_filesChanged.push_back(name);
+    return ReplaceFileAtomically(m_context.folders.data / name, bytes);
+}
+
+bool CReaderDoc::RemoveDataFile(const std::string& name)
+{
+    m_filesChanged.push_back(name);
+    return RemoveRegularFile(m_context.folders.data / name);
+}
+
+void CReaderDoc::ForgetChangedFilesInCache() noexcept
+{
+    const std::vector<std::string> changed = std::exchange(m_filesChanged, {});
+    if (changed.empty() || !m_loadCacheFile) {
+        return;
+    }
+    try {
+        if (m_loadCacheFile->Forget(changed, GetStoreKey())) {
+            return;
+        }
+    } catch (const std::exception&) {
+        // Out of memory: the cache goes, as one that could not be rewritten.
+    }
+    std::error_code ignored;
+    std::filesystem::remove(m_loadCacheFile->Path(), ignored);
+}
+
 void CReaderDoc::ForgetStoredLoadCache()
 {
     if (m_loadCacheFile) {
@@ -709,7 +738,7 @@ StoreWrite CReaderDoc::WriteUnderCurrentKey(const std::function<StoreWrite()>& w
 {
     for (bool renewed = false;; renewed = true) {
         {
-            const FolderLock lock = LockStore();
+            const StoreLock lock = LockStore();
             m_writeRefusal = CheckProtection();
             if (m_writeRefusal == WriteRefusal::None) {
                 SettleSameCopies();
@@ -753,9 +782,7 @@ StoreWrite CReaderDoc::WriteAccount(AccountRecord& record, StoredForm form)
         const auto bytes =
             WriteStoredAccountFile(record, m_context.userName, GetStoreKey(), record.FileStem.view(), form);
         saved = !bytes ? StoreWrite{StoreRefusal::NotEncrypted}
-                       : StoreWrite{ReplaceFileAtomically(
-                                        AccountFilePath(m_context.folders.data, record.FileStem.view()), *bytes)
-                                        .cause};
+                       : StoreWrite{ReplaceDataFile(AccountFileName(record.FileStem.view()), *bytes).cause};
     } else {
         saved = SaveUnderNewStem(record, form);
     }
@@ -806,7 +833,7 @@ std::vector<bool> CReaderDoc::SaveBatch(std::span<AccountRecord* const> records,
                                         const std::function<bool(std::string_view stem)>& mayReplace)
 {
     std::vector<bool> saved(records.size(), false);
-    const FolderLock lock = LockStore();
+    const StoreLock lock = LockStore();
     // As SaveAccount, once for the whole batch; it runs within an operation
     // that holds the lock (an import, the legacy conversion), so no key is renewed here.
     m_writeRefusal = CheckProtection();
@@ -835,6 +862,11 @@ std::vector<bool> CReaderDoc::SaveBatch(std::span<AccountRecord* const> records,
         files.push_back(
             BatchedFile{AccountFilePath(m_context.folders.data, record.FileStem.view()), std::move(*bytes), replace});
         batched.push_back(i);
+    }
+    for (const BatchedFile& file : files) {
+        if (file.replace) {
+            m_filesChanged.push_back(file.target.filename().string());
+        }
     }
     const std::vector<CreateOutcome> outcomes = WriteFilesTogether(m_context.folders.data, files);
     for (std::size_t i = 0; i < batched.size(); ++i) {
@@ -998,7 +1030,7 @@ bool CReaderDoc::DeleteAccount(AccountRecord* record)
     // Its copies go first: one left behind would bring the account back.
     const std::string stem = record->FileStem.str();
     {
-        const FolderLock lock = LockStore();
+        const StoreLock lock = LockStore();
         // A copy that changed since the load is a version the user has not
         // seen: it stays, and becomes the account at the next load.
         m_copiesChangedBeforeDelete.clear();
@@ -1011,7 +1043,7 @@ bool CReaderDoc::DeleteAccount(AccountRecord* record)
         });
         m_filesLeftByDelete = RemoveCopiesOf(stem);
         for (const std::string& file : OwnFilesOf(*record)) {
-            if (!RemoveRegularFile(m_context.folders.data / file)) {
+            if (!RemoveDataFile(file)) {
                 m_filesLeftByDelete.push_back(file);
             }
         }
@@ -1067,11 +1099,11 @@ void CReaderDoc::SettleSameCopies()
             account->UseCount = version->UseCount;
             const StoredForm form = account->NotProtected ? StoredForm::Scrambled : StoredForm::AsTheStoreWrites;
             const auto bytes = WriteStoredAccountFile(*account, m_context.userName, GetStoreKey(), copy.stem, form);
-            if (!bytes || !ReplaceFileAtomically(AccountFilePath(m_context.folders.data, copy.stem), *bytes)) {
+            if (!bytes || !ReplaceDataFile(AccountFileName(copy.stem), *bytes)) {
                 return false;
             }
         }
-        return RemoveRegularFile(m_context.folders.data / copy.fileName);
+        return RemoveDataFile(copy.fileName);
     });
 }
 
@@ -1082,7 +1114,7 @@ std::vector<std::string> CReaderDoc::RemoveCopiesOf(std::string_view stem)
         if (copy.stem != stem) {
             return false;
         }
-        if (RemoveRegularFile(m_context.folders.data / copy.fileName)) {
+        if (RemoveDataFile(copy.fileName)) {
             return true;
         }
         left.push_back(copy.fileName);
@@ -1279,7 +1311,7 @@ ConflictResolution CReaderDoc::KeepEveryVersion(const AccountConflict& shown)
                 return written;
             }
             result.newNames.emplace_back(version->AccountName.view());
-            if (!RemoveRegularFile(m_context.folders.data / fileName)) {
+            if (!RemoveDataFile(fileName)) {
                 result.filesLeft.push_back(fileName);
             }
         }
@@ -1304,7 +1336,7 @@ bool CReaderDoc::MigrateCombinedFile()
     const std::filesystem::path path = CombinedFilePath();
     // The whole conversion is one store operation: an instance started at the
     // same moment waits, then finds the file gone.
-    const FolderLock lock = LockStore();
+    const StoreLock lock = LockStore();
     std::error_code error;
     if (!std::filesystem::exists(std::filesystem::symlink_status(path, error))) {
         return false;
@@ -1321,10 +1353,10 @@ bool CReaderDoc::MigrateCombinedFile()
     case AccountFileOutcome::Short:
         return false;
     case AccountFileOutcome::NotAccount:
-        RemoveRegularFile(path);
+        RemoveDataFile(std::string(kCombinedFileName));
         return false;
     case AccountFileOutcome::Empty:
-        RemoveRegularFile(path);
+        RemoveDataFile(std::string(kCombinedFileName));
         return true;
     case AccountFileOutcome::Text:
         break;
@@ -1359,7 +1391,7 @@ bool CReaderDoc::MigrateCombinedFile()
     // Deleted only once every account it held has a file of its own, on the
     // disk with its name: the batch has flushed the folder by then.
     if (std::all_of(saved.begin(), saved.end(), [](bool done) { return done; })) {
-        RemoveRegularFile(path);
+        RemoveDataFile(std::string(kCombinedFileName));
     }
     return true;
 }

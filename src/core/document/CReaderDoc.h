@@ -4,10 +4,11 @@
 #include "core/cache/LoadCacheFile.h"
 #include "core/document/AccountConflict.h"
 #include "core/document/IndexedListing.h"
+#include "core/document/StoreLock.h"
 #include "core/document/StoreWrite.h"
 #include "core/platform/FileStamp.h"
-#include "core/platform/FolderLock.h"
 #include "core/platform/Folders.h"
+#include "core/platform/PrivateFile.h"
 #include "core/ports/DesktopPort.h"
 #include "core/protect/StoreKey.h"
 #include "core/protect/StoredAccountFile.h"
@@ -179,8 +180,10 @@ public:
 
     // The store lock: held for the length of one operation that changes the
     // data folder (a save, a delete, a Login, an import, the legacy conversion),
-    // never across a question. Nests within this process.
-    [[nodiscard]] FolderLock LockStore() const { return FolderLock(m_context.folders.data); }
+    // never across a question. Nests within this process. When it ends, the
+    // stored load cache holds none of the old bytes of the files written or
+    // removed under it.
+    [[nodiscard]] StoreLock LockStore() { return StoreLock(*this); }
 
     // Reloads the list from the data folder, orders it and has the pane rebuild
     // both trees.
@@ -305,6 +308,8 @@ public:
     std::filesystem::path ListingFilePath() const;
 
 private:
+    friend class StoreLock;
+
     // ListFromIndex, telling `pane`, when given, the files it listed.
     std::optional<IndexedListing> ListFromIndex(ExplorerPort* pane);
     // Fills the list from the account index, or from `ahead`'s listing of it
@@ -331,6 +336,14 @@ private:
     // Keeps the account index of what the last load read, `records` in listing
     // order, when the load cache was kept or no index is.
     void KeepAccountIndex(const std::vector<std::unique_ptr<AccountRecord>>& records, bool cacheKept);
+    // The data folder's file `name` replaced by `bytes`, or removed when it is a
+    // regular file (as RemoveRegularFile): either way noted as changed.
+    WriteResult ReplaceDataFile(const std::string& name, std::span<const std::uint8_t> bytes);
+    bool RemoveDataFile(const std::string& name);
+    // Drops the old bytes of the files changed since the last call from the
+    // stored load cache (see LoadCacheFile::Forget), or removes the cache when
+    // that fails. The store lock calls it as it ends.
+    void ForgetChangedFilesInCache() noexcept;
     // Gives the record a new stem and creates its file, trying the next stem
     // while another process holds the name. Call with the store locked.
     StoreWrite SaveUnderNewStem(AccountRecord& record, StoredForm form = StoredForm::AsTheStoreWrites);
@@ -403,6 +416,9 @@ private:
     // What the last load read from each file, and where it is kept between runs.
     LoadCache m_loadCache;
     std::optional<LoadCacheFile> m_loadCacheFile;
+    // The account files written or removed under the store lock whose old bytes
+    // the stored cache may still hold.
+    std::vector<std::string> m_filesChanged;
     std::optional<IndexCacheFiles> m_indexCacheFiles;
     bool m_storedLoadCacheTaken = false;
     // Whether the next refresh may list from the index, and whether the list

@@ -127,7 +127,7 @@ TransferOutcome ImportAccountsWith(CReaderDoc& document, const DesktopPort::File
     {
         // One store operation: what another process saves meanwhile is either
         // in the list the lines are compared with, or saved after the import.
-        const FolderLock lock = document.LockStore();
+        const StoreLock lock = document.LockStore();
         if (reading == ImportReading::Afresh) {
             list.Clear();
             document.LoadAllAccounts(list);

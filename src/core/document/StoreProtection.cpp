@@ -241,7 +241,7 @@ UnlockResult UnlockStore(const std::filesystem::path& dataFolder, const SecretBu
 ProtectionOutcome ProtectStore(CReaderDoc& document, const SecretBuffer& masterPassword, KeyDerivationCost cost,
                                const ProtectionStep& step)
 {
-    const FolderLock lock = document.LockStore();
+    const StoreLock lock = document.LockStore();
     const StoredCacheForgotten forgotten(document);
     const std::filesystem::path& data = document.GetFolders().data;
     std::optional<StoreKey> key;
@@ -288,7 +288,7 @@ ProtectionOutcome ProtectStore(CReaderDoc& document, const SecretBuffer& masterP
 
 ProtectionResult UnprotectStore(CReaderDoc& document, const SecretBuffer& masterPassword, const ProtectionStep& step)
 {
-    const FolderLock lock = document.LockStore();
+    const StoreLock lock = document.LockStore();
     const StoredCacheForgotten forgotten(document);
     UnlockResult unlocked = UnlockStore(document.GetFolders().data, masterPassword);
     if (unlocked.outcome != ProtectionOutcome::Done) {
@@ -335,7 +335,7 @@ ProtectionResult ChangeMasterPassword(CReaderDoc& document, const SecretBuffer& 
                                       const SecretBuffer& newPassword, KeyDerivationCost cost,
                                       const ProtectionStep& step)
 {
-    const FolderLock lock = document.LockStore();
+    const StoreLock lock = document.LockStore();
     const StoredCacheForgotten forgotten(document);
     const std::filesystem::path& data = document.GetFolders().data;
     const std::filesystem::path path = ProtectionKeyFile::PathIn(data);

@@ -24,7 +24,7 @@ TwoFactorSave SaveTwoFactorSecret(CReaderDoc& document, AccountRecord& account, 
     // made elsewhere. Writing the old fields back would undo that change on
     // every machine, so the secret goes into the file's version, read under
     // the lock that the write holds too.
-    const FolderLock lock = document.LockStore();
+    const StoreLock lock = document.LockStore();
     // A working copy, so that a refusal or a failed write leaves the account as
     // it was.
     AccountRecord copy = account;

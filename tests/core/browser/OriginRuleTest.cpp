@@ -44,6 +44,18 @@ INSTANTIATE_TEST_SUITE_P(
         AdmitCase{"IpAddress", "http://127.0.0.1:8080", "http://127.0.0.1:8080/login", true},
         AdmitCase{"IpAddressNoSubdomains", "http://0.1", "http://10.0.1/", false},
         AdmitCase{"Ipv6", "http://[::1]:8080/", "http://[::1]:8080/x", true},
+        // Public suffixes: their subdomains are other people's sites.
+        AdmitCase{"IcannSuffixOnlyItself", "https://co.uk", "https://co.uk/", true},
+        AdmitCase{"IcannSuffixNoSubdomains", "https://co.uk", "https://evil.co.uk/", false},
+        AdmitCase{"PrivateSuffixOnlyItself", "https://github.io", "https://github.io/", true},
+        AdmitCase{"PrivateSuffixNoSubdomains", "https://github.io", "https://evil.github.io/", false},
+        AdmitCase{"PrivateSuffixNoDeepSubdomains", "https://github.io", "https://a.evil.github.io/", false},
+        AdmitCase{"BlogHostSuffixNoSubdomains", "http://blogspot.com", "https://evil.blogspot.com/", false},
+        AdmitCase{"SiteUnderPrivateSuffix", "https://b.github.io", "https://a.b.github.io/", true},
+        AdmitCase{"SiteUnderIcannSuffix", "https://bank.co.uk", "https://login.bank.co.uk/", true},
+        AdmitCase{"SuffixBetweenAccountAndPage", "https://amazonaws.com", "https://evil.s3.amazonaws.com/", false},
+        AdmitCase{"InternationalSuffixNoSubdomains", "https://\xE5\x85\xAC\xE5\x8F\xB8.cn",
+                  "https://evil.xn--55qx5d.cn/", false},
         AdmitCase{"InternationalName",
                   "https://b\xC3\xBC"
                   "cher.example",
