@@ -77,7 +77,7 @@ TEST_F(SyncGapTest, AnAccountThatStaysMissingIsReportedAfterOneWait)
 {
     const test::CliRun run = RunInGap({"show", "Nobody"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "ledgerkeeper-cli: no account named Nobody\n");
+    EXPECT_EQ(run.err, "ledgerkeeper-cli: No account named \"Nobody\".\n");
     EXPECT_EQ(gapWaits, 1);
 }
 

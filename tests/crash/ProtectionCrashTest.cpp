@@ -201,8 +201,10 @@ TEST_P(ProtectionCrashTest, EveryStopLeavesAStoreThatLoadsWholeAndARunAgainFinis
         ExpectFinished();
     }
     // The key file and every account file: each was a moment to stop at; a
-    // change of master password writes the key file twice.
-    EXPECT_EQ(stops, kAccounts + (GetParam() == Change::Master ? 2 : 1));
+    // change of master password writes the key file twice, and it and turning
+    // protection off each touch the browser's remembered sites once more.
+    const int sitesFile = GetParam() == Change::On ? 0 : 1;
+    EXPECT_EQ(stops, kAccounts + (GetParam() == Change::Master ? 2 : 1) + sitesFile);
 }
 
 INSTANTIATE_TEST_SUITE_P(Protection, ProtectionCrashTest, ::testing::Values(Change::On, Change::Off, Change::Master),

@@ -219,7 +219,7 @@ describe('a site and its subdomain', {timeout: 120000}, () => {
         const evilTab = await chromium.open(reloading);
         try {
             const opened = keeper.login('Bank Joint');
-            assert.match(opened, /LedgerAt=Bank.Joint$/);
+            assert.match(opened, /LedgerAt=Bank%20Joint$/);
             // The reloading page asks again after the Login, before its page opens.
             const count = await chromium.askCount();
             await chromium.waitFor(() => chromium.askedSince(count, 'launched', reloading), 'the reloading page to ask');

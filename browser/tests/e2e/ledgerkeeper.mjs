@@ -39,19 +39,28 @@ export class LedgerKeeper {
     // Login whose page the desktop opened lets the page be filled without a
     // click, and only in the tab that starts at the address it opened: the
     // opener here writes down the address it was handed, which Login returns
-    // for the test to open as a desktop's opener would.
+    // for the test to open as a desktop's opener would. Login hands the address
+    // on and returns without waiting for the opener, so its note is waited for.
     login(name, master = null) {
         const opener = path.join(this.root, 'opener');
         const opened = path.join(this.root, 'opened');
         if (!fs.existsSync(opener)) {
             fs.mkdirSync(opener);
-            fs.writeFileSync(path.join(opener, 'xdg-open'), '#!/bin/sh\nprintf \'%s\' "$1" > "$LK_TEST_OPENED"\n',
+            fs.writeFileSync(path.join(opener, 'xdg-open'),
+                             '#!/bin/sh\nprintf \'%s\' "$1" > "$LK_TEST_OPENED.part" && mv "$LK_TEST_OPENED.part" "$LK_TEST_OPENED"\n',
                              {mode: 0o755});
         }
         fs.rmSync(opened, {force: true});
         const env = {...this.env, PATH: `${opener}${path.delimiter}${this.env.PATH ?? ''}`, LK_TEST_OPENED: opened};
         const args = master === null ? ['login', name] : ['--master-stdin', 'login', name];
         execFileSync(cliPath, args, {env, input: master === null ? '' : `${master}\n`, encoding: 'utf8', timeout: 30000});
+        const deadline = Date.now() + 20000;
+        while (!fs.existsSync(opened)) {
+            if (Date.now() > deadline) {
+                throw new Error(`the opener was handed no address by "login ${name}"`);
+            }
+            Atomics.wait(new Int32Array(new SharedArrayBuffer(4)), 0, 0, 20);
+        }
         return fs.readFileSync(opened, 'utf8');
     }
 
