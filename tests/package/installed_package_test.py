@@ -174,7 +174,7 @@ printf '%s\n' "${COMPREPLY[@]}"
     check("completion offers the global options", set(completions("--")) >= {"--home", "--master-stdin",
                                                                             "--version", "--help"})
     check("completion offers the options of show", completions("--home", store, "show", "Bank", "--")
-          == ["--password", "--json"])
+          == ["--password", "--json", "--help"])
     check("completion offers the orders", completions("list", "--order", "") == ["frequency", "alphabet"])
     names = completions("--home", store, "show", "")
     check("completion offers the account names of --home's store", names == ["Bank", "Mail"], str(names))
