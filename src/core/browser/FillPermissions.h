@@ -41,7 +41,8 @@ public:
     static constexpr std::string_view kFileName = "BrowserSites.sealed";
 
     // The permissions of the store in `dataFolder`, read and written with `key`.
-    FillPermissions(std::filesystem::path dataFolder, const StoreKey& key) : m_file(dataFolder / kFileName), m_key(key)
+    FillPermissions(const std::filesystem::path& dataFolder, const StoreKey& key)
+        : m_file(dataFolder / kFileName), m_key(key)
     {}
 
     // Every site remembered, in the order they were allowed.

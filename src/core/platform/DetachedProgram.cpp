@@ -74,6 +74,7 @@ int StartDetached(const std::vector<std::string>& command)
     }
     std::vector<std::string> arguments = command;
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (std::string& argument : arguments) {
         argv.push_back(argument.data());
     }
