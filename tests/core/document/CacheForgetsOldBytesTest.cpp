@@ -109,6 +109,14 @@ struct CommandCase
     bool protectedStore = false;
 };
 
+// The account "Changed" saved with a new password, in a store with or without protection.
+void SaveChangedWithNewPassword(CReaderDoc& document, test::ScriptedDesktop&)
+{
+    AccountRecord& changed = Named(document, u"Changed");
+    changed.Slots[kPasswordSlot].Value = "New-Secret";
+    ASSERT_TRUE(document.SaveAccount(changed));
+}
+
 void PrintTo(const CommandCase& command, std::ostream* out)
 {
     *out << command.name;
@@ -237,15 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 },
                                 {kVictim},
                                 {"victim.dat"}},
-                    CommandCase{"SaveNewPassword",
-                                false,
-                                [](CReaderDoc& document, test::ScriptedDesktop&) {
-                                    AccountRecord& changed = Named(document, u"Changed");
-                                    changed.Slots[kPasswordSlot].Value = "New-Secret";
-                                    ASSERT_TRUE(document.SaveAccount(changed));
-                                },
-                                {kChanged},
-                                {"changed.dat"}},
+                    CommandCase{"SaveNewPassword", false, SaveChangedWithNewPassword, {kChanged}, {"changed.dat"}},
                     CommandCase{"Login",
                                 false,
                                 [](CReaderDoc& document, test::ScriptedDesktop&) {
@@ -301,16 +301,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 {kVictim},
                                 {"victim.dat"},
                                 true},
-                    CommandCase{"SaveInProtectedStore",
-                                false,
-                                [](CReaderDoc& document, test::ScriptedDesktop&) {
-                                    AccountRecord& changed = Named(document, u"Changed");
-                                    changed.Slots[kPasswordSlot].Value = "New-Secret";
-                                    ASSERT_TRUE(document.SaveAccount(changed));
-                                },
-                                {kChanged},
-                                {"changed.dat"},
-                                true}),
+                    CommandCase{
+                        "SaveInProtectedStore", false, SaveChangedWithNewPassword, {kChanged}, {"changed.dat"}, true}),
     [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
 
 } // namespace
