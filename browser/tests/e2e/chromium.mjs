@@ -7,6 +7,8 @@ import {createRequire} from 'node:module';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 
+import {kStopReloading} from './login-pages.mjs';
+
 // puppeteer-core lives where the build installed the test's packages.
 const modules = path.resolve(process.env.LEDGERKEEPER_BROWSER_TEST_MODULES || path.join(path.dirname(fileURLToPath(import.meta.url)), '..'));
 const puppeteer = createRequire(path.join(modules, 'package.json'))('puppeteer-core');
@@ -125,6 +127,15 @@ export class Chromium {
                                `the launch question for ${this.page.url()}`);
         }
         return this.page;
+    }
+
+    // Closes a tab whose page reloads itself. Chromium may never close a tab
+    // while a reload is being committed, so the page is told to stop and its
+    // last load let finish first.
+    async closeReloading(tab) {
+        await tab.setCookie({name: kStopReloading, value: '1', url: tab.url()});
+        await tab.waitForNetworkIdle({idleTime: 500, timeout: kWaitMs});
+        await tab.close();
     }
 
     // Loads a page, and waits until the extension has asked whether a Login

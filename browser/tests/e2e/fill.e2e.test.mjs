@@ -229,7 +229,7 @@ describe('a site and its subdomain', {timeout: 120000}, () => {
             // reloading page cannot have had it.
             assert.deepEqual([fields.user, fields.password], ['alice', kBankPassword]);
         } finally {
-            await evilTab.close();
+            await chromium.closeReloading(evilTab);
         }
     });
 

@@ -15,6 +15,9 @@ for (const kind of ['input', 'change']) {
 }
 </script>`;
 
+// The cookie that stops the page at /reloading from reloading itself.
+export const kStopReloading = 'stop-reloading';
+
 export const kForm = `<form action="/signed-in" method="post">
 <label>User name <input id="user" name="user" autocomplete="username"></label>
 <label>Password <input id="password" name="password" type="password"></label>
@@ -62,8 +65,10 @@ setTimeout(() => document.getElementById('box').classList.add('shown'), 100);
 <button>Go</button></form>`),
         '/step-two': page('Two-step', `<form><input id="search" type="search"></form>
 <form><label>Code <input id="code" inputmode="numeric" maxlength="6"></label><button>Go</button></form>`),
-        // A page that reloads itself every 300 ms, as a page of a subdomain may.
-        '/reloading': page('Sign in, again and again', `${kForm}<script>setTimeout(() => location.reload(), 300);</script>`),
+        // A page that reloads itself every 300 ms, as a page of a subdomain may,
+        // until the test sets the cookie that stops it.
+        '/reloading': page('Sign in, again and again', `${kForm}<script>
+if (!document.cookie.includes('${kStopReloading}=')) setTimeout(() => location.reload(), 300);</script>`),
         // A home page whose server sends the browser on, to a page that sends
         // it on to the login host.
         '/home': {redirect: '/welcome'},
