@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 
 namespace lk::test {
 namespace {
@@ -78,6 +79,18 @@ TEST(UnlockDialogTest, HidesWhatIsTypedAndKeepsNoCopyOnceTaken)
     EXPECT_EQ(std::string(taken->bytes().begin(), taken->bytes().end()), "master");
     EXPECT_TRUE(dialog.Entry()->text().isEmpty());
     EXPECT_FALSE(dialog.Entry()->isUndoAvailable());
+}
+
+TEST(UnlockDialogTest, AReturnBeforeAnythingIsTypedTriesNothing)
+{
+    UnlockDialog dialog(nullptr, "/home/me/LedgerKeeper/Account", UnlockDialog::Reason::Locked);
+    dialog.show();
+    QTest::keyClick(dialog.Entry(), Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_TRUE(dialog.isVisible());
+    QTest::keyClicks(dialog.Entry(), "master");
+    QTest::keyClick(dialog.Entry(), Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
 struct UnlockReasonCase

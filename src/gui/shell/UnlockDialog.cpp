@@ -6,6 +6,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace lk {
@@ -44,6 +45,12 @@ UnlockDialog::UnlockDialog(QWidget* parent, const QString& dataFolder, Reason re
     m_entry->setAccessibleDescription(WhyItAsks(reason));
     label->setBuddy(m_entry);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    // No master password is empty: a Return before anything is typed (the
+    // Return that opened this dialog from the locked window's Unlock button
+    // among them) tries nothing and says nothing is wrong.
+    QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
+    ok->setEnabled(false);
+    connect(m_entry, &QLineEdit::textChanged, ok, [ok](const QString& text) { ok->setEnabled(!text.isEmpty()); });
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(why);
