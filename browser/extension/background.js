@@ -5,8 +5,9 @@
 
 import {listedAccount} from './account-entry.js';
 import {HostConnection} from './host-connection.js';
-import {describeAnswer, describeFailure, describeNoAccounts} from './host-state.js';
-import {LaunchSteps, laterStepsNeed, partsFor} from './launch-steps.js';
+import {describeAnswer, describeFailure, describeNoAccounts, describeWaitingLaunch} from './host-state.js';
+import {kLaunchLifetimeMs, LaunchSteps, laterStepsNeed, partsFor} from './launch-steps.js';
+import {kUnlockPollMs, kWaitingBadge, kWaitingTitle, LockedLaunches} from './locked-launches.js';
 import {NavigationStarts} from './navigation-start.js';
 import {Purpose, UserRequests} from './user-request.js';
 
@@ -15,6 +16,7 @@ const host = new HostConnection(api.runtime);
 const userRequests = new UserRequests();
 const navigationStarts = new NavigationStarts();
 const launchSteps = new LaunchSteps();
+const lockedLaunches = new LockedLaunches();
 const kSteps = new Set(['user', 'login', 'code']);
 
 function isWebAddress(url) {
@@ -98,6 +100,7 @@ async function launchedFill(tabId, url, step) {
     // opened: a tab whose start is not known is asked about without one.
     const start = navigationStarts.startOf(tabId);
     const answer = await host.request(start ? {type: 'launched', url, start} : {type: 'launched', url});
+    waitIfLocked(tabId, answer);
     const fill = givenFill(answer);
     const startedAt = navigationStarts.startedAt(tabId);
     if (!fill || startedAt === null || !originOf(url)) {
@@ -108,6 +111,63 @@ async function launchedFill(tabId, url, step) {
     launchSteps.keep(tabId, fill, originOf(url), startedAt);
     return {fill: partsFor(step, fill), more: laterStepsNeed(step, fill)};
 }
+
+// The toolbar button of a tab whose Login waits for the unlock says so.
+function showWaiting(tabId, waiting) {
+    const title = waiting ? kWaitingTitle : api.runtime.getManifest().action.default_title;
+    Promise.all([api.action.setBadgeText({tabId, text: waiting ? kWaitingBadge : ''}),
+                 api.action.setTitle({tabId, title})])
+        .catch(() => {}); // the tab closed meanwhile
+}
+
+// A page that a Login opened found the store locked: the host kept its launch
+// and said how long it lasts. Until then the tab waits for the unlock.
+function waitIfLocked(tabId, answer) {
+    const left = answer && answer.state === 'locked' ? Number(answer.launchWaitsMs) : 0;
+    if (!(left > 0)) {
+        return;
+    }
+    lockedLaunches.wait(tabId, Date.now() + Math.min(left, kLaunchLifetimeMs));
+    showWaiting(tabId, true);
+    unlockPoll.start();
+}
+
+// Looks once a second whether the store has been unlocked while tabs wait;
+// then each waiting page is told to ask for its launch again. The question
+// goes through the page's own content script, so the fill is decided as on
+// any load: by the host, for the address the browser reports for that page.
+const unlockPoll = {
+    timer: null,
+    looking: false,
+
+    start() {
+        this.timer = this.timer ?? setInterval(() => this.look(), kUnlockPollMs);
+    },
+
+    async look() {
+        if (this.looking) {
+            return; // the last question is still out
+        }
+        this.looking = true;
+        try {
+            lockedLaunches.expire(Date.now()).forEach(tabId => showWaiting(tabId, false));
+            if (lockedLaunches.size === 0) {
+                clearInterval(this.timer);
+                this.timer = null;
+                return;
+            }
+            const answer = await host.request({type: 'status'}).catch(() => null);
+            if (answer && answer.state === 'ready') {
+                for (const tabId of lockedLaunches.takeAll()) {
+                    showWaiting(tabId, false);
+                    api.tabs.sendMessage(tabId, {kind: 'ask-launch-again'}, {frameId: 0}).catch(() => {});
+                }
+            }
+        } finally {
+            this.looking = false;
+        }
+    },
+};
 
 async function answerContentScript(message, sender) {
     const url = sender.url;
@@ -169,8 +229,11 @@ async function fillOnRequest(tabId, key) {
 
 async function answerPopup(message) {
     switch (message.kind) {
-    case 'list':
-        return listAccounts(message.tabId);
+    case 'list': {
+        const listing = await listAccounts(message.tabId);
+        const waiting = listing.notice.state === 'locked' && lockedLaunches.isWaiting(message.tabId, Date.now());
+        return waiting ? {...listing, notice: describeWaitingLaunch(listing.notice)} : listing;
+    }
     case 'fill-chosen':
         return fillOnRequest(message.tabId, message.key);
     case 'show-window': {
@@ -217,11 +280,16 @@ api.webNavigation.onCommitted.addListener(details => {
         if (launchSteps.originOf(details.tabId, Date.now()) !== originOf(details.url)) {
             launchSteps.forget(details.tabId);
         }
+        // The page that waited is gone; a page that follows it asks for itself.
+        if (lockedLaunches.forget(details.tabId)) {
+            showWaiting(details.tabId, false);
+        }
     }
 });
 api.tabs.onRemoved.addListener(tabId => {
     navigationStarts.forget(tabId);
     launchSteps.forget(tabId);
+    lockedLaunches.forget(tabId);
 });
 
 

@@ -225,6 +225,15 @@
         switch (message.kind) {
         case 'list-now':
             return relay({kind: 'match'}, reply, answer => answer);
+        case 'ask-launch-again': {
+            // The store was locked when this page asked whether a Login
+            // opened it; it has been unlocked since.
+            const step = stepOf(fillTargets(false));
+            if (step) {
+                askForLaunchedAccount(step);
+            }
+            return false;
+        }
         case 'fill-now': {
             // The host is asked for the account only when a form can be seen.
             const targets = fillTargets(true);

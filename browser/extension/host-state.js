@@ -57,3 +57,9 @@ export function describeNoAccounts() {
     return notice('no-account', 'No account for this site',
                   'LedgerKeeper keeps no account whose address belongs to this page’s site.');
 }
+
+// A locked store's notice on a tab that a Login opened: its page is filled
+// once the store is unlocked in time.
+export function describeWaitingLaunch(locked) {
+    return {...locked, detail: 'LedgerKeeper’s Login opened this page: unlock the store in its window, and the page is filled.'};
+}

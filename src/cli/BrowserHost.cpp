@@ -59,6 +59,24 @@ json Locked(const json& request, std::string_view window)
     return answer;
 }
 
+// The answer to a page that a Login opened while the store is locked: its
+// launch stays, and the answer says how long it lasts, so that the page can
+// ask again once the window is unlocked. A page no Login opened is only told
+// that the store is locked.
+json LockedLaunch(const json& request, std::string_view window, const BrowserHostSettings& settings)
+{
+    json answer = Locked(request, window);
+    const std::optional<LaunchRecords> launches = LaunchRecords::ForThisUser();
+    const std::optional<std::string> start = RequestedStart(request);
+    const std::optional<std::chrono::milliseconds> left =
+        launches && start ? launches->TimeLeft(settings.folders.data, *start, LaunchRecords::Clock::now())
+                          : std::nullopt;
+    if (left) {
+        answer["launchWaitsMs"] = left->count();
+    }
+    return answer;
+}
+
 json Unavailable(const json& request, std::string_view reason)
 {
     json answer = StateAnswer(request, "unavailable");
@@ -92,11 +110,11 @@ json WithId(json answer, const json& request)
 // A protected store: only the running, unlocked window holds its accounts.
 json AnswerThroughWindow(const json& request, const BrowserHostSettings& settings)
 {
+    const std::string type = RequestType(request);
     std::optional<WindowConnection> window = WindowConnection::Connect(settings.folders.data);
     if (!window) {
-        return Locked(request, "not-running");
+        return type == "launched" ? LockedLaunch(request, "not-running", settings) : Locked(request, "not-running");
     }
-    const std::string type = RequestType(request);
     if (type != "launched") {
         const std::optional<json> answer = window->Ask(RequestWithoutId(request), PatienceFor(type));
         if (answer) {
@@ -107,7 +125,7 @@ json AnswerThroughWindow(const json& request, const BrowserHostSettings& setting
     // A launch is used up only when the window can fill it.
     const std::optional<json> status = window->Ask({{"type", "status"}}, kWindowPatience);
     if (!status || status->value("state", "") != "ready") {
-        return Locked(request, status ? "locked" : "not-running");
+        return LockedLaunch(request, status ? "locked" : "not-running", settings);
     }
     const std::optional<LaunchRecords> launches = LaunchRecords::ForThisUser();
     const std::optional<std::string> page = RequestedPage(request);

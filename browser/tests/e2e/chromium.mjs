@@ -194,6 +194,22 @@ export class Chromium {
         return popup;
     }
 
+    // What the extension's toolbar button shows on the current page's tab.
+    async toolbarButton() {
+        await this.page.bringToFront();
+        return this.worker.evaluate(async () => {
+            const [tab] = await chrome.tabs.query({active: true, lastFocusedWindow: true});
+            return {badge: await chrome.action.getBadgeText({tabId: tab.id}),
+                    title: await chrome.action.getTitle({tabId: tab.id})};
+        });
+    }
+
+    // The state LedgerKeeper's host reports right now ("ready", "locked"...).
+    async hostState() {
+        return this.worker.evaluate(() => new Promise(resolve => chrome.runtime.sendNativeMessage(
+            'org.ledgerkeeper.host', {id: 1, type: 'status'}, answer => resolve(answer ? answer.state : null))));
+    }
+
     async popupText(popup) {
         return popup.evaluate(() => document.body.innerText);
     }

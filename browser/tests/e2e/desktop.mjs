@@ -98,6 +98,13 @@ export class Desktop {
         const log = fs.openSync(this.windowLog, 'w');
         this.processes.push(spawn(windowProgram, [], {env: this.env, stdio: ['ignore', log, log]}));
         fs.closeSync(log);
+        this.typeIntoUnlockDialog(master);
+        await until(() => fs.existsSync(this.runtimeFolder) &&
+                              fs.readdirSync(this.runtimeFolder).some(name => name.endsWith('.sock')),
+                    'the window\'s socket');
+    }
+
+    typeIntoUnlockDialog(master) {
         let dialog;
         try {
             // A sanitizer build on a busy machine takes its time to show the first window.
@@ -110,9 +117,26 @@ export class Desktop {
         xdotool(this.env, ['windowactivate', '--sync', dialog]);
         xdotool(this.env, ['type', '--delay', '20', master]);
         xdotool(this.env, ['key', 'Return']);
-        await until(() => fs.existsSync(this.runtimeFolder) &&
-                              fs.readdirSync(this.runtimeFolder).some(name => name.endsWith('.sock')),
-                    'the window\'s socket');
+    }
+
+    // The main window, brought to the front.
+    activateMainWindow() {
+        const main = xdotool(this.env, ['search', '--sync', '--onlyvisible', '--name', '^LedgerKeeper( - .*)?$'], 30)
+                         .split('\n')[0];
+        xdotool(this.env, ['windowactivate', '--sync', main]);
+    }
+
+    // Locks the running window (Ctrl+L), as a person stepping away does.
+    lock() {
+        this.activateMainWindow();
+        xdotool(this.env, ['key', 'ctrl+l']);
+    }
+
+    // Unlocks a locked window: its Unlock button, then the master password.
+    unlock(master) {
+        this.activateMainWindow();
+        xdotool(this.env, ['key', 'Return']);
+        this.typeIntoUnlockDialog(master);
     }
 
     // Answers the window's question "Fill NAME into ORIGIN?" with one of its

@@ -45,4 +45,21 @@ describe('a protected store with its window unlocked', {timeout: 120000}, () => 
         await (await popup.$('li button')).click();
         assert.equal((await chromium.waitForFilled()).password, 'bank-Pa55-word');
     });
+
+    test('a Login while the window is locked waits, and unlocking it in time fills the page', async () => {
+        desktop.lock();
+        await chromium.waitFor(async () => (await chromium.hostState()) === 'locked', 'the window to lock');
+        await chromium.open(keeper.login('Bank', kMaster));
+        await chromium.waitFor(async () => (await chromium.toolbarButton()).badge === '…', 'the waiting badge');
+        assert.match((await chromium.toolbarButton()).title, /waits for its window to be unlocked/);
+        const popup = await chromium.openPopup();
+        assert.match(await chromium.popupText(popup), /LedgerKeeper is locked[\s\S]*Login opened this page/);
+        await popup.close();
+        assert.equal((await chromium.fields()).password, '');
+
+        desktop.unlock(kMaster);
+        const fields = await chromium.waitForFilled();
+        assert.deepEqual([fields.user, fields.password], ['alice', 'bank-Pa55-word']);
+        assert.deepEqual(await chromium.toolbarButton(), {badge: '', title: 'LedgerKeeper'});
+    });
 });

@@ -155,8 +155,7 @@ bool LaunchRecords::Record(const std::filesystem::path& dataFolder, const Accoun
     return file.Write(records);
 }
 
-std::optional<std::string> LaunchRecords::Take(const std::filesystem::path& dataFolder, std::string_view start,
-                                               Clock::time_point now, const AccountAdmitsPage& admits) const
+std::optional<std::string> LaunchRecords::DigestOfStart(std::string_view start) const
 {
     std::error_code error;
     if (!std::filesystem::exists(file_, error)) {
@@ -167,7 +166,13 @@ std::optional<std::string> LaunchRecords::Take(const std::filesystem::path& data
         return std::nullopt;
     }
     const std::optional<LaunchAddressKey> key = LaunchAddressKey::InFile(KeyFile());
-    const std::optional<std::string> address = key ? key->DigestOf(start) : std::nullopt;
+    return key ? key->DigestOf(start) : std::nullopt;
+}
+
+std::optional<std::string> LaunchRecords::Take(const std::filesystem::path& dataFolder, std::string_view start,
+                                               Clock::time_point now, const AccountAdmitsPage& admits) const
+{
+    const std::optional<std::string> address = DigestOfStart(start);
     if (!address) {
         return std::nullopt;
     }
@@ -194,6 +199,29 @@ std::optional<std::string> LaunchRecords::Take(const std::filesystem::path& data
         return std::nullopt;
     }
     return stem;
+}
+
+std::optional<std::chrono::milliseconds> LaunchRecords::TimeLeft(const std::filesystem::path& dataFolder,
+                                                                 std::string_view start, Clock::time_point now) const
+{
+    const std::optional<std::string> address = DigestOfStart(start);
+    if (!address) {
+        return std::nullopt;
+    }
+    const LockedRecordFile file(file_);
+    if (!file.valid()) {
+        return std::nullopt;
+    }
+    const std::int64_t nowMs = Milliseconds(now);
+    const std::string folder = FolderKey(dataFolder);
+    std::optional<std::chrono::milliseconds> left;
+    for (const LaunchRecord& record : file.Read()) {
+        if (record.dataFolder == folder && record.address == *address && IsFresh(record, nowMs)) {
+            left = std::max(left.value_or(std::chrono::milliseconds(0)),
+                            std::chrono::milliseconds(record.timeMs + kLaunchLifetime.count() - nowMs));
+        }
+    }
+    return left;
 }
 
 } // namespace lk

@@ -68,11 +68,21 @@ public:
     std::optional<std::string> Take(const std::filesystem::path& dataFolder, std::string_view start,
                                     Clock::time_point now, const AccountAdmitsPage& admits) const;
 
+    // How long the newest launch of the store in `dataFolder` that opened
+    // `start` still lasts, leaving it where it is: a page whose launch waits
+    // for the store to be unlocked asks for it again within that time. Nothing
+    // when no such launch lasts.
+    std::optional<std::chrono::milliseconds> TimeLeft(const std::filesystem::path& dataFolder, std::string_view start,
+                                                      Clock::time_point now) const;
+
     const std::filesystem::path& File() const { return file_; }
     // The key of the address digests, beside the records' file.
     std::filesystem::path KeyFile() const { return file_.parent_path() / "launch-key"; }
 
 private:
+    // The digest of `start` under the records' key, when there are records and a key.
+    std::optional<std::string> DigestOfStart(std::string_view start) const;
+
     std::filesystem::path file_;
 };
 

@@ -105,6 +105,24 @@ TEST(LaunchRecordsTest, ALaunchIsUsedUpByItsFirstPage)
     EXPECT_EQ(TakeFor(launches, accounts, temp.path(), "https://bank.example/", kLaunchTime + 2s), std::nullopt);
 }
 
+// A page that finds the store locked learns how long its launch lasts, and
+// the launch stays for it.
+TEST(LaunchRecordsTest, ALaunchWaitingForTheUnlockIsLeftInPlace)
+{
+    test::TempFolder temp;
+    const LaunchRecords launches(temp.path() / "launches");
+    AccountList accounts;
+    test::AddAccounts(accounts, {{u"Bank", "https://bank.example", 1, "bank"}});
+    ASSERT_TRUE(launches.Record(temp.path(), *accounts.GetAt(0), kOpened, kLaunchTime));
+
+    EXPECT_EQ(launches.TimeLeft(temp.path(), kOpened, kLaunchTime + 10s), 20s);
+    EXPECT_EQ(launches.TimeLeft(temp.path(), "https://bank.example/login", kLaunchTime + 10s), std::nullopt);
+    EXPECT_EQ(launches.TimeLeft(temp.path() / "other", kOpened, kLaunchTime + 10s), std::nullopt);
+    EXPECT_EQ(launches.TimeLeft(temp.path(), kOpened, kLaunchTime + kLaunchLifetime), std::nullopt);
+    EXPECT_EQ(TakeFor(launches, accounts, temp.path(), "https://bank.example/", kLaunchTime + 11s), "bank");
+    EXPECT_EQ(launches.TimeLeft(temp.path(), kOpened, kLaunchTime + 12s), std::nullopt);
+}
+
 TEST(LaunchRecordsTest, TheNewestLaunchOfTheSiteGoesFirst)
 {
     test::TempFolder temp;
