@@ -8,6 +8,7 @@
 #include "core/store/AccountList.h"
 #include "gui/explorer/CExplorerBar.h"
 #include "gui/toolkit/CommandRouter.h"
+#include "gui/toolkit/OpenDocuments.h"
 
 #include <QAbstractListModel>
 #include <QApplication>
@@ -52,7 +53,8 @@ void BM_ExplorerFillBothTrees(benchmark::State& state)
 {
     const auto list = ListOf(static_cast<int>(state.range(0)));
     lk::CommandRouter router;
-    lk::CExplorerBar pane(router);
+    const lk::OpenDocuments documents;
+    lk::CExplorerBar pane(router, documents);
     pane.OnCreate();
     pane.resize(kPaneSize);
     pane.show();

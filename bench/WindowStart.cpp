@@ -25,6 +25,7 @@
 #include "core/store/AccountFile.h"
 #include "gui/explorer/CAccountTree.h"
 #include "gui/explorer/CExplorerBar.h"
+#include "gui/shell/CMainFrame.h"
 #include "gui/shell/CReaderApp.h"
 #include "gui/toolkit/CommandIds.h"
 #include "gui/toolkit/ToolPage.h"
@@ -106,8 +107,10 @@ int RunChild(int argc, char** argv)
 
     long long save = 0;
     long long refill = 0;
-    lk::CExplorerBar* pane = lk::g_pExplorerBar;
-    if (saves && pane != nullptr && pane->AlphabetTree()->AccountCount() > 0) {
+    lk::CMainFrame* frame = theApp.MainFrame();
+    lk::CExplorerBar* pane = frame != nullptr ? frame->ExplorerBar() : nullptr;
+    lk::CReaderDoc* document = frame != nullptr ? frame->Documents().Newest() : nullptr;
+    if (saves && pane != nullptr && document != nullptr && pane->AlphabetTree()->AccountCount() > 0) {
         pane->Tabs()->setCurrentIndex(1);
         pane->AlphabetTree()->setCurrentIndex(pane->AlphabetTree()->AccountItem(0));
         QCoreApplication::processEvents();
@@ -119,7 +122,7 @@ int RunChild(int argc, char** argv)
         // The window's own part of that: both trees filled again from the list
         // as it stands, laid out and painted.
         const long long refillStart = NowNanoseconds();
-        pane->RefillFrom(*lk::g_pDocument);
+        pane->RefillFrom(*document);
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         refill = NowNanoseconds() - refillStart;

@@ -51,16 +51,9 @@ AppFixture::~AppFixture()
 void AppFixture::WriteAccount(const AccountFixture& account)
 {
     // A document of its own writes the file, exactly as the program's store does.
-    const bool appRunning = app != nullptr;
-    CReaderDoc* previous = g_pDocument;
-    {
-        CReaderDoc writer(DocumentContext{folders, CurrentUserName(), &desktop, nullptr});
-        AccountRecord record = MakeRecord(account);
-        ASSERT_TRUE(writer.SaveAccount(record));
-    }
-    if (appRunning) {
-        ASSERT_EQ(g_pDocument, previous);
-    }
+    CReaderDoc writer(DocumentContext{folders, CurrentUserName(), &desktop, nullptr});
+    AccountRecord record = MakeRecord(account);
+    ASSERT_TRUE(writer.SaveAccount(record));
 }
 
 void AppFixture::StartApp()

@@ -270,7 +270,7 @@ TEST_F(ExplorerPaneTest, WithNoAccountWindowSelectingAnItemOpensOne)
     StartApp();
     CloseAllAccountWindows();
     ASSERT_EQ(ActiveChild(), nullptr);
-    ASSERT_EQ(g_pDocument, nullptr);
+    ASSERT_EQ(Frame().Documents().Newest(), nullptr);
     // A press on the pane with no document does nothing.
     QTest::mouseClick(Pane().Surface(), Qt::LeftButton, {}, QPoint(1, 1));
     EXPECT_EQ(ActiveChild(), nullptr);
@@ -283,7 +283,7 @@ TEST_F(ExplorerPaneTest, WithNoAccountWindowSelectingAnItemOpensOne)
     Settle();
 
     ASSERT_NE(ActiveChild(), nullptr);
-    EXPECT_NE(g_pDocument, nullptr);
+    EXPECT_NE(Frame().Documents().Newest(), nullptr);
     EXPECT_EQ(Form().ShownAccount(), nullptr);
     ExpectNoSelection();
     EXPECT_EQ(ItemNames(*Pane().AlphabetTree()), (Names{u"Mail"}));
@@ -308,11 +308,11 @@ TEST_F(ExplorerPaneTest, TheTreesFollowTheNewestDocumentWhenAnotherCloses)
     Settle();
     CChildFrame* second = ActiveChild();
     ASSERT_NE(first, second);
-    EXPECT_EQ(g_pDocument, &second->Document());
+    EXPECT_EQ(Frame().Documents().Newest(), &second->Document());
 
     second->close();
     Settle();
-    ASSERT_EQ(g_pDocument, &first->Document());
+    ASSERT_EQ(Frame().Documents().Newest(), &first->Document());
     const QModelIndex item = ItemNamed(*Pane().FrequencyTree(), u"Mail");
     ASSERT_TRUE(item.isValid());
     EXPECT_GE(first->Document().Accounts().IndexOf(CAccountTree::RecordOf(item)), 0);

@@ -40,7 +40,7 @@ TEST_F(MainFrameTest, StartsWithOneMaximisedUntitledAccountWindow)
     EXPECT_EQ(Frame().MdiArea()->viewMode(), QMdiArea::TabbedView);
     EXPECT_EQ(child->windowTitle(), "Untitled");
     EXPECT_EQ(Form().ShownAccount(), nullptr);
-    EXPECT_EQ(g_pDocument, &Document());
+    EXPECT_EQ(Frame().Documents().Newest(), &Document());
     // The data folders exist, private to the user.
     EXPECT_EQ(Mode(folders.product), 0700u);
     EXPECT_EQ(Mode(folders.data), 0700u);
@@ -79,7 +79,8 @@ TEST_F(MainFrameTest, AnUpdateCheckThatEndsTheProgramComesFirstAndShowsNothing)
     bool windowExisted = true;
     options.updateCheck = [&](DesktopPort&) {
         ++updateChecks;
-        windowExisted = g_pExplorerBar != nullptr || g_pDocument != nullptr;
+        const CMainFrame* frame = app->MainFrame();
+        windowExisted = frame != nullptr && (frame->ExplorerBar() != nullptr || frame->Documents().Newest() != nullptr);
         return false;
     };
     app = std::make_unique<CReaderApp>(std::move(options));
@@ -87,7 +88,6 @@ TEST_F(MainFrameTest, AnUpdateCheckThatEndsTheProgramComesFirstAndShowsNothing)
     EXPECT_EQ(updateChecks, 1);
     EXPECT_FALSE(windowExisted);
     EXPECT_EQ(app->MainFrame(), nullptr);
-    EXPECT_EQ(g_pDocument, nullptr);
     for (QWidget* window : QApplication::topLevelWidgets()) {
         EXPECT_FALSE(window->isVisible()) << window->objectName().toStdString();
     }
@@ -152,7 +152,7 @@ TEST_F(MainFrameTest, NewOpensAFurtherMaximisedWindowWithItsOwnDocument)
     ASSERT_EQ(Frame().Children().size(), 2);
     EXPECT_NE(&Document(), first);
     EXPECT_TRUE(ActiveChild()->isMaximized());
-    EXPECT_EQ(g_pDocument, &Document());
+    EXPECT_EQ(Frame().Documents().Newest(), &Document());
 }
 
 TEST_F(MainFrameTest, HelpWritesTheManualIntoThePrivateProgramFolderAndOpensIt)

@@ -35,16 +35,7 @@
 
 namespace lk {
 
-CReaderDoc* g_pDocument = nullptr;
-
 namespace {
-
-// Every document alive, oldest first: g_pDocument names the newest of them.
-std::vector<CReaderDoc*>& LiveDocuments()
-{
-    static std::vector<CReaderDoc*> documents;
-    return documents;
-}
 
 // A desktop that answers No and shows nothing, for documents made without one.
 class SilentDesktop final : public DesktopPort
@@ -417,16 +408,9 @@ CReaderDoc::CReaderDoc(DocumentContext context)
     // listing of the data folder looks for them (a walk through a large folder
     // costs as much as reading a tenth of its files), or, without one,
     // OnNewDocument does.
-    LiveDocuments().push_back(this);
-    g_pDocument = this;
 }
 
-CReaderDoc::~CReaderDoc()
-{
-    auto& documents = LiveDocuments();
-    documents.erase(std::remove(documents.begin(), documents.end(), this), documents.end());
-    g_pDocument = documents.empty() ? nullptr : documents.back();
-}
+CReaderDoc::~CReaderDoc() = default;
 
 std::filesystem::path CReaderDoc::CombinedFilePath() const
 {

@@ -437,7 +437,4 @@ private:
     std::u16string m_title;
 };
 
-// The newest document still alive, or null.
-extern CReaderDoc* g_pDocument;
-
 } // namespace lk

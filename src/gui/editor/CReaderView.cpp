@@ -8,10 +8,10 @@
 #include "core/password/PasswordStrength.h"
 #include "core/platform/TextConversion.h"
 #include "core/ports/Captions.h"
+#include "core/ports/ExplorerPort.h"
 #include "gui/editor/FormButtonStrip.h"
 #include "gui/editor/PasswordGeneratorDialog.h"
 #include "gui/editor/TwoFactorDialog.h"
-#include "gui/explorer/CExplorerBar.h"
 #include "gui/toolkit/CommandIds.h"
 #include "gui/toolkit/CommandRouter.h"
 #include "gui/toolkit/CommandTable.h"
@@ -345,8 +345,8 @@ void CReaderView::OnInitialUpdate()
     m_userNameLabel->setText("User Name");
     m_accountIdLabel->setText("Account ID");
     m_passwordLabel->setText("Password");
-    if (g_pExplorerBar != nullptr) {
-        g_pExplorerBar->ClearSelection();
+    if (ExplorerPort* pane = m_document.Pane()) {
+        pane->ClearSelection();
     }
     m_pAccount = nullptr;
     m_shownBoxes = ReadBoxes();

@@ -1,7 +1,6 @@
 #include "gui/explorer/CAccountTree.h"
 
 #include "gui/explorer/AccountTreeModel.h"
-#include "gui/explorer/CExplorerBar.h"
 
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -24,11 +23,8 @@ CAccountTree::CAccountTree(int controlId, QWidget* parent) : QTreeView(parent), 
     setIndentation(16);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &CAccountTree::OnSelectionChanged);
     setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        if (g_pExplorerBar != nullptr) {
-            g_pExplorerBar->ShowItemMenu(*this, indexAt(pos), viewport()->mapToGlobal(pos));
-        }
-    });
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { emit ItemMenuRequested(indexAt(pos), viewport()->mapToGlobal(pos)); });
 }
 
 void CAccountTree::Fill(const TreeListing& listed)
@@ -83,9 +79,7 @@ bool CAccountTree::viewportEvent(QEvent* event)
 
 void CAccountTree::OnSelectionChanged()
 {
-    if (g_pExplorerBar != nullptr) {
-        g_pExplorerBar->OpenSelected();
-    }
+    emit SelectionMoved();
 }
 
 QModelIndex CAccountTree::SelectedItem() const

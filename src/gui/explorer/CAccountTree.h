@@ -53,6 +53,12 @@ public:
     // it, else nothing: such a row shows its whole name as a tooltip.
     QString CutNameAt(const QPoint& point) const;
 
+signals:
+    // The selection changed: the pane opens what is selected.
+    void SelectionMoved();
+    // The context menu of a row (or of no row) is asked for at a point of the screen.
+    void ItemMenuRequested(const QModelIndex& item, const QPoint& globalPos);
+
 protected:
     bool viewportEvent(QEvent* event) override;
     // Shift+F10 opens the item menu of the current row, as the Menu key does.

@@ -10,6 +10,7 @@
 #include "gui/toolkit/CommandTable.h"
 #include "gui/toolkit/DisplayStyle.h"
 #include "gui/toolkit/FieldCopy.h"
+#include "gui/toolkit/OpenDocuments.h"
 #include "gui/toolkit/QtText.h"
 #include "gui/toolkit/SecretClipboard.h"
 #include "gui/toolkit/ToolPage.h"
@@ -30,8 +31,6 @@
 #include <memory>
 
 namespace lk {
-
-CExplorerBar* g_pExplorerBar = nullptr;
 
 namespace {
 
@@ -71,20 +70,14 @@ private:
 
 } // namespace
 
-CExplorerBar::CExplorerBar(CommandRouter& router, QWidget* parent)
-    : QDockWidget("Account Explorer", parent), m_router(router)
+CExplorerBar::CExplorerBar(CommandRouter& router, const OpenDocuments& documents, QWidget* parent)
+    : QDockWidget("Account Explorer", parent), m_router(router), m_documents(documents)
 {
     setObjectName("AccountExplorer");
     setProperty("controlId", ctl::kExplorerPane);
-    g_pExplorerBar = this;
 }
 
-CExplorerBar::~CExplorerBar()
-{
-    if (g_pExplorerBar == this) {
-        g_pExplorerBar = nullptr;
-    }
-}
+CExplorerBar::~CExplorerBar() = default;
 
 ToolPage* CExplorerBar::MakePage(CAccountTree* tree)
 {
@@ -141,6 +134,12 @@ bool CExplorerBar::OnCreate()
     m_alphabetTree->setAccessibleName("Alphabet");
     m_alphabetTree->setAccessibleDescription("The accounts by name");
     m_alphabetPage = MakePage(m_alphabetTree);
+    for (CAccountTree* tree : {m_frequencyTree, m_alphabetTree}) {
+        connect(tree, &CAccountTree::SelectionMoved, this, &CExplorerBar::OpenSelected);
+        connect(
+            tree, &CAccountTree::ItemMenuRequested, this,
+            [this, tree](const QModelIndex& item, const QPoint& globalPos) { ShowItemMenu(*tree, item, globalPos); });
+    }
 
     m_tabs->addTab(m_frequencyPage, QIcon(":/ledgerkeeper/icons/frequency.png"), "Frequency");
     m_tabs->addTab(m_alphabetPage, QIcon(":/ledgerkeeper/icons/alphabet.png"), "Alphabet");
@@ -184,7 +183,7 @@ void CExplorerBar::ShowFiltered(ExplorerPort::Tree which)
 void CExplorerBar::OnFindTextChanged()
 {
     m_filter = AccountFilter(ToU16(m_findBox->text()));
-    if (g_pDocument == nullptr) {
+    if (Document() == nullptr) {
         // The items hold no records any more; the next fill applies the filter.
         return;
     }
@@ -237,15 +236,21 @@ bool CExplorerBar::eventFilter(QObject* watched, QEvent* event)
     return QDockWidget::eventFilter(watched, event);
 }
 
-AccountRecord* CExplorerBar::LiveRecordOf(const QModelIndex& item)
+CReaderDoc* CExplorerBar::Document() const
+{
+    return m_documents.Newest();
+}
+
+AccountRecord* CExplorerBar::LiveRecordOf(const QModelIndex& item) const
 {
     AccountRecord* record = CAccountTree::RecordOf(item);
-    if (record == nullptr || g_pDocument == nullptr || g_pDocument->Accounts().IndexOf(record) < 0) {
+    CReaderDoc* document = Document();
+    if (record == nullptr || document == nullptr || document->Accounts().IndexOf(record) < 0) {
         return nullptr;
     }
     // What the item's commands copy or offer is the whole account; one whose
     // file no longer holds it is acted on no more.
-    return g_pDocument->ReadWhole(*record) ? record : nullptr;
+    return document->ReadWhole(*record) ? record : nullptr;
 }
 
 void CExplorerBar::CopyFromItem(const QModelIndex& item, int copyCommand)
@@ -333,7 +338,8 @@ void CExplorerBar::RunItemCommand(CAccountTree& tree, const QModelIndex& item, i
         tree.setCurrentIndex(item);
     }
     const AccountRecord* record = LiveRecordOf(kept);
-    if (record == nullptr || g_pDocument == nullptr || g_pDocument->m_pFormView == nullptr) {
+    // A live record means a document.
+    if (record == nullptr || Document()->m_pFormView == nullptr) {
         return;
     }
     m_router.RouteFrom(*this, id);
@@ -364,14 +370,15 @@ void CExplorerBar::OpenSelected()
     if (!item.isValid()) {
         return;
     }
-    if (g_pDocument == nullptr) {
+    CReaderDoc* document = Document();
+    if (document == nullptr) {
         OnPaneNew();
         ClearTree(*tree);
         return;
     }
     // The root is told by its text, as the trees have always told it: an account
     // named "Account List" is therefore never opened from its item either.
-    FormPort* form = g_pDocument->m_pFormView;
+    FormPort* form = document->m_pFormView;
     if (item.data(Qt::DisplayRole).toString() == AccountTreeModel::RootText()) {
         if (form != nullptr && ConfirmLeavingForm(*form)) {
             form->OnInitialUpdate();
@@ -381,11 +388,11 @@ void CExplorerBar::OpenSelected()
     // Only a record of the document's list may be opened: an item can outlive its
     // record when another document filled the trees.
     AccountRecord* record = CAccountTree::RecordOf(item);
-    if (record == nullptr || g_pDocument->Accounts().IndexOf(record) < 0) {
+    if (record == nullptr || document->Accounts().IndexOf(record) < 0) {
         return;
     }
     if (form == nullptr || ConfirmLeavingForm(*form)) {
-        g_pDocument->OpenAccount(record);
+        document->OpenAccount(record);
     }
 }
 
@@ -401,13 +408,13 @@ bool CExplorerBar::ConfirmLeavingForm(FormPort& form)
 
 void CExplorerBar::OnLButtonDown()
 {
-    if (g_pDocument == nullptr ||
-        (g_pDocument->m_pFormView != nullptr && !g_pDocument->m_pFormView->ConfirmLeaving())) {
+    CReaderDoc* document = Document();
+    if (document == nullptr || (document->m_pFormView != nullptr && !document->m_pFormView->ConfirmLeaving())) {
         return;
     }
-    g_pDocument->RefreshAccounts();
-    if (g_pDocument->m_pFormView != nullptr) {
-        g_pDocument->m_pFormView->OnInitialUpdate();
+    document->RefreshAccounts();
+    if (document->m_pFormView != nullptr) {
+        document->m_pFormView->OnInitialUpdate();
     }
     ClearTree(*m_alphabetTree);
     ClearTree(*m_frequencyTree);
@@ -415,7 +422,7 @@ void CExplorerBar::OnLButtonDown()
 
 void CExplorerBar::OnPaneNew()
 {
-    if (g_pDocument == nullptr) {
+    if (Document() == nullptr) {
         m_router.Route(cmd::kFileNew);
     }
 }
@@ -425,7 +432,7 @@ std::span<const CommandEntry<CExplorerBar>> CExplorerBar::Commands()
     // With a document open, New goes on to the form, which empties itself.
     static constexpr CommandEntry<CExplorerBar> kTable[] = {
         {cmd::kAccountNew, [](CExplorerBar& pane) { pane.OnPaneNew(); },
-         [](const CExplorerBar&) { return g_pDocument == nullptr; }},
+         [](const CExplorerBar& pane) { return pane.Document() == nullptr; }},
     };
     return kTable;
 }

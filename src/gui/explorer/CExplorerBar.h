@@ -24,6 +24,7 @@ class CAccountTree;
 class CommandRouter;
 class CReaderDoc;
 class FormPort;
+class OpenDocuments;
 class SecretClipboard;
 class ToolPage;
 
@@ -37,7 +38,8 @@ class CExplorerBar : public QDockWidget, public ExplorerPort, public CommandTarg
 
 public:
     // The pane's toolbar buttons go to `router`, to the pane first.
-    explicit CExplorerBar(CommandRouter& router, QWidget* parent = nullptr);
+    // The trees show the accounts of the newest of `documents`.
+    CExplorerBar(CommandRouter& router, const OpenDocuments& documents, QWidget* parent = nullptr);
     ~CExplorerBar() override;
 
     // Builds the pages, the toolbars, the trees and the tabs. The trees stay
@@ -122,14 +124,17 @@ private:
     // Fills one tree with the accounts of `listed` that pass the filter.
     void ShowFiltered(ExplorerPort::Tree which);
     void OnFindTextChanged();
+    // The document whose accounts the trees show, or null.
+    CReaderDoc* Document() const;
     // The record of an item, if it is still one of the document's list.
-    static AccountRecord* LiveRecordOf(const QModelIndex& item);
+    AccountRecord* LiveRecordOf(const QModelIndex& item) const;
     void ClearTree(CAccountTree& tree);
     // Whether the form may be left for what was selected; when it stays, the
     // selection goes.
     bool ConfirmLeavingForm(FormPort& form);
 
     CommandRouter& m_router;
+    const OpenDocuments& m_documents;
     QWidget* m_surface = nullptr;
     ToolPage* m_frequencyPage = nullptr;
     ToolPage* m_alphabetPage = nullptr;
@@ -150,8 +155,5 @@ private:
     // may refer to records the document has already freed.
     int m_ignoreSelection = 0;
 };
-
-// The one explorer pane, or null before it exists.
-extern CExplorerBar* g_pExplorerBar;
 
 } // namespace lk

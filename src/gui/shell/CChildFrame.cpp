@@ -2,8 +2,8 @@
 
 #include "core/document/CReaderDoc.h"
 #include "gui/editor/CReaderView.h"
-#include "gui/explorer/CExplorerBar.h"
 #include "gui/shell/DocumentCommands.h"
+#include "gui/toolkit/OpenDocuments.h"
 #include "gui/toolkit/QtText.h"
 
 #include <QCloseEvent>
@@ -11,10 +11,11 @@
 
 namespace lk {
 
-CChildFrame::CChildFrame(DocumentContext context, CommandRouter& router, QWidget* parent)
-    : QMdiSubWindow(parent), m_document(std::make_unique<CReaderDoc>(std::move(context))),
+CChildFrame::CChildFrame(DocumentContext context, CommandRouter& router, OpenDocuments& documents, QWidget* parent)
+    : QMdiSubWindow(parent), m_documents(documents), m_document(std::make_unique<CReaderDoc>(std::move(context))),
       m_documentCommands(std::make_unique<DocumentCommands>(*m_document))
 {
+    m_documents.Add(*m_document);
     setObjectName("AccountWindow");
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowIcon(QIcon(":/ledgerkeeper/icons/ledgerkeeper-16.png"));
@@ -30,18 +31,12 @@ CChildFrame::CChildFrame(DocumentContext context, CommandRouter& router, QWidget
 
 CChildFrame::~CChildFrame()
 {
-    // The form goes before its document, and the document before the trees are
-    // made to refer to a document that lives on.
+    // The form goes before its document, and the trees are made to refer to a
+    // document that lives on (told by the open documents) before it goes.
     delete m_view;
     m_view = nullptr;
+    m_documents.Remove(*m_document);
     m_document.reset();
-    if (g_pExplorerBar != nullptr) {
-        if (g_pDocument != nullptr) {
-            g_pExplorerBar->RefillFrom(*g_pDocument);
-        } else {
-            g_pExplorerBar->ForgetRecords();
-        }
-    }
 }
 
 CommandTarget& CChildFrame::DocumentTarget() const

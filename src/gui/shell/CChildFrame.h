@@ -11,6 +11,7 @@ class CommandRouter;
 class CReaderDoc;
 class CReaderView;
 class DocumentCommands;
+class OpenDocuments;
 struct DocumentContext;
 
 // An account window: one document with its form, shown maximised as a tab of
@@ -21,7 +22,8 @@ class CChildFrame : public QMdiSubWindow, public CommandTarget
     Q_OBJECT
 
 public:
-    CChildFrame(DocumentContext context, CommandRouter& router, QWidget* parent = nullptr);
+    // The window's document is one of `documents` for as long as the window lives.
+    CChildFrame(DocumentContext context, CommandRouter& router, OpenDocuments& documents, QWidget* parent = nullptr);
     ~CChildFrame() override;
 
     CReaderDoc& Document() const { return *m_document; }
@@ -42,6 +44,7 @@ protected:
 private:
     void ShowTitle();
 
+    OpenDocuments& m_documents;
     std::unique_ptr<CReaderDoc> m_document;
     std::unique_ptr<DocumentCommands> m_documentCommands;
     CReaderView* m_view = nullptr;

@@ -12,10 +12,10 @@ namespace lk {
 
 CChildFrame* CDocTemplate::OpenNewDocument(CMainFrame& frame)
 {
-    DocumentContext context{m_folders, CurrentUserName(), &m_desktop, g_pExplorerBar};
+    DocumentContext context{m_folders, CurrentUserName(), &m_desktop, frame.ExplorerBar()};
     context.firstListFromIndex = true;
     context.listingAhead = std::exchange(m_listingAhead, nullptr);
-    auto* child = new CChildFrame(std::move(context), frame.Router());
+    auto* child = new CChildFrame(std::move(context), frame.Router(), frame.Documents());
     frame.AddChild(child);
     if (m_storeKey) {
         child->Document().UseStoreKey(m_storeKey->Copy());

@@ -160,10 +160,18 @@ int CMainFrame::OnCreate()
     BuildAccelerators();
     InitStatusBar();
 
-    m_wndExplorer = new CExplorerBar(m_router, this);
+    m_wndExplorer = new CExplorerBar(m_router, m_documents, this);
     if (!m_wndExplorer->OnCreate()) {
         return -1;
     }
+    // A closed account window's trees show the accounts of the newest window left.
+    m_documents.OnRemoved([this] {
+        if (CReaderDoc* newest = m_documents.Newest()) {
+            m_wndExplorer->RefillFrom(*newest);
+        } else {
+            m_wndExplorer->ForgetRecords();
+        }
+    });
     m_wndExplorer->SetClipboard(&m_clipboard);
     connect(&m_clipboard, &SecretClipboard::StatusMessage, this, &CMainFrame::ShowStatus);
     // The pane's bar style asks for tooltips and fly-by prompts: hovering a
@@ -689,14 +697,12 @@ void CMainFrame::OnHelp()
 
 void CMainFrame::OnStyle8002()
 {
-    SetCurrentDisplayStyle(kStyleTinted);
     ApplyApplicationStyle(kStyleTinted);
     m_wndExplorer->SetDisplayStyle(kStyleTinted);
 }
 
 void CMainFrame::OnStyle8001()
 {
-    SetCurrentDisplayStyle(kStyleLight);
     m_wndExplorer->SetDisplayStyle(kStyleLight);
     ApplyApplicationStyle(kStyleLight);
     update();

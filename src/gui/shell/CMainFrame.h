@@ -4,6 +4,7 @@
 #include "gui/toolkit/CommandTable.h"
 #include "gui/toolkit/CommandTarget.h"
 #include "gui/toolkit/LockKeys.h"
+#include "gui/toolkit/OpenDocuments.h"
 #include "gui/toolkit/SecretClipboard.h"
 
 #include <QMainWindow>
@@ -60,6 +61,9 @@ public:
 
     CommandRouter& Router() { return m_router; }
     CExplorerBar* ExplorerBar() const { return m_wndExplorer; }
+    // The account windows' documents; the newest is the one the window works on.
+    OpenDocuments& Documents() { return m_documents; }
+    const OpenDocuments& Documents() const { return m_documents; }
     QMdiArea* MdiArea() const { return m_mdiArea; }
     QWidget* Banner() const { return m_wndBanner; }
     QMenuBar* MenuBar() const { return m_menuBar; }
@@ -145,6 +149,7 @@ private:
     CommandRouter m_router;
     SecretClipboard m_clipboard;
     CExplorerBar* m_wndExplorer = nullptr;
+    OpenDocuments m_documents;
     QMenuBar* m_menuBar = nullptr;
     QWidget* m_wndBanner = nullptr;
     QMdiArea* m_mdiArea = nullptr;

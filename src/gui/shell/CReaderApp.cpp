@@ -153,8 +153,8 @@ void CReaderApp::StartBrowserBridge()
         return (m_lock && m_lock->IsLocked()) || (ProtectionKeyFile::ExistsIn(m_folders.data) && !HoldsStoreKey());
     };
     window.accounts = [this]() -> const AccountList* {
-        const QList<CChildFrame*> children = m_mainFrame ? m_mainFrame->Children() : QList<CChildFrame*>();
-        return children.isEmpty() ? nullptr : &children.front()->Document().WholeAccounts();
+        CReaderDoc* document = m_mainFrame ? m_mainFrame->Documents().Newest() : nullptr;
+        return document != nullptr ? &document->WholeAccounts() : nullptr;
     };
     window.show = [this] {
         if (m_mainFrame) {

@@ -63,30 +63,30 @@ bool ConflictCommands::OnCommand(int id)
     return Handles(id) && RunFromTable(Commands(), *this, id);
 }
 
-CReaderDoc* ConflictCommands::ActiveDocument() const
+CReaderDoc* ConflictCommands::StoreDocument() const
 {
     CMainFrame* frame = m_app.MainFrame();
-    CChildFrame* child = frame != nullptr ? frame->ActiveChild() : nullptr;
-    return child != nullptr ? &child->Document() : nullptr;
+    return frame != nullptr ? frame->Documents().Newest() : nullptr;
 }
 
 bool ConflictCommands::HasConflicts() const
 {
-    const CReaderDoc* document = ActiveDocument();
+    const CReaderDoc* document = StoreDocument();
     return document != nullptr && std::any_of(document->Accounts().begin(), document->Accounts().end(),
                                               [](const auto& record) { return record->InConflict; });
 }
 
 void ConflictCommands::OnResolveConflicts()
 {
-    CReaderDoc* document = ActiveDocument();
+    CReaderDoc* document = StoreDocument();
     CMainFrame* frame = m_app.MainFrame();
     if (document == nullptr || frame == nullptr) {
         return;
     }
     // The account in the form first, as the trees' context menu opens it there.
     std::string stem;
-    if (const AccountRecord* shown = frame->ActiveChild()->View().ShownAccount();
+    const CChildFrame* active = frame->ActiveChild();
+    if (const AccountRecord* shown = active != nullptr ? active->View().ShownAccount() : nullptr;
         shown != nullptr && shown->InConflict) {
         stem = shown->FileStem.str();
     }

@@ -33,7 +33,8 @@ public:
 
 private:
     static std::span<const CommandEntry<ConflictCommands>> Commands();
-    CReaderDoc* ActiveDocument() const;
+    // The document the window works on (the newest account window's), or null.
+    CReaderDoc* StoreDocument() const;
     bool HasConflicts() const;
     // Settles one conflict as chosen; false when it did not end settled.
     bool Settle(CReaderDoc& document, const AccountConflict& conflict, const ResolveConflictsDialog::Choice& choice);

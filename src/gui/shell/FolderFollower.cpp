@@ -63,14 +63,15 @@ void FolderFollower::OnQuiet()
         return;
     }
     CMainFrame* frame = m_app.MainFrame();
-    if (frame == nullptr || frame->Children().isEmpty()) {
+    CReaderDoc* document = frame != nullptr ? frame->Documents().Newest() : nullptr;
+    if (document == nullptr) {
         return;
     }
     ++m_looks;
     // The newest window's document tells whether its last read is still what
     // the folder holds; its look, taken before the refresh reads, stands for
     // what the refresh sees.
-    std::optional<FolderScan> scan = frame->Children().back()->Document().ScanForChanges();
+    std::optional<FolderScan> scan = document->ScanForChanges();
     if (!scan) {
         return;
     }

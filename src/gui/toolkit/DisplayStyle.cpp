@@ -10,8 +10,6 @@ namespace lk {
 
 namespace {
 
-int g_displayStyle = kStyleLight;
-
 QPalette StylePalette(int style)
 {
     QPalette palette;
@@ -36,16 +34,6 @@ QPalette StylePalette(int style)
 }
 
 } // namespace
-
-int CurrentDisplayStyle()
-{
-    return g_displayStyle;
-}
-
-void SetCurrentDisplayStyle(int style)
-{
-    g_displayStyle = style;
-}
 
 QColor FaceColor(int style)
 {

@@ -12,10 +12,6 @@ namespace lk {
 inline constexpr int kStyleLight = 0x8001;
 inline constexpr int kStyleTinted = 0x8002;
 
-// The process-wide display style, as the bars draw it.
-int CurrentDisplayStyle();
-void SetCurrentDisplayStyle(int style);
-
 // The face colour of the bars for a display style.
 QColor FaceColor(int style);
 

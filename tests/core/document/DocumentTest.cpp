@@ -6,22 +6,6 @@ namespace {
 class DocumentTest : public test::StoreFixture
 {};
 
-TEST_F(DocumentTest, GlobalDocumentNamesTheNewestStillAlive)
-{
-    EXPECT_EQ(g_pDocument, nullptr);
-    auto first = MakeDocument();
-    EXPECT_EQ(g_pDocument, first.get());
-    auto second = MakeDocument();
-    EXPECT_EQ(g_pDocument, second.get());
-    second.reset();
-    EXPECT_EQ(g_pDocument, first.get());
-    auto third = MakeDocument();
-    first.reset();
-    EXPECT_EQ(g_pDocument, third.get());
-    third.reset();
-    EXPECT_EQ(g_pDocument, nullptr);
-}
-
 TEST_F(DocumentTest, EveryDocumentLoadsTheSameFolderIntoItsOwnList)
 {
     PutAccount("1.dat", Account(u"Shared", "1"));
