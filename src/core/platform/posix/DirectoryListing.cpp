@@ -5,14 +5,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <system_error>
-
-#ifndef _WIN32
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
-#endif
 
 namespace lk {
 namespace {
@@ -125,7 +122,6 @@ void SortInListingOrder(std::vector<std::string>& names)
 namespace {
 
 // The names of a folder's entries that end in ".dat" and are regular files.
-#ifndef _WIN32
 // Straight from the folder's entries: the entry type comes with the name, so
 // only links and file systems that do not say need a look at the file itself.
 // Every refresh lists the data folder, which may hold tens of thousands of files.
@@ -156,37 +152,16 @@ std::vector<std::string> DatFilesIn(DIR* directory, std::vector<std::string>* do
     ::closedir(directory);
     return names;
 }
-#else
-std::vector<std::string> DatFilesIn(const std::filesystem::path& folder)
-{
-    std::vector<std::string> names;
-    std::error_code error;
-    std::filesystem::directory_iterator it(folder, error);
-    for (const std::filesystem::directory_iterator end; !error && it != end; it.increment(error)) {
-        std::string name = it->path().filename().string();
-        std::error_code typeError;
-        if (EndsWithDat(name) && it->is_regular_file(typeError)) {
-            names.push_back(std::move(name));
-        }
-    }
-    return names;
-}
-#endif
 
 } // namespace
 
 std::vector<std::string> ListDatFiles(const std::filesystem::path& folder)
 {
-#ifndef _WIN32
     std::vector<std::string> names = DatFilesIn(::opendir(folder.c_str()));
-#else
-    std::vector<std::string> names = DatFilesIn(folder);
-#endif
     SortInListingOrder(names);
     return names;
 }
 
-#ifndef _WIN32
 std::vector<std::string> ListDatFilesAt(int folder, std::vector<std::string>* dotNames)
 {
     // The listing reads through a descriptor of its own: closing it leaves the
@@ -206,6 +181,5 @@ std::vector<std::string> ListDatFilesAt(int folder, std::vector<std::string>* do
     SortInListingOrder(names);
     return names;
 }
-#endif
 
 } // namespace lk
