@@ -3,7 +3,7 @@
 #include "cli/Arguments.h"
 #include "cli/Command.h"
 #include "cli/Terminal.h"
-#include "core/platform/TerminalEcho.h"
+#include "core/platform/TerminalEchoOff.h"
 #include "core/protect/SecretLineReader.h"
 
 namespace lk::cli {

@@ -1,4 +1,4 @@
-#include "core/platform/TerminalEcho.h"
+#include "core/platform/TerminalEchoOff.h"
 
 #include <termios.h>
 
