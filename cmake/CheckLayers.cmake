@@ -2,7 +2,10 @@
 #   - the core (src/core) includes no Qt header and nothing of src/gui or src/cli;
 #   - the command-line tool (src/cli) includes nothing of src/gui;
 #   - inside a layer, a folder includes only the folders listed below it here,
-#     so that no two folders ever depend on each other.
+#     so that no two folders ever depend on each other;
+#   - only the files of the platform layer written for one system (src/core/platform/posix)
+#     ask which operating system they are built for (#if/#ifdef on _WIN32, __linux__, ...):
+#     everything else calls the platform layer's plain functions instead.
 # Run as a build step: cmake -DSOURCE_DIR=<src> -P CheckLayers.cmake
 cmake_minimum_required(VERSION 3.25)
 # Each list names the folders that a folder may include (its own is always allowed).
@@ -24,12 +27,29 @@ set(gui_explorer toolkit)
 set(gui_editor explorer toolkit)
 set(gui_shell editor explorer toolkit)
 
+# The macros that tell an operating system (or its C library) apart, and the
+# folders whose files are written for one system and so may test them.
+set(system_macros
+    "WIN32|_WIN32|_WIN64|__WIN32__|__WINDOWS__|_MSC_VER|__MINGW32__|__MINGW64__|__CYGWIN__|__linux__|__linux|linux"
+    "|__gnu_linux__|__unix__|__unix|__APPLE__|__MACH__|TARGET_OS_[A-Z_]+|__ANDROID__|__FreeBSD__|__NetBSD__"
+    "|__OpenBSD__|__DragonFly__|__sun|__HAIKU__|__GLIBC__|_POSIX_VERSION|Q_OS_[A-Z0-9_]+")
+list(JOIN system_macros "" system_macros)
+set(system_conditional "^[ \t]*#[ \t]*(if|ifdef|ifndef|elif|elifdef|elifndef)([^A-Za-z0-9_].*)?[^A-Za-z0-9_](${system_macros})([^A-Za-z0-9_]|$)")
+set(system_folders "core/platform/posix/")
+
 set(failures "")
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
 foreach(source IN LISTS sources)
     string(REGEX MATCH "^([a-z]+)/?([a-z]*)" _ "${source}")
     set(layer ${CMAKE_MATCH_1})
     set(folder ${CMAKE_MATCH_2})
+    string(REGEX MATCH "^(${system_folders})" system_file "${source}")
+    if(NOT system_file)
+        file(STRINGS ${SOURCE_DIR}/${source} conditionals REGEX "${system_conditional}")
+        foreach(line IN LISTS conditionals)
+            list(APPEND failures "${source}: only src/${system_folders} asks for the operating system: ${line}")
+        endforeach()
+    endif()
     file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^[ \t]*#[ \t]*include")
     foreach(line IN LISTS includes)
         if(layer STREQUAL "core" AND line MATCHES "<Q[A-Za-z]*[>/]")
@@ -53,5 +73,5 @@ endforeach()
 
 if(failures)
     list(JOIN failures "\n  " text)
-    message(FATAL_ERROR "Includes across the layers:\n  ${text}")
+    message(FATAL_ERROR "Includes across the layers or tests of the operating system:\n  ${text}")
 endif()

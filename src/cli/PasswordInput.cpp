@@ -3,11 +3,8 @@
 #include "cli/Arguments.h"
 #include "cli/Command.h"
 #include "cli/Terminal.h"
+#include "core/platform/TerminalEchoOff.h"
 #include "core/protect/SecretLineReader.h"
-
-#ifndef _WIN32
-#include <termios.h>
-#endif
 
 namespace lk::cli {
 
@@ -15,42 +12,6 @@ std::optional<SecretBuffer> ReadPasswordLine(int fd)
 {
     return ReadSecretLine(fd, kLongestPassword);
 }
-
-#ifndef _WIN32
-namespace {
-
-// The terminal without echo while this lives; its settings as they were afterwards.
-class EchoOff
-{
-public:
-    explicit EchoOff(const Terminal& terminal) : m_fd(terminal.fd())
-    {
-        if (::tcgetattr(m_fd, &m_saved) != 0) {
-            return;
-        }
-        termios quiet = m_saved;
-        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-        quiet.c_lflag |= ECHONL;
-        m_quiet = ::tcsetattr(m_fd, TCSAFLUSH, &quiet) == 0;
-    }
-    ~EchoOff()
-    {
-        if (m_quiet) {
-            ::tcsetattr(m_fd, TCSAFLUSH, &m_saved);
-        }
-    }
-    EchoOff(const EchoOff&) = delete;
-    EchoOff& operator=(const EchoOff&) = delete;
-
-    bool IsQuiet() const { return m_quiet; }
-
-private:
-    int m_fd;
-    termios m_saved{};
-    bool m_quiet = false;
-};
-
-} // namespace
 
 std::optional<SecretBuffer> ReadPasswordFromTerminal(std::string_view prompt)
 {
@@ -60,7 +21,7 @@ std::optional<SecretBuffer> ReadPasswordFromTerminal(std::string_view prompt)
     }
     // Echo goes off before the prompt shows, so that nothing typed once the
     // prompt is there is shown or thrown away with the input pending before it.
-    const EchoOff quiet(terminal);
+    const TerminalEchoOff quiet(terminal.fd());
     if (!quiet.IsQuiet()) {
         // Never read a password that would be shown as it is typed.
         return std::nullopt;
@@ -68,12 +29,6 @@ std::optional<SecretBuffer> ReadPasswordFromTerminal(std::string_view prompt)
     terminal.Write(prompt);
     return ReadSecretLine(terminal.fd(), kLongestPassword);
 }
-#else
-std::optional<SecretBuffer> ReadPasswordFromTerminal(std::string_view)
-{
-    return std::nullopt;
-}
-#endif
 
 std::string_view ChosenPassword::Text() const
 {

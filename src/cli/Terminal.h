@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/FileDescriptor.h"
+
 #include <optional>
 #include <string_view>
 
@@ -13,18 +15,17 @@ class Terminal
 {
 public:
     Terminal();
-    ~Terminal();
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
 
     // Whether the process has a terminal at all.
-    bool IsOpen() const { return m_fd >= 0; }
-    int fd() const { return m_fd; }
+    bool IsOpen() const { return m_fd.valid(); }
+    int fd() const { return m_fd.get(); }
 
     void Write(std::string_view text) const;
 
 private:
-    int m_fd = -1;
+    FileDescriptor m_fd;
 };
 
 // Asks `question` at the terminal with " (y/N) " and reads one line: true for

@@ -118,7 +118,6 @@ InStretches(std::size_t count, std::size_t stretches,
     return failures;
 }
 
-#ifndef _WIN32
 // The stored index as `file` holds it, read on a thread of its own, or on this
 // one when no thread is to be had.
 std::future<AccountIndex> ReadInParallel(const AccountIndexFile& file)
@@ -148,7 +147,6 @@ std::vector<std::optional<FileStamp>> StampsOf(const OpenFolder& folder, const s
     }
     return stamps;
 }
-#endif
 
 // A load that read no more files than this again (or than one in this many)
 // leaves the stored cache as it was, and so does a command the account index.
@@ -175,7 +173,6 @@ AccountFileListing ListAccountFilesRemovingTemporaries(const OpenFolder& folder,
     return listing;
 }
 
-#ifndef _WIN32
 // The account files of `folder`: as kept at the last listing in `listingFile`
 // while the folder's stamp says that no name was added, removed or renamed
 // since, else as `listFiles` lists them now, then kept when the folder's stamp
@@ -249,7 +246,6 @@ std::optional<IndexedListing> ListFromIndexFile(const IndexCacheFiles& files, co
     }
     return listing;
 }
-#endif
 
 // What every thread of a refresh reads with.
 struct AccountReading
@@ -306,11 +302,7 @@ CachedFile CurrentFile(const AccountReading& reading, const std::string& name, s
     std::optional<std::optional<FileStamp>> looked;
     const auto stamp = [&]() -> const std::optional<FileStamp>& {
         if (!looked) {
-#ifndef _WIN32
             looked = reading.stamps != nullptr ? (*reading.stamps)[place] : reading.folder.StampOf(name);
-#else
-            looked.emplace();
-#endif
         }
         return *looked;
     };
@@ -1400,14 +1392,8 @@ std::optional<FolderScan> CReaderDoc::ScanForChanges() const
     scan.recentFrom = RecentFrom(Now());
     const OpenFolder folder(m_context.folders.data);
     scan.names = folder.DatFiles();
-#ifndef _WIN32
     scan.stamps = StampsOf(folder, scan.names);
     return IsAsLoaded(folder, scan) ? std::nullopt : std::optional<FolderScan>(std::move(scan));
-#else
-    // Without stamps, nothing tells an unchanged folder: every look refreshes.
-    scan.stamps.resize(scan.names.size());
-    return scan;
-#endif
 }
 
 std::optional<IndexedListing> CReaderDoc::ListFromIndex()
@@ -1417,7 +1403,6 @@ std::optional<IndexedListing> CReaderDoc::ListFromIndex()
 
 std::optional<IndexedListing> CReaderDoc::ListFromIndex(ExplorerPort* pane)
 {
-#ifndef _WIN32
     if (!m_indexCacheFiles || m_storeKey || IsProtectedStore()) {
         return std::nullopt;
     }
@@ -1436,16 +1421,11 @@ std::optional<IndexedListing> CReaderDoc::ListFromIndex(ExplorerPort* pane)
         m_protectedFilesUnread = false;
     }
     return listing;
-#else
-    static_cast<void>(pane);
-    return std::nullopt;
-#endif
 }
 
 std::optional<IndexedListing> CReaderDoc::FirstListFromIndex(const Folders& folders, std::u16string_view userName,
                                                              const std::filesystem::path& cacheFolder)
 {
-#ifndef _WIN32
     if (cacheFolder.empty() || ProtectionKeyFile::ExistsIn(folders.data)) {
         return std::nullopt;
     }
@@ -1455,12 +1435,6 @@ std::optional<IndexedListing> CReaderDoc::FirstListFromIndex(const Folders& fold
     return ListFromIndexFile(
         files, folder, userName, [] { return std::chrono::system_clock::now(); },
         [&] { return ListAccountFilesRemovingTemporaries(folder, folders.data); }, nullptr);
-#else
-    static_cast<void>(folders);
-    static_cast<void>(userName);
-    static_cast<void>(cacheFolder);
-    return std::nullopt;
-#endif
 }
 
 bool CReaderDoc::IsAsLoaded(const OpenFolder& folder, const FolderScan& scan) const

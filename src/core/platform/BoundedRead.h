@@ -1,6 +1,5 @@
 #pragma once
 
-#ifndef _WIN32
 #include "core/platform/FileStamp.h"
 
 #include <cstddef>
@@ -16,4 +15,3 @@ namespace lk {
 bool ReadOpenRegularFile(int fd, std::size_t maxBytes, std::vector<std::uint8_t>& bytes, FileStamp* stamp = nullptr);
 
 } // namespace lk
-#endif

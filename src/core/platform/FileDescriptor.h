@@ -1,8 +1,5 @@
 #pragma once
 
-#ifndef _WIN32
-#include <unistd.h>
-
 namespace lk {
 
 // An open POSIX file descriptor, closed when it goes out of scope.
@@ -27,16 +24,10 @@ public:
     int get() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
     // Closes now and reports whether the close succeeded.
-    bool Close()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd < 0 || ::close(fd) == 0;
-    }
+    bool Close();
 
 private:
     int fd_;
 };
 
 } // namespace lk
-#endif

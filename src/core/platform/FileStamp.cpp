@@ -1,10 +1,5 @@
 #include "core/platform/FileStamp.h"
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <sys/stat.h>
-#endif
-
 namespace lk {
 
 std::int64_t RecentFrom(std::chrono::system_clock::time_point start)
@@ -12,26 +7,5 @@ std::int64_t RecentFrom(std::chrono::system_clock::time_point start)
     return std::chrono::duration_cast<std::chrono::nanoseconds>((start - kFileTimeGranularity).time_since_epoch())
         .count();
 }
-
-#ifndef _WIN32
-FileStamp StampOf(const struct stat& info)
-{
-    constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
-    return FileStamp{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
-                     static_cast<std::uint64_t>(info.st_size),
-                     info.st_mtim.tv_sec * kNanosecondsPerSecond + info.st_mtim.tv_nsec,
-                     info.st_ctim.tv_sec * kNanosecondsPerSecond + info.st_ctim.tv_nsec};
-}
-
-std::optional<FileStamp> RegularFileStampAt(int folder, const std::string& name)
-{
-    struct stat info
-    {};
-    if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) {
-        return std::nullopt;
-    }
-    return StampOf(info);
-}
-#endif
 
 } // namespace lk

@@ -5,8 +5,6 @@
 #include <optional>
 #include <string>
 
-struct stat;
-
 namespace lk {
 
 // What the file system says of a file without reading it: which file it is and
@@ -42,12 +40,8 @@ inline constexpr std::chrono::seconds kFileTimeGranularity{2};
 // that begins at `start`.
 std::int64_t RecentFrom(std::chrono::system_clock::time_point start);
 
-#ifndef _WIN32
-// The stamp of what `info` describes.
-FileStamp StampOf(const struct stat& info);
 // The stamp of the regular file `name` in the folder open as `folder`, a link
 // not followed; nothing when there is no regular file of that name.
 std::optional<FileStamp> RegularFileStampAt(int folder, const std::string& name);
-#endif
 
 } // namespace lk

@@ -38,19 +38,13 @@ public:
     // With `stamp`, also the stamp of the file as it was opened.
     bool ReadRegularFile(const std::string& name, std::size_t maxBytes, std::vector<std::uint8_t>& bytes,
                          FileStamp* stamp = nullptr) const;
-#ifndef _WIN32
     // The stamp of the regular file `name` (a link is refused), or nothing.
     std::optional<FileStamp> StampOf(const std::string& name) const;
     // The stamp of the folder itself, as it is open here; nothing when it is not.
     std::optional<FileStamp> Stamp() const;
-#endif
 
 private:
-#ifndef _WIN32
     FileDescriptor folder_;
-#else
-    std::filesystem::path folder_;
-#endif
 };
 
 } // namespace lk

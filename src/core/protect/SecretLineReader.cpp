@@ -1,44 +1,8 @@
 #include "core/protect/SecretLineReader.h"
 
-#include <cerrno>
-
-#ifndef _WIN32
-#include <unistd.h>
-#else
-#include <io.h>
-#endif
+#include "core/platform/ReadByte.h"
 
 namespace lk {
-namespace {
-
-enum class ByteRead
-{
-    Byte,
-    End,
-    Failed,
-};
-
-ByteRead ReadOneByte(int fd, std::uint8_t& byte)
-{
-    for (;;) {
-#ifndef _WIN32
-        const auto got = ::read(fd, &byte, 1);
-#else
-        const auto got = ::_read(fd, &byte, 1);
-#endif
-        if (got == 1) {
-            return ByteRead::Byte;
-        }
-        if (got == 0) {
-            return ByteRead::End;
-        }
-        if (errno != EINTR) {
-            return ByteRead::Failed;
-        }
-    }
-}
-
-} // namespace
 
 std::optional<SecretBuffer> ReadSecretLine(int fd, std::size_t mostBytes)
 {

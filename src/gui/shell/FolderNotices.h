@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/FolderChangeNotices.h"
+
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QSocketNotifier>
@@ -11,10 +13,10 @@
 namespace lk {
 
 // The file system's notices of one folder: an entry added, removed, renamed or
-// replaced, and a file in it written or touched in place. On Linux one inotify
-// watch of the folder tells all of them, whatever the number of files, without
-// a watch for each file. Elsewhere, and where inotify is not to be had (a
-// user's inotify instances used up), the toolkit's watcher watches the folder
+// replaced, and a file in it written or touched in place. The system's notices
+// of the folder tell all of them, whatever the number of files, without a watch
+// for each file. Where those are not to be had (a user's inotify instances used
+// up), the toolkit's watcher watches the folder
 // for its entries and its first few files one by one for writes in place.
 class FolderNotices final : public QObject
 {
@@ -32,7 +34,7 @@ public:
 
     // Whether the folder is watched now by one watch that tells of writes in
     // place into any of its files.
-    bool SeesEveryWrite() const { return m_watch >= 0; }
+    bool SeesEveryWrite() const { return m_notices.Watching(); }
     // Watches the folder as it is now. A folder that is not there cannot be
     // watched, and one removed and made again, or replaced, is a new folder:
     // each look at the folder watches it first.
@@ -49,11 +51,10 @@ private:
     void WatchFilesOneByOne(const std::vector<std::string>& names);
 
     std::filesystem::path m_folder;
-    // The inotify instance and the folder's watch in it, when there are.
-    int m_notices = -1;
-    int m_watch = -1;
+    // The system's notices of the folder, when there are.
+    FolderChangeNotices m_notices;
     std::unique_ptr<QSocketNotifier> m_readable;
-    // Without inotify.
+    // Without the system's notices.
     std::unique_ptr<QFileSystemWatcher> m_watcher;
 };
 

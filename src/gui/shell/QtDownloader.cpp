@@ -1,5 +1,7 @@
 #include "gui/shell/QtDownloader.h"
 
+#include "core/platform/DiskSync.h"
+
 #include <QEventLoop>
 #include <QFile>
 #include <QNetworkReply>
@@ -10,10 +12,6 @@
 #include <algorithm>
 #include <memory>
 #include <system_error>
-
-#ifndef _WIN32
-#include <unistd.h>
-#endif
 
 namespace lk {
 
@@ -68,11 +66,7 @@ bool FlushToDisk(QTemporaryFile& file)
     if (!file.flush()) {
         return false;
     }
-#ifndef _WIN32
-    return ::fsync(file.handle()) == 0;
-#else
-    return true;
-#endif
+    return SyncToDisk(file.handle());
 }
 
 bool ReplaceTarget(QTemporaryFile& file, const std::filesystem::path& target)

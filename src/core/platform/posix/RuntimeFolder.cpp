@@ -3,11 +3,8 @@
 #include "core/platform/Folders.h"
 
 #include <cstdlib>
-
-#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace lk {
 namespace {
@@ -21,7 +18,6 @@ std::optional<std::filesystem::path> FolderFromEnvironment(const char* name)
     return std::filesystem::path(value);
 }
 
-#ifndef _WIN32
 bool IsOwnerOnlyFolderOfThisUser(const std::filesystem::path& folder)
 {
     struct stat info
@@ -29,7 +25,6 @@ bool IsOwnerOnlyFolderOfThisUser(const std::filesystem::path& folder)
     return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
            (info.st_mode & 077) == 0;
 }
-#endif
 
 } // namespace
 
@@ -58,13 +53,11 @@ std::optional<std::filesystem::path> PrivateRuntimeFolder()
     if (!CreatePrivateFolder(folder)) {
         return std::nullopt;
     }
-#ifndef _WIN32
     // A link or a folder that someone else made in our place would let them
     // read or plant launch records: only our own 0700 folder is used.
     if (!IsOwnerOnlyFolderOfThisUser(folder)) {
         return std::nullopt;
     }
-#endif
     return folder;
 }
 

@@ -1,30 +1,11 @@
 #include "core/platform/DirectoryListing.h"
-
 #include "core/platform/RadixSort.h"
 #include "core/platform/TextConversion.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <system_error>
-
-#ifndef _WIN32
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace lk {
-namespace {
-
-bool EndsWithDat(std::string_view name)
-{
-    constexpr std::string_view kExtension = ".dat";
-    return name.size() >= kExtension.size() &&
-           EqualsIgnoringAsciiCase(name.substr(name.size() - kExtension.size()), kExtension);
-}
-
-} // namespace
 
 bool ListingOrderLess(std::string_view a, std::string_view b)
 {
@@ -121,91 +102,5 @@ void SortInListingOrder(std::vector<std::string>& names)
     }
     names = std::move(sorted);
 }
-
-namespace {
-
-// The names of a folder's entries that end in ".dat" and are regular files.
-#ifndef _WIN32
-// Straight from the folder's entries: the entry type comes with the name, so
-// only links and file systems that do not say need a look at the file itself.
-// Every refresh lists the data folder, which may hold tens of thousands of files.
-std::vector<std::string> DatFilesIn(DIR* directory, std::vector<std::string>* dotNames = nullptr)
-{
-    std::vector<std::string> names;
-    if (directory == nullptr) {
-        return names;
-    }
-    while (const dirent* entry = ::readdir(directory)) {
-        const std::string_view name = entry->d_name;
-        if (!EndsWithDat(name)) {
-            if (dotNames != nullptr && name.starts_with('.') && name != "." && name != "..") {
-                dotNames->emplace_back(name);
-            }
-            continue;
-        }
-        bool regular = entry->d_type == DT_REG;
-        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
-            struct stat info
-            {};
-            regular = ::fstatat(::dirfd(directory), entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
-        }
-        if (regular) {
-            names.emplace_back(name);
-        }
-    }
-    ::closedir(directory);
-    return names;
-}
-#else
-std::vector<std::string> DatFilesIn(const std::filesystem::path& folder)
-{
-    std::vector<std::string> names;
-    std::error_code error;
-    std::filesystem::directory_iterator it(folder, error);
-    for (const std::filesystem::directory_iterator end; !error && it != end; it.increment(error)) {
-        std::string name = it->path().filename().string();
-        std::error_code typeError;
-        if (EndsWithDat(name) && it->is_regular_file(typeError)) {
-            names.push_back(std::move(name));
-        }
-    }
-    return names;
-}
-#endif
-
-} // namespace
-
-std::vector<std::string> ListDatFiles(const std::filesystem::path& folder)
-{
-#ifndef _WIN32
-    std::vector<std::string> names = DatFilesIn(::opendir(folder.c_str()));
-#else
-    std::vector<std::string> names = DatFilesIn(folder);
-#endif
-    SortInListingOrder(names);
-    return names;
-}
-
-#ifndef _WIN32
-std::vector<std::string> ListDatFilesAt(int folder, std::vector<std::string>* dotNames)
-{
-    // The listing reads through a descriptor of its own: closing it leaves the
-    // caller's open.
-    const int listed = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
-    if (listed < 0) {
-        return {};
-    }
-    DIR* directory = ::fdopendir(listed);
-    if (directory == nullptr) {
-        ::close(listed);
-        return {};
-    }
-    // A duplicate shares its position with the caller's descriptor: start at the top.
-    ::rewinddir(directory);
-    std::vector<std::string> names = DatFilesIn(directory, dotNames);
-    SortInListingOrder(names);
-    return names;
-}
-#endif
 
 } // namespace lk

@@ -1,6 +1,7 @@
 #include "core/platform/BoundedRead.h"
 
-#ifndef _WIN32
+#include "core/platform/posix/StatStamp.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
@@ -56,4 +57,3 @@ bool ReadOpenRegularFile(int fd, std::size_t maxBytes, std::vector<std::uint8_t>
 }
 
 } // namespace lk
-#endif

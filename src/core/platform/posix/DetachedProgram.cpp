@@ -1,19 +1,15 @@
 #include "core/platform/DetachedProgram.h"
 
-#include <array>
-#include <cerrno>
-
-#ifndef _WIN32
 #include "core/platform/FileDescriptor.h"
 
+#include <array>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#endif
 
 namespace lk {
 
-#ifndef _WIN32
 namespace {
 
 // In the forked child: tells the parent why the start failed, and ends.
@@ -103,14 +99,5 @@ int StartDetached(const std::vector<std::string>& command)
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : ECHILD;
 }
-
-#else
-
-int StartDetached(const std::vector<std::string>&)
-{
-    return ENOSYS;
-}
-
-#endif
 
 } // namespace lk

@@ -1,23 +1,14 @@
 #include "core/platform/WriteAll.h"
 
 #include <cerrno>
-
-#ifndef _WIN32
 #include <unistd.h>
-#else
-#include <io.h>
-#endif
 
 namespace lk {
 
 bool WriteAll(int fd, std::string_view text)
 {
     while (!text.empty()) {
-#ifndef _WIN32
         const ssize_t written = ::write(fd, text.data(), text.size());
-#else
-        const int written = ::_write(fd, text.data(), static_cast<unsigned>(text.size()));
-#endif
         if (written < 0 && errno == EINTR) {
             continue;
         }

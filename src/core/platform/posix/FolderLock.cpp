@@ -3,13 +3,10 @@
 #include "core/platform/FileDescriptor.h"
 
 #include <cerrno>
-#include <map>
-
-#ifndef _WIN32
 #include <fcntl.h>
+#include <map>
 #include <sys/file.h>
 #include <sys/stat.h>
-#endif
 
 namespace lk {
 namespace {
@@ -22,7 +19,6 @@ std::recursive_mutex& Turn()
     return turn;
 }
 
-#ifndef _WIN32
 struct HeldFolder
 {
     FileDescriptor fd;
@@ -37,13 +33,11 @@ std::map<std::pair<unsigned long long, unsigned long long>, HeldFolder>& HeldFol
     static std::map<std::pair<unsigned long long, unsigned long long>, HeldFolder> held;
     return held;
 }
-#endif
 
 } // namespace
 
 FolderLock::FolderLock(const std::filesystem::path& folder) : turn_(Turn())
 {
-#ifndef _WIN32
     FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat info
     {};
@@ -67,14 +61,10 @@ FolderLock::FolderLock(const std::filesystem::path& folder) : turn_(Turn())
     held.emplace(key, HeldFolder{std::move(fd), 1});
     key_ = key;
     outermost_ = true;
-#else
-    static_cast<void>(folder);
-#endif
 }
 
 FolderLock::~FolderLock()
 {
-#ifndef _WIN32
     if (!key_) {
         return;
     }
@@ -84,7 +74,6 @@ FolderLock::~FolderLock()
         // Closing the descriptor releases the lock.
         held.erase(it);
     }
-#endif
 }
 
 } // namespace lk

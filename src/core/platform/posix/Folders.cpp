@@ -5,12 +5,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <system_error>
 #include <vector>
-
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
 
 namespace lk {
 
@@ -24,15 +21,11 @@ Folders Folders::ForThisUser()
     if (const char* home = std::getenv("LEDGERKEEPER_HOME"); home != nullptr && *home != '\0') {
         return Under(home);
     }
-#ifdef _WIN32
-    return Under("C:\\LedgerKeeper");
-#else
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
         return Under(std::filesystem::path(xdg) / "LedgerKeeper");
     }
     const char* home = std::getenv("HOME");
     return Under(std::filesystem::path(home != nullptr ? home : ".") / ".local" / "share" / "LedgerKeeper");
-#endif
 }
 
 namespace {
@@ -41,12 +34,6 @@ namespace {
 std::error_code MakePrivateFolder(const std::filesystem::path& folder)
 {
     std::error_code error;
-#ifdef _WIN32
-    std::filesystem::create_directory(folder, error);
-    if (error) {
-        return error;
-    }
-#else
     if (::mkdir(folder.c_str(), 0700) == 0) {
         // The umask may have taken the owner's own rights away.
         ::chmod(folder.c_str(), 0700);
@@ -55,7 +42,6 @@ std::error_code MakePrivateFolder(const std::filesystem::path& folder)
     } else {
         TightenPrivateFolder(folder);
     }
-#endif
     const std::filesystem::file_status status = std::filesystem::status(folder, error);
     if (error) {
         return error;

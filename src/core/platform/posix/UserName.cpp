@@ -3,11 +3,8 @@
 #include "core/platform/TextConversion.h"
 
 #include <cstdlib>
-
-#ifndef _WIN32
 #include <pwd.h>
 #include <unistd.h>
-#endif
 
 namespace lk {
 
@@ -23,11 +20,9 @@ std::u16string UsableUserName(std::u16string name)
 std::u16string CurrentUserName()
 {
     std::string name;
-#ifndef _WIN32
     if (const passwd* entry = ::getpwuid(::geteuid()); entry != nullptr && entry->pw_name != nullptr) {
         name = entry->pw_name;
     }
-#endif
     if (name.empty()) {
         if (const char* user = std::getenv("USER"); user != nullptr) {
             name = user;

@@ -7,18 +7,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <limits>
 #include <string>
 #include <string_view>
-#include <system_error>
-
-#ifndef _WIN32
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
-#endif
 
 namespace lk {
 
@@ -46,7 +43,6 @@ bool IsTemporaryFileName(std::string_view name)
 
 } // namespace
 
-#ifndef _WIN32
 namespace {
 
 // Keeps errno as the failed step left it while the step's leftovers are removed.
@@ -134,7 +130,6 @@ CreateOutcome LinkIntoPlace(const std::filesystem::path& temporary, const std::f
 }
 
 } // namespace
-#endif
 
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& file)
 {
@@ -144,7 +139,6 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::pa
 std::optional<std::vector<std::uint8_t>> ReadRegularFile(const std::filesystem::path& file, std::size_t maxBytes,
                                                          LinkRule links)
 {
-#ifndef _WIN32
     // Looked at before it is opened: a FIFO, a device or a folder is never opened
     // at all, and a file too large is never read.
     struct stat before
@@ -165,28 +159,11 @@ std::optional<std::vector<std::uint8_t>> ReadRegularFile(const std::filesystem::
         return std::nullopt;
     }
     return bytes;
-#else
-    static_cast<void>(links);
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error) || std::filesystem::file_size(file, error) > maxBytes || error) {
-        return std::nullopt;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
-    if (bytes.size() > maxBytes) {
-        return std::nullopt;
-    }
-    return bytes;
-#endif
 }
 
 WriteResult ReplaceFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
                                   Durability durability)
 {
-#ifndef _WIN32
     const bool flushed = durability == Durability::Flushed;
     const std::optional<std::filesystem::path> temporary =
         WriteTemporaryFile(target, bytes, flushed ? Flush::Now : Flush::WithTheBatch);
@@ -202,27 +179,10 @@ WriteResult ReplaceFileAtomically(const std::filesystem::path& target, std::span
         FlushFolder(target.parent_path());
     }
     return {};
-#else
-    static_cast<void>(durability);
-    std::filesystem::path temporary = target;
-    temporary += ".tmp";
-    if (!WritePrivateFile(temporary, bytes)) {
-        return {std::make_error_code(std::errc::io_error)};
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, target, error);
-    if (error) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return {error};
-    }
-    return {};
-#endif
 }
 
 CreateOutcome CreateFileExclusively(const std::filesystem::path& target, std::span<const std::uint8_t> bytes)
 {
-#ifndef _WIN32
     const std::optional<std::filesystem::path> temporary = WriteTemporaryFile(target, bytes);
     if (!temporary) {
         return CreateOutcome::Failed;
@@ -232,20 +192,11 @@ CreateOutcome CreateFileExclusively(const std::filesystem::path& target, std::sp
         FlushFolder(target.parent_path());
     }
     return outcome;
-#else
-    // The store lock keeps other instances from taking the name in between.
-    std::error_code error;
-    if (std::filesystem::exists(std::filesystem::symlink_status(target, error))) {
-        return CreateOutcome::NameTaken;
-    }
-    return ReplaceFileAtomically(target, bytes) ? CreateOutcome::Created : CreateOutcome::Failed;
-#endif
 }
 
 std::vector<CreateOutcome> WriteFilesTogether(const std::filesystem::path& folder, std::span<const BatchedFile> files)
 {
     std::vector<CreateOutcome> outcomes(files.size(), CreateOutcome::Failed);
-#ifndef _WIN32
     std::vector<std::optional<std::filesystem::path>> temporaries;
     temporaries.reserve(files.size());
     for (const BatchedFile& file : files) {
@@ -277,17 +228,6 @@ std::vector<CreateOutcome> WriteFilesTogether(const std::filesystem::path& folde
     if (placedAny) {
         FlushFolder(folder);
     }
-#else
-    static_cast<void>(folder);
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        if (files[i].replace) {
-            outcomes[i] =
-                ReplaceFileAtomically(files[i].target, files[i].bytes) ? CreateOutcome::Created : CreateOutcome::Failed;
-        } else {
-            outcomes[i] = CreateFileExclusively(files[i].target, files[i].bytes);
-        }
-    }
-#endif
     return outcomes;
 }
 
@@ -322,7 +262,6 @@ void RemoveStaleTemporaryFiles(const std::filesystem::path& folder, std::chrono:
     // looked at straight from the folder's entries, and only a temporary file's
     // name leads any further.
     std::vector<std::string> temporaries;
-#ifndef _WIN32
     if (DIR* directory = ::opendir(folder.c_str())) {
         while (const dirent* entry = ::readdir(directory)) {
             if (IsTemporaryFileName(entry->d_name)) {
@@ -331,21 +270,11 @@ void RemoveStaleTemporaryFiles(const std::filesystem::path& folder, std::chrono:
         }
         ::closedir(directory);
     }
-#else
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        std::string name = it->path().filename().string();
-        if (IsTemporaryFileName(name)) {
-            temporaries.push_back(std::move(name));
-        }
-    }
-#endif
     RemoveStaleTemporaryFilesAmong(folder, temporaries, age);
 }
 
 bool RemoveRegularFile(const std::filesystem::path& file)
 {
-#ifndef _WIN32
     struct stat info
     {};
     if (::lstat(file.c_str(), &info) != 0) {
@@ -356,30 +285,16 @@ bool RemoveRegularFile(const std::filesystem::path& file)
     }
     // unlink never removes a folder, should one have taken the name meanwhile.
     return ::unlink(file.c_str()) == 0 || errno == ENOENT;
-#else
-    std::error_code error;
-    const auto status = std::filesystem::symlink_status(file, error);
-    if (!std::filesystem::exists(status)) {
-        return true;
-    }
-    return std::filesystem::is_regular_file(status) && std::filesystem::remove(file, error);
-#endif
 }
 
 bool WritePrivateFile(const std::filesystem::path& file, std::span<const std::uint8_t> bytes)
 {
-#ifndef _WIN32
     // Without a reader a FIFO refuses the open rather than keeping it waiting.
     FileDescriptor fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600));
     if (!fd.valid()) {
         return false;
     }
     return ::fchmod(fd.get(), 0600) == 0 && WriteAll(fd.get(), bytes) && fd.Close();
-#else
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out.flush());
-#endif
 }
 
 } // namespace lk

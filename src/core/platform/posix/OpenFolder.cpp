@@ -2,18 +2,14 @@
 
 #include "core/platform/BoundedRead.h"
 #include "core/platform/DirectoryListing.h"
+#include "core/platform/posix/StatStamp.h"
 
-#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#else
-#include "core/platform/PrivateFile.h"
-#endif
 
 namespace lk {
 
-#ifndef _WIN32
 OpenFolder::OpenFolder(const std::filesystem::path& folder)
     : folder_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK))
 {}
@@ -57,35 +53,5 @@ std::optional<FileStamp> OpenFolder::Stamp() const
     }
     return lk::StampOf(info);
 }
-#else
-OpenFolder::OpenFolder(const std::filesystem::path& folder) : folder_(folder) {}
-
-bool OpenFolder::IsOpen() const
-{
-    return true;
-}
-
-std::vector<std::string> OpenFolder::DatFiles(std::vector<std::string>* dotNames) const
-{
-    if (dotNames != nullptr) {
-        std::error_code error;
-        for (std::filesystem::directory_iterator it(folder_, error), end; !error && it != end; it.increment(error)) {
-            std::string name = it->path().filename().string();
-            if (name.starts_with('.')) {
-                dotNames->push_back(std::move(name));
-            }
-        }
-    }
-    return ListDatFiles(folder_);
-}
-
-bool OpenFolder::ReadRegularFile(const std::string& name, std::size_t maxBytes, std::vector<std::uint8_t>& bytes,
-                                 FileStamp*) const
-{
-    auto read = lk::ReadRegularFile(folder_ / name, maxBytes, LinkRule::Refuse);
-    bytes = read ? std::move(*read) : std::vector<std::uint8_t>{};
-    return read.has_value();
-}
-#endif
 
 } // namespace lk
