@@ -7,7 +7,7 @@ BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test cli bench bench-peers bench-browser install package clean test-asan fuzz lint
+.PHONY: all deps configure build run test cli bench bench-peers bench-browser install package clean test-asan fuzz lint lint-changed
 
 all: build
 
@@ -96,6 +96,13 @@ lint: build
 	if [ -f $(FUZZ_DIR)/compile_commands.json ]; then \
 		run-clang-tidy -p $(FUZZ_DIR) -j $(JOBS) -quiet -header-filter='^$(CURDIR)/fuzz/' '^$(CURDIR)/fuzz/'; \
 	fi
+
+# clang-tidy over the sources changed since the merge-base of HEAD with the
+# branch named in .ci/lint-base (over every source when this clone has none of
+# the refs there); the fuzz targets' too once their build folder exists. What CI
+# runs: see .ci/run for why not the whole lint.
+lint-changed: build
+	bash scripts/lint-changed.sh $(BUILD_DIR) $(JOBS) $(FUZZ_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR)

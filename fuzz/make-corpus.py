@@ -93,6 +93,39 @@ def main():
     write("fuzz_origin_rule", "international", b"https://evil.xn--55qx5d.cn/\nhttps://\xe5\x85\xac\xe5\x8f\xb8.cn")
     write("fuzz_origin_rule", "ipv6", b"http://[::1]:8080/x\n[::1]:8080")
 
+    # The browser host: "0" then one request's JSON a line, framed by the
+    # target; "1" then the bytes as a browser writes them.
+    write("fuzz_browser_host", "status-and-match",
+          b'0{"id":1,"type":"status"}\n{"id":"2","type":"match","url":"https://mail.example.com/inbox"}\n')
+    write("fuzz_browser_host", "fill-and-best",
+          b'0{"id":3,"type":"fill","url":"https://mail.example.com/","key":"x"}\n'
+          b'{"id":4,"type":"best","url":"https://login.bank.example.co.uk/"}\n')
+    write("fuzz_browser_host", "launched-and-show-window",
+          b'0{"id":5,"type":"launched","url":"https://mail.example.com/","start":"https://mail.example.com/"}\n'
+          b'{"id":6,"type":"show-window"}\n{"type":"fill","launch":true,"url":"http://192.168.1.1:8080/"}\n')
+    write("fuzz_browser_host", "not-requests", b'0[1,2]\n{"type":7}\nnot json\n{"id":{"a":[]},"type":"unknown"}\n')
+    request = b'{"id":1,"type":"match","url":"https://mail.example.com/"}'
+    write("fuzz_browser_host", "framed", b"1" + struct.pack("<I", len(request)) + request)
+    write("fuzz_browser_host", "cut-short", b"1" + struct.pack("<I", 100) + b'{"id":1')
+    write("fuzz_browser_host", "too-large", b"1" + struct.pack("<I", 0x7FFFFFFF))
+
+    # Two-factor addresses and secrets as they are pasted.
+    write("fuzz_totp_uri", "full-address",
+          b"otpauth://totp/Example%20Mail:alice%40example.com?secret=JBSWY3DPEHPK3PXP&issuer=Example%20Mail"
+          b"&algorithm=SHA256&digits=8&period=60")
+    write("fuzz_totp_uri", "bare-secret", b" jbsw y3dp ehpk 3pxp====\n")
+    write("fuzz_totp_uri", "counter-based", b"otpauth://hotp/a?secret=JBSWY3DPEHPK3PXP&counter=1")
+    write("fuzz_totp_uri", "twice-and-plus", b"otpauth://TOTP/a:b:c?secret=ab+cd&Issuer=x+y&issuer=z&period=0")
+    write("fuzz_totp_uri", "bad-percent", b"otpauth://totp/%zz?secret=JBSWY3DPEHPK3PXP#frag")
+
+    # QR code texts: the first byte separates the texts of one picture.
+    write("fuzz_qr_code_text", "one-address",
+          b"\x00otpauth://totp/Shop:me?secret=GEZDGNBVGY3TQOJQ&issuer=Shop&digits=7")
+    write("fuzz_qr_code_text", "several-codes",
+          b"|https://example.com/not-a-secret|WIFI:S:home;;|otpauth://totp/?secret=JBSWY3DPEHPK3PXP&period=86400")
+    write("fuzz_qr_code_text", "latin-1-label",
+          b"\x00otpauth://totp/Caf\xe9:b\xf6b?secret=JBSWY3DPEHPK3PXP&issuer=Caf\xe9&algorithm=sha512")
+
     write("fuzz_update_description", "two-records",
           b"0 LedgerKeeper.exe 123456 89abcdef 1d9a2b3\r\n1 ledgerkeeper.html 2048 0 0\r\n")
     write("fuzz_update_description", "unsafe-names", b"1 ../evil 100 1 1\n1 C:boot.ini 100 1 1\n1 /etc/passwd 100 1 1\n")

@@ -24,9 +24,10 @@ while read -r target; do
     if [ -d "$seeds" ]; then
         cp "$seeds"/* "$work"/
     fi
-    # Import files are account lines too.
+    # Import files are account lines too, and QR codes hold otpauth addresses.
     dict_name="$target"
     [ "$target" = fuzz_import_walk ] && dict_name=fuzz_account_line
+    [ "$target" = fuzz_qr_code_text ] && dict_name=fuzz_totp_uri
     dict=()
     if [ -f "$here/dict/$dict_name.dict" ]; then
         dict=(-dict="$here/dict/$dict_name.dict")

@@ -2,7 +2,8 @@
 
 #include "core/browser/BrowserAnswers.h"
 #include "core/browser/LaunchRecords.h"
-#include "core/browser/NativeMessage.h"
+#include "core/browser/NativeMessageLoop.h"
+#include "core/browser/ReadableStoreAnswers.h"
 #include "core/browser/WindowInstance.h"
 #include "core/browser/WindowSocket.h"
 #include "core/document/CReaderDoc.h"
@@ -77,22 +78,6 @@ json LockedLaunch(const json& request, std::string_view window, const BrowserHos
     return answer;
 }
 
-json Unavailable(const json& request, std::string_view reason)
-{
-    json answer = StateAnswer(request, "unavailable");
-    answer["reason"] = reason;
-    answer["accounts"] = json::array();
-    answer["fill"] = nullptr;
-    return answer;
-}
-
-json NotLaunched(const json& request)
-{
-    json answer = StateAnswer(request, "ready");
-    answer["fill"] = nullptr;
-    return answer;
-}
-
 json RequestWithoutId(const json& request)
 {
     json forwarded = request;
@@ -143,7 +128,7 @@ json AnswerThroughWindow(const json& request, const BrowserHostSettings& setting
     const std::optional<std::string> start = RequestedStart(request);
     if (!launches || !start ||
         !launches->Take(settings.folders.data, *start, LaunchRecords::Clock::now(), windowFills)) {
-        return NotLaunched(request);
+        return NotLaunchedAnswer(request);
     }
     return WithId(*filled, request);
 }
@@ -190,30 +175,10 @@ private:
 
 json AnswerFromStore(const json& request, const BrowserHostSettings& settings)
 {
-    std::error_code error;
-    if (!std::filesystem::is_directory(settings.folders.data, error)) {
-        return Unavailable(request, "There is no LedgerKeeper store in " + settings.folders.data.string() + ".");
-    }
-    if (RequestType(request) == "status") {
-        return StateAnswer(request, "ready");
-    }
     // One host serves one browser for as long as the browser keeps it.
     static StoreSnapshot snapshot;
-    const AccountList& accounts = snapshot.Accounts(settings.folders);
-    if (RequestType(request) != "launched") {
-        return AnswerFromAccounts(request, accounts);
-    }
-    const std::optional<LaunchRecords> launches = LaunchRecords::ForThisUser();
-    const std::optional<std::string> page = RequestedPage(request);
-    if (!page) {
-        return ErrorAnswer(request, "The request names no page address.");
-    }
-    const std::optional<std::string> start = RequestedStart(request);
-    const auto accountFits = [&](std::string_view stem) { return AccountOfStemAdmitsPage(accounts, stem, *page); };
-    const std::optional<std::string> stem =
-        launches && start ? launches->Take(settings.folders.data, *start, LaunchRecords::Clock::now(), accountFits)
-                          : std::nullopt;
-    return stem ? FillAnswer(request, accounts, *stem) : NotLaunched(request);
+    return AnswerFromReadableStore(request, settings.folders.data,
+                                   [&]() -> const AccountList& { return snapshot.Accounts(settings.folders); });
 }
 
 // Starts the window program apart from the host, so that it outlives the
@@ -262,8 +227,8 @@ json AnswerBrowserRequest(const json& request, const BrowserHostSettings& settin
     if (type == "show-window") {
         return ShowWindow(request, settings);
     }
-    if (type != "status" && type != "match" && type != "fill" && type != "best" && type != "launched") {
-        return ErrorAnswer(request, request.is_object() ? "Unknown request." : "A request is a JSON object.");
+    if (std::optional<json> refusal = UnknownRequestAnswer(request)) {
+        return *refusal;
     }
     if (ProtectionKeyFile::ExistsIn(settings.folders.data)) {
         return AnswerThroughWindow(request, settings);
@@ -276,31 +241,8 @@ int RunBrowserHost(std::span<const std::string> args, const BrowserHostSettings&
     if (!IsOurExtension(args, settings)) {
         return 1;
     }
-    for (;;) {
-        IncomingMessage message = ReadNativeMessage(input, kMaxRequestBytes);
-        if (message.outcome == MessageRead::End) {
-            return 0;
-        }
-        if (message.outcome != MessageRead::Message) {
-            const char* error =
-                message.outcome == MessageRead::TooLarge ? "The request is too large." : "The request was cut short.";
-            WriteNativeMessage(output, AnswerText(ErrorAnswer(json(nullptr), error)));
-            return 1;
-        }
-        const json request = json::parse(message.text, nullptr, false);
-        json answer;
-        try {
-            answer = request.is_discarded() ? ErrorAnswer(json(nullptr), "The request is not JSON.")
-                                            : AnswerBrowserRequest(request, settings);
-        } catch (const std::exception&) {
-            answer = ErrorAnswer(request, "The request could not be answered.");
-        }
-        const SecretText text(AnswerText(answer));
-        WipeAnswer(answer);
-        if (!WriteNativeMessage(output, text.view())) {
-            return 1;
-        }
-    }
+    return ServeNativeMessages(input, output,
+                               [&settings](const json& request) { return AnswerBrowserRequest(request, settings); });
 }
 
 } // namespace lk::cli

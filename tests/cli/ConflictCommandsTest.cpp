@@ -316,7 +316,7 @@ TEST_P(PlantedResolveTable, KeepsThePlantedVersionOnlyWithYesAndAsItIs)
     const auto before = test::AccountFileBytes(folders.data);
     std::vector<std::string> words{"resolve", "Forum", "--keep", keep};
     if (c.yes) {
-        words.push_back("--yes");
+        words.emplace_back("--yes");
     }
     const test::CliRun run = Cli(words);
     EXPECT_EQ(run.status, c.status) << run.err;

@@ -43,7 +43,7 @@ protected:
     std::string WriteConflict(const AccountFixture& mine, const AccountFixture& theirs, const char* device = "ABCDEFG",
                               const RecordChange& change = {})
     {
-        const std::string stem = Save(folders, mine, {});
+        std::string stem = Save(folders, mine, {});
         const Folders elsewhere = Folders::Under(temp.path() / ("elsewhere-" + stem));
         fs::create_directories(elsewhere.data);
         Save(elsewhere, theirs, stem, change);
@@ -220,7 +220,7 @@ TEST_P(ResolveChoiceTest, SettlesTheAccountAndLeavesNoCopy)
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
     });
     std::vector<std::string> expected = GetParam().passwords;
-    expected.push_back("secret"); // Bank's
+    expected.emplace_back("secret"); // Bank's
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Passwords(), expected);
     EXPECT_EQ(ItemNames(*Pane().AlphabetTree()), GetParam().names);

@@ -197,8 +197,10 @@ std::string FormatTotpParameters(const TotpSetup& setup)
 std::string FormatTotpUri(const TotpSetup& setup)
 {
     std::string label = PercentEncode(setup.Label);
-    if (!setup.Issuer.empty()) {
-        // "Issuer:" with nothing after the colon still says which part is the issuer.
+    // "Issuer:" with nothing after the colon still says which part is the
+    // issuer. A label with a colon of its own needs the colon before it even
+    // without an issuer: read back, its first part would be taken for one.
+    if (!setup.Issuer.empty() || setup.Label.find(':') != std::string::npos) {
         label = PercentEncode(setup.Issuer) + ":" + label;
     }
     std::string uri = std::string(kScheme) + std::string(kTimeBased) + "/" + label + "?secret=" + setup.Secret;

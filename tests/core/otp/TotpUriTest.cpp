@@ -140,7 +140,9 @@ TEST(TotpUri, AnAddressWrittenReadsBackToTheSameSetup)
     setup.Period = 45;
     setup.Algorithm = TotpAlgorithm::Sha512;
     for (const auto& [issuer, label] : {std::pair{"Caf\xC3\xA9 & Co: 100%", "bob+1@example.com"}, std::pair{"", "x"},
-                                        std::pair{"Only Issuer", ""}, std::pair{"", ""}}) {
+                                        std::pair{"Only Issuer", ""}, std::pair{"", ""},
+                                        // A colon of the label's own, with no issuer to stand before it.
+                                        std::pair{"", "a:b"}, std::pair{"", ":"}}) {
         setup.Issuer = issuer;
         setup.Label = label;
         const std::string uri = FormatTotpUri(setup);

@@ -31,6 +31,7 @@ TEST_P(SaveInBatchesTest, GivesEveryAccountOnceInOrder)
     const BatchCase& c = GetParam();
     std::vector<AccountRecord> records(c.accounts);
     std::vector<AccountRecord*> added;
+    added.reserve(records.size());
     for (AccountRecord& record : records) {
         added.push_back(&record);
     }
@@ -68,6 +69,7 @@ TEST(SaveInBatchesTest, AShortAnswerSavedNoneOfTheRestOfItsBatch)
 {
     std::vector<AccountRecord> records(5);
     std::vector<AccountRecord*> added;
+    added.reserve(records.size());
     for (AccountRecord& record : records) {
         added.push_back(&record);
     }
