@@ -98,7 +98,7 @@ lint: build
 	fi
 
 # clang-tidy over the sources changed since the merge-base of HEAD with the
-# branch named in .ci/lint-base (over every source when this clone has none of
+# commit (the last one that passed CI) or branch named in .ci/lint-base (over every source when this clone has none of
 # the refs there); the fuzz targets' too once their build folder exists. What CI
 # runs: see .ci/run for why not the whole lint.
 lint-changed: build

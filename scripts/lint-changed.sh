@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# clang-tidy over the sources changed since the merge-base of HEAD with a base
-# branch: the first of the refs in .ci/lint-base that this clone has. Without
+# clang-tidy over the sources changed since the merge-base of HEAD with a base:
+# the first of the commits or branches in .ci/lint-base that this clone has. Without
 # any of them (a copy that is no git clone, a shallow clone without the base),
 # every source is linted, as `make lint` does.
 #   scripts/lint-changed.sh BUILD_FOLDER JOBS [FUZZ_BUILD_FOLDER]
