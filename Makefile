@@ -98,9 +98,9 @@ lint: build
 	fi
 
 # clang-tidy over the sources changed since the merge-base of HEAD with the
-# commit (the last one that passed CI) or branch named in .ci/lint-base (over every source when this clone has none of
-# the refs there); the fuzz targets' too once their build folder exists. What CI
-# runs: see .ci/run for why not the whole lint.
+# commit (the last one that passed CI) or branch named in .ci/lint-base (over
+# every source when this clone has none of them); the fuzz targets' too once
+# their build folder exists. What CI runs: see .ci/run for why not the whole lint.
 lint-changed: build
 	bash scripts/lint-changed.sh $(BUILD_DIR) $(JOBS) $(FUZZ_DIR)
 
