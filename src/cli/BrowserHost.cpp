@@ -1,6 +1,7 @@
 #include "cli/BrowserHost.h"
 
 #include "core/browser/BrowserAnswers.h"
+#include "core/browser/ExceptionWords.h"
 #include "core/browser/LaunchRecords.h"
 #include "core/browser/NativeMessage.h"
 #include "core/browser/WindowInstance.h"
@@ -274,8 +275,8 @@ int RunBrowserHost(std::span<const std::string> args, const BrowserHostSettings&
         try {
             answer = request.is_discarded() ? ErrorAnswer(json(nullptr), "The request is not JSON.")
                                             : AnswerBrowserRequest(request, settings);
-        } catch (const std::exception&) {
-            answer = ErrorAnswer(request, "The request could not be answered.");
+        } catch (const std::exception& error) {
+            answer = ErrorAnswer(request, "The request could not be answered: " + ExceptionWords(error));
         }
         const SecretText text(AnswerText(answer));
         WipeAnswer(answer);

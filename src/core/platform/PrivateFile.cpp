@@ -343,26 +343,40 @@ void RemoveStaleTemporaryFiles(const std::filesystem::path& folder, std::chrono:
     RemoveStaleTemporaryFilesAmong(folder, temporaries, age);
 }
 
-bool RemoveRegularFile(const std::filesystem::path& file)
+FileResult RemoveRegularFile(const std::filesystem::path& file)
 {
+    // What stands in a regular file's place is not for this program to remove.
+    const auto notRegular = [&file](bool isFolder) {
+        return FileResultOf(
+            FileAction::Remove, file,
+            std::make_error_code(isFolder ? std::errc::is_a_directory : std::errc::operation_not_permitted));
+    };
 #ifndef _WIN32
     struct stat info
     {};
     if (::lstat(file.c_str(), &info) != 0) {
-        return errno == ENOENT;
+        return FileResultOf(FileAction::Remove, file,
+                            errno == ENOENT ? std::error_code() : std::error_code(errno, std::generic_category()));
     }
     if (!S_ISREG(info.st_mode)) {
-        return false;
+        return notRegular(S_ISDIR(info.st_mode));
     }
     // unlink never removes a folder, should one have taken the name meanwhile.
-    return ::unlink(file.c_str()) == 0 || errno == ENOENT;
+    if (::unlink(file.c_str()) == 0 || errno == ENOENT) {
+        return {};
+    }
+    return FileResultOf(FileAction::Remove, file, std::error_code(errno, std::generic_category()));
 #else
     std::error_code error;
     const auto status = std::filesystem::symlink_status(file, error);
     if (!std::filesystem::exists(status)) {
-        return true;
+        return {};
     }
-    return std::filesystem::is_regular_file(status) && std::filesystem::remove(file, error);
+    if (!std::filesystem::is_regular_file(status)) {
+        return notRegular(std::filesystem::is_directory(status));
+    }
+    std::filesystem::remove(file, error);
+    return FileResultOf(FileAction::Remove, file, error);
 #endif
 }
 
