@@ -30,7 +30,8 @@ TEST(ExceptionWords, GivesOnlyTheNumberOfAJsonErrorThatQuotesTheText)
 {
     try {
         // A control character within a string stops the parser, which quotes the string read so far.
-        static_cast<void>(nlohmann::json::parse(std::string("{\"password\": \"") + kSecret + "\x01\"}"));
+        [[maybe_unused]] const nlohmann::json parsed =
+            nlohmann::json::parse(std::string("{\"password\": \"") + kSecret + "\x01\"}");
         FAIL() << "not JSON";
     } catch (const nlohmann::json::exception& error) {
         ASSERT_NE(std::string(error.what()).find("Hunter"), std::string::npos) << "the library quotes the text";
