@@ -40,13 +40,18 @@ int Report(ProtectionOutcome outcome, std::ostream& err)
     return kRefused;
 }
 
-// As Report, naming each protected file that the key does not open: it would be
-// lost for good once its key is gone, so the user has to move it away (or put
-// back the key file it belongs to) first.
+// As Report, naming the file that could not be written and why, or each
+// protected file that the key does not open: it would be lost for good once its
+// key is gone, so the user has to move it away (or put back the key file it
+// belongs to) first.
 int Report(const ProtectionResult& result, std::ostream& err)
 {
     if (result.outcome != ProtectionOutcome::UnreadableFiles) {
-        return Report(result.outcome, err);
+        const int status = Report(result.outcome, err);
+        if (result.outcome == ProtectionOutcome::Failed && result.failure) {
+            err << "ledgerkeeper-cli: " << DescribeFileFailure(*result.failure) << '\n';
+        }
+        return status;
     }
     err << "ledgerkeeper-cli: these protected account files do not open with the store's key:\n";
     for (const std::string& name : result.unreadableFiles) {

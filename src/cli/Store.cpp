@@ -142,11 +142,11 @@ void Store::ReadForMerge()
 
 bool RefuseWhenFoldersMissing(const Store& store, std::ostream& err)
 {
-    const std::optional<FolderFailure>& failure = store.document.FolderCreationFailure();
+    const std::optional<FileFailure>& failure = store.document.FolderCreationFailure();
     if (!failure) {
         return false;
     }
-    err << "ledgerkeeper-cli: " << failure->Message() << '\n';
+    err << "ledgerkeeper-cli: " << DescribeFileFailure(*failure) << '\n';
     return true;
 }
 

@@ -77,6 +77,10 @@ struct FailureCase
     Constraint constraint;
     std::vector<std::string> words; // "IMPORT" and "EXPORT" stand for the files of the fixture
     const char* message;
+    // Where the message names the file that failed and why: the words, in
+    // order, with "DATA" for the data folder.
+    std::vector<std::string> cause = {};
+    const char* masterInput = nullptr; // a master password for the command, read as --master-stdin does
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out)
@@ -141,10 +145,19 @@ TEST_P(CliOnAStoreItCannotWrite, SaysSoExitsOneAndLosesNothing)
         word = word == "IMPORT" ? importFile.string() : word == "EXPORT" ? exportFile.string() : word;
     }
 
-    const test::CliRun run = test::RunCli(folders, words);
+    const test::CliRun run = c.masterInput != nullptr ? test::RunCliWithMasterInput(folders, words, c.masterInput)
+                                                      : test::RunCli(folders, words);
 
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    std::size_t place = run.err.find(c.message);
+    EXPECT_NE(place, std::string::npos) << run.err;
+    for (std::string part : c.cause) {
+        if (const std::size_t data = part.find("DATA"); data != std::string::npos) {
+            part.replace(data, 4, folders.data.string());
+        }
+        place = run.err.find(part, place);
+        ASSERT_NE(place, std::string::npos) << "no \"" << part << "\" in order in:\n" << run.err;
+    }
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(test::FileNames(folders.data), filesBefore) << "no account gained, lost or left half-written";
     EXPECT_EQ(test::ReadBytes(exportFile), exportBefore) << "the previous export is whole";
@@ -156,6 +169,7 @@ const char* const kImportFailed = "Some accounts of the import file could not be
 const char* const kListingFailed = "the listing file could not be written";
 const char* const kExportFailed = "The export file could not be written.";
 const char* const kDeleteFailed = "The account could not be deleted.";
+const char* const kProtectFailed = "not every file could be written";
 // The program's own line and, beneath it, the system's reason.
 const char* const kSaveOnFullDisk = "The account could not be saved.\nNo space left on device\n";
 const char* const kSaveOnReadOnlyFolder = "The account could not be saved.\nRead-only file system\n";
@@ -164,7 +178,11 @@ const char* const kExportOnFullDisk = "The export file could not be written.\nNo
 INSTANTIATE_TEST_SUITE_P(
     Table, CliOnAStoreItCannotWrite,
     testing::Values(
-        FailureCase{"import onto a full disk", Constraint::FullDisk, {"import", "IMPORT"}, kImportFailed},
+        FailureCase{"import onto a full disk",
+                    Constraint::FullDisk,
+                    {"import", "IMPORT"},
+                    kImportFailed,
+                    {"\nCould not write DATA/", ".dat: No space left on device\n"}},
         FailureCase{"add onto a full disk",
                     Constraint::FullDisk,
                     {"add", "--name", "Delta", "--url", "d.example", "--user", "me", "--password", "pw"},
@@ -177,10 +195,29 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"print on a full disk", Constraint::FullDisk, {"print"}, kListingFailed},
         FailureCase{
             "export over the last one on a full disk", Constraint::FullDisk, {"export", "EXPORT"}, kExportFailed},
-        FailureCase{"import into a read-only folder", Constraint::ReadOnlyFolder, {"import", "IMPORT"}, kImportFailed},
+        FailureCase{"import into a read-only folder",
+                    Constraint::ReadOnlyFolder,
+                    {"import", "IMPORT"},
+                    kImportFailed,
+                    {"\nCould not write DATA/", ".dat: Read-only file system\n"}},
         FailureCase{"print from a read-only folder", Constraint::ReadOnlyFolder, {"print"}, kListingFailed},
-        FailureCase{
-            "delete in a read-only folder", Constraint::ReadOnlyFolder, {"delete", "Alpha", "--yes"}, kDeleteFailed},
+        FailureCase{"delete in a read-only folder",
+                    Constraint::ReadOnlyFolder,
+                    {"delete", "Alpha", "--yes"},
+                    kDeleteFailed,
+                    {"\nCould not remove DATA/", ".dat: Read-only file system\n"}},
+        FailureCase{"protect onto a full disk",
+                    Constraint::FullDisk,
+                    {"protect"},
+                    kProtectFailed,
+                    {"\nledgerkeeper-cli: Could not write DATA/Protection.key: No space left on device\n"},
+                    "master\n"},
+        FailureCase{"protect in a read-only folder",
+                    Constraint::ReadOnlyFolder,
+                    {"protect"},
+                    kProtectFailed,
+                    {"\nledgerkeeper-cli: Could not write DATA/Protection.key: Read-only file system\n"},
+                    "master\n"},
         FailureCase{"export over the last one in a read-only folder",
                     Constraint::ReadOnlyFolder,
                     {"export", "EXPORT"},

@@ -84,7 +84,7 @@ try:
     with open(blocker, "wb") as f:
         f.write(b"x")
     below = os.path.join(blocker, "store")
-    expected = f"ledgerkeeper-cli: The folder {below} could not be created: Not a directory\n"
+    expected = f"ledgerkeeper-cli: Could not create the folder {below}: Not a directory\n"
     for command in (["list"], ["add", "--name", "N", "--url", "u", "--user", "a", "--password", "b"]):
         result = run(env, "--home", below, *command)
         check(f"{command[0]} below a file fails", result.returncode == 1, f"exit {result.returncode}")

@@ -85,7 +85,7 @@ protected:
         auto document = Document();
         switch (GetParam()) {
         case Change::On:
-            return ProtectStore(*document, Master(), KeyDerivationCost::Least(), step);
+            return ProtectStore(*document, Master(), KeyDerivationCost::Least(), step).outcome;
         case Change::Off:
             return UnprotectStore(*document, Master(), step).outcome;
         case Change::Master:

@@ -103,6 +103,25 @@ TEST_F(QtDesktopPortTest, AMessageShowsItsExactCaption)
     }
 }
 
+TEST_F(QtDesktopPortTest, AFailureOnAFileKeepsTheProgramsTextAndShowsWhichFileAndWhyBeneathIt)
+{
+    QString text;
+    QString cause;
+    const FileFailure failure{FileAction::Write, "/data/1.dat", std::make_error_code(std::errc::no_space_on_device)};
+    WhileShown(
+        [&] {
+            port.ShowFileFailure(u"The account could not be saved.", failure, u"LedgerKeeper - Error",
+                                 DesktopPort::Owner::None);
+        },
+        [&](QMessageBox& box) {
+            text = box.text();
+            cause = box.informativeText();
+            QTest::keyClick(&box, Qt::Key_Escape);
+        });
+    EXPECT_EQ(text, "The account could not be saved.");
+    EXPECT_EQ(cause, "Could not write /data/1.dat: No space left on device");
+}
+
 TEST_F(QtDesktopPortTest, NoProgramNameIsAppendedToTitles)
 {
     // The toolkit appends an application display name to every window title when

@@ -1,6 +1,7 @@
 #include "core/browser/NativeMessageLoop.h"
 
 #include "core/browser/BrowserAnswers.h"
+#include "core/browser/ExceptionWords.h"
 #include "core/browser/NativeMessage.h"
 
 #include <exception>
@@ -25,8 +26,8 @@ int ServeNativeMessages(int input, int output, const BrowserRequestAnswerer& ans
         json reply;
         try {
             reply = request.is_discarded() ? ErrorAnswer(json(nullptr), "The request is not JSON.") : answer(request);
-        } catch (const std::exception&) {
-            reply = ErrorAnswer(request, "The request could not be answered.");
+        } catch (const std::exception& error) {
+            reply = ErrorAnswer(request, "The request could not be answered: " + ExceptionWords(error));
         }
         const SecretText text(AnswerText(reply));
         WipeAnswer(reply);

@@ -374,6 +374,37 @@ void LoadStretch(const AccountReading& reading, std::span<const std::string> all
     WipeWhole(content.text);
 }
 
+// A file the batch could not write, written on its own to learn why.
+FileResult WriteAlone(const BatchedFile& file)
+{
+    // The batch tells only that a file failed; written alone, it tells why.
+    // Most often it fails again (a full disk), and sometimes the moment has passed.
+    if (file.replace) {
+        return FileResultOf(FileAction::Write, file.target, ReplaceFileAtomically(file.target, file.bytes).cause);
+    }
+    errno = 0;
+    switch (CreateFileExclusively(file.target, file.bytes)) {
+    case CreateOutcome::Created:
+        return {};
+    case CreateOutcome::NameTaken:
+        return FileResultOf(FileAction::Write, file.target, std::make_error_code(std::errc::file_exists));
+    case CreateOutcome::Failed:
+        break;
+    }
+    return FileResultOf(FileAction::Write, file.target,
+                        std::error_code(errno != 0 ? errno : EIO, std::generic_category()));
+}
+
+// The result of writing the account file of `record`, which failed with
+// `cause` when there is one: the file of its stem, or the data folder itself
+// for an account that has no usable stem yet.
+FileResult AccountWriteResult(const std::filesystem::path& dataFolder, const AccountRecord& record,
+                              std::error_code cause)
+{
+    const std::string_view stem = record.FileStem.view();
+    return FileResultOf(FileAction::Write, IsUsableStem(stem) ? AccountFilePath(dataFolder, stem) : dataFolder, cause);
+}
+
 } // namespace
 
 CReaderDoc::CReaderDoc(DocumentContext context)
@@ -418,7 +449,8 @@ bool CReaderDoc::OnNewDocument()
 {
     if (m_folderFailure) {
         // The window still opens, empty: the message says where to look.
-        Desktop().ShowMessage(FromEightBit(m_folderFailure->Message()), kErrorCaption, DesktopPort::Owner::MainWindow);
+        Desktop().ShowMessage(FromEightBit(DescribeFileFailure(*m_folderFailure)), kErrorCaption,
+                              DesktopPort::Owner::MainWindow);
     }
     if (!MigrateCombinedFile()) {
         RefreshAccounts();
@@ -642,7 +674,7 @@ WriteResult CReaderDoc::ReplaceDataFile(const std::string& name, std::span<const
     return ReplaceFileAtomically(m_context.folders.data / name, bytes);
 }
 
-bool CReaderDoc::RemoveDataFile(const std::string& name)
+FileResult CReaderDoc::RemoveDataFile(const std::string& name)
 {
     m_filesChanged.push_back(name);
     return RemoveRegularFile(m_context.folders.data / name);
@@ -794,27 +826,42 @@ StoreWrite CReaderDoc::SaveUnderNewStem(AccountRecord& record, StoredForm form)
     return {std::make_error_code(std::errc::file_exists)};
 }
 
-std::vector<bool> CReaderDoc::SaveAccounts(std::span<AccountRecord* const> records)
+std::vector<FileResult> CReaderDoc::SaveAccounts(std::span<AccountRecord* const> records)
 {
     return SaveBatch(records, [](std::string_view) { return true; });
 }
 
-std::vector<bool> CReaderDoc::SaveAccounts(std::span<AccountRecord* const> records,
-                                           const std::set<std::string, std::less<>>& replaceable)
+std::vector<FileResult> CReaderDoc::SaveAccounts(std::span<AccountRecord* const> records,
+                                                 const std::set<std::string, std::less<>>& replaceable)
 {
     return SaveBatch(records, [&replaceable](std::string_view stem) { return replaceable.contains(stem); });
 }
 
-std::vector<bool> CReaderDoc::SaveBatch(std::span<AccountRecord* const> records,
-                                        const std::function<bool(std::string_view stem)>& mayReplace)
+std::vector<FileResult> CReaderDoc::SaveBatch(std::span<AccountRecord* const> records,
+                                              const std::function<bool(std::string_view stem)>& mayReplace)
 {
-    std::vector<bool> saved(records.size(), false);
+    const std::filesystem::path& data = m_context.folders.data;
+    std::vector<FileResult> saved;
+    saved.reserve(records.size());
     const StoreLock lock = LockStore();
     // As SaveAccount, once for the whole batch; it runs within an operation
     // that holds the lock (an import, the legacy conversion), so no key is renewed here.
     m_writeRefusal = CheckProtection();
     if (m_writeRefusal != WriteRefusal::None) {
+        const std::error_code refusal =
+            make_error_code(m_writeRefusal == WriteRefusal::KeyFileMissing ? StoreRefusal::KeyFileMissing
+                                                                           : StoreRefusal::ProtectionChanged);
+        for (AccountRecord* record : records) {
+            saved.push_back(AccountWriteResult(data, *record, refusal));
+        }
         return saved;
+    }
+    // Until its file is in place, each account counts as refused: one that is
+    // only partly known, or that could not be encrypted, is never written.
+    for (AccountRecord* record : records) {
+        saved.push_back(AccountWriteResult(
+            data, *record,
+            make_error_code(record->ListedOnly ? StoreRefusal::ChangedMeanwhile : StoreRefusal::NotEncrypted)));
     }
     SettleSameCopies();
     std::vector<BatchedFile> files;
@@ -846,16 +893,18 @@ std::vector<bool> CReaderDoc::SaveBatch(std::span<AccountRecord* const> records,
     }
     const std::vector<CreateOutcome> outcomes = WriteFilesTogether(m_context.folders.data, files);
     for (std::size_t i = 0; i < batched.size(); ++i) {
+        AccountRecord& record = *records[batched[i]];
         switch (outcomes[i]) {
         case CreateOutcome::Created:
-            saved[batched[i]] = true;
+            saved[batched[i]] = {};
             break;
         case CreateOutcome::NameTaken:
             // The name is taken (by another process meanwhile, or by a file
             // that may not be written over): this one alone tries the next.
-            saved[batched[i]] = static_cast<bool>(SaveUnderNewStem(*records[batched[i]]));
+            saved[batched[i]] = AccountWriteResult(data, record, SaveUnderNewStem(record).cause);
             break;
         case CreateOutcome::Failed:
+            saved[batched[i]] = WriteAlone(files[i]);
             break;
         }
     }
@@ -1005,6 +1054,7 @@ bool CReaderDoc::DeleteAccount(AccountRecord* record)
     // regular file is an account's: a folder or anything else of that name stays.
     // Its copies go first: one left behind would bring the account back.
     const std::string stem = record->FileStem.str();
+    std::optional<FileFailure> firstFailure;
     {
         const StoreLock lock = LockStore();
         // A copy that changed since the load is a version the user has not
@@ -1017,10 +1067,13 @@ bool CReaderDoc::DeleteAccount(AccountRecord* record)
             m_copiesChangedBeforeDelete.push_back(copy.fileName);
             return true;
         });
-        m_filesLeftByDelete = RemoveCopiesOf(stem);
+        m_filesLeftByDelete = RemoveCopiesOf(stem, firstFailure);
         for (const std::string& file : OwnFilesOf(*record)) {
-            if (!RemoveDataFile(file)) {
+            if (FileResult removed = RemoveDataFile(file); !removed) {
                 m_filesLeftByDelete.push_back(file);
+                if (!firstFailure) {
+                    firstFailure = std::move(removed.failure);
+                }
             }
         }
         if (CheckProtection() == WriteRefusal::None) {
@@ -1028,7 +1081,7 @@ bool CReaderDoc::DeleteAccount(AccountRecord* record)
         }
     }
     if (!m_filesLeftByDelete.empty() || !m_copiesChangedBeforeDelete.empty()) {
-        m_context.desktop->ShowMessage(kDeleteFailedMessage, kErrorCaption, DesktopPort::Owner::None);
+        m_context.desktop->ShowFileFailure(kDeleteFailedMessage, firstFailure, kErrorCaption, DesktopPort::Owner::None);
         return false;
     }
     if (const std::ptrdiff_t index = m_accountList.IndexOf(record); index >= 0) {
@@ -1079,21 +1132,25 @@ void CReaderDoc::SettleSameCopies()
                 return false;
             }
         }
-        return RemoveDataFile(copy.fileName);
+        return static_cast<bool>(RemoveDataFile(copy.fileName));
     });
 }
 
-std::vector<std::string> CReaderDoc::RemoveCopiesOf(std::string_view stem)
+std::vector<std::string> CReaderDoc::RemoveCopiesOf(std::string_view stem, std::optional<FileFailure>& firstFailure)
 {
     std::vector<std::string> left;
     std::erase_if(m_copies, [&](const AccountCopy& copy) {
         if (copy.stem != stem) {
             return false;
         }
-        if (RemoveDataFile(copy.fileName)) {
+        FileResult removed = RemoveDataFile(copy.fileName);
+        if (removed) {
             return true;
         }
         left.push_back(copy.fileName);
+        if (!firstFailure) {
+            firstFailure = std::move(removed.failure);
+        }
         return false;
     });
     return left;
@@ -1230,7 +1287,8 @@ ConflictResolution CReaderDoc::KeepVersion(const AccountConflict& shown, std::st
                 return written;
             }
         }
-        result.filesLeft = RemoveCopiesOf(stem);
+        std::optional<FileFailure> firstFailure;
+        result.filesLeft = RemoveCopiesOf(stem, firstFailure);
         result.outcome = result.filesLeft.empty() ? ResolveOutcome::Resolved : ResolveOutcome::FilesLeft;
         return {};
     });
@@ -1360,13 +1418,13 @@ bool CReaderDoc::MigrateCombinedFile()
     for (const auto& record : converted) {
         batch.push_back(record.get());
     }
-    const std::vector<bool> saved = SaveAccounts(batch);
+    const std::vector<FileResult> saved = SaveAccounts(batch);
     for (auto& record : converted) {
         m_accountList.Add(std::move(record));
     }
     // Deleted only once every account it held has a file of its own, on the
     // disk with its name: the batch has flushed the folder by then.
-    if (std::all_of(saved.begin(), saved.end(), [](bool done) { return done; })) {
+    if (std::all_of(saved.begin(), saved.end(), [](const FileResult& done) { return static_cast<bool>(done); })) {
         RemoveDataFile(std::string(kCombinedFileName));
     }
     return true;

@@ -117,15 +117,16 @@ public:
     // once for all of them rather than once for each (an import or the legacy
     // conversion of thousands of accounts). A crash leaves each account file
     // whole, old or new, and each new one whole or not written. Returns, in the
-    // order of `records`, whether each was saved.
-    [[nodiscard]] std::vector<bool> SaveAccounts(std::span<AccountRecord* const> records);
+    // order of `records`, whether each was saved, and for one that was not, its
+    // file and why.
+    [[nodiscard]] std::vector<FileResult> SaveAccounts(std::span<AccountRecord* const> records);
     // SaveAccounts for accounts whose stems came from outside the store (an
     // import): only the files named in `replaceable` are written over. Any
     // other file a stem names may be the only copy of an account the list does
     // not show (it did not open, or came in meanwhile): it is left as it is, and
     // the account is saved under a new stem.
-    [[nodiscard]] std::vector<bool> SaveAccounts(std::span<AccountRecord* const> records,
-                                                 const std::set<std::string, std::less<>>& replaceable);
+    [[nodiscard]] std::vector<FileResult> SaveAccounts(std::span<AccountRecord* const> records,
+                                                       const std::set<std::string, std::less<>>& replaceable);
     // SaveAccount for an account that another process may have used meanwhile:
     // under the store lock, its use count becomes the count in its file plus
     // `usesAdded` when that is more than the record holds, so that no use
@@ -283,7 +284,7 @@ public:
     // The folder that could not be made when the document was created (the
     // product folder, one above it, or the data folder) and why; nothing when
     // the data folder is there. OnNewDocument tells the desktop.
-    const std::optional<FolderFailure>& FolderCreationFailure() const { return m_folderFailure; }
+    const std::optional<FileFailure>& FolderCreationFailure() const { return m_folderFailure; }
 
     // The protected account files that the last load could not open (changed,
     // renamed, or of another store), in listing order. A refresh also tells the
@@ -339,7 +340,7 @@ private:
     // The data folder's file `name` replaced by `bytes`, or removed when it is a
     // regular file (as RemoveRegularFile): either way noted as changed.
     WriteResult ReplaceDataFile(const std::string& name, std::span<const std::uint8_t> bytes);
-    bool RemoveDataFile(const std::string& name);
+    FileResult RemoveDataFile(const std::string& name);
     // Drops the old bytes of the files changed since the last call from the
     // stored load cache (see LoadCacheFile::Forget), or removes the cache when
     // that fails. The store lock calls it as it ends.
@@ -348,8 +349,8 @@ private:
     // while another process holds the name. Call with the store locked.
     StoreWrite SaveUnderNewStem(AccountRecord& record, StoredForm form = StoredForm::AsTheStoreWrites);
     // SaveAccounts, writing over the file of a stem only when `mayReplace` says so.
-    std::vector<bool> SaveBatch(std::span<AccountRecord* const> records,
-                                const std::function<bool(std::string_view stem)>& mayReplace);
+    std::vector<FileResult> SaveBatch(std::span<AccountRecord* const> records,
+                                      const std::function<bool(std::string_view stem)>& mayReplace);
     // SaveAccount in the given form.
     StoreWrite SaveAccountAs(AccountRecord& record, StoredForm form);
     // Runs `write` under the store lock once the key file is found as the
@@ -374,9 +375,10 @@ private:
     // the copy is removed. Every store operation that writes does it first.
     // Call with the store locked and checked.
     void SettleSameCopies();
-    // Removes the copies of the account of `stem`; the names of those that stay.
+    // Removes the copies of the account of `stem`; the names of those that stay,
+    // and the first one's failure in `firstFailure` unless it holds one already.
     // Call with the store locked.
-    std::vector<std::string> RemoveCopiesOf(std::string_view stem);
+    std::vector<std::string> RemoveCopiesOf(std::string_view stem, std::optional<FileFailure>& firstFailure);
     // Whether the copy's file holds what the load read (but for the use count),
     // or is gone. Call with the store locked.
     bool IsAsLoaded(const AccountCopy& copy) const;
@@ -397,7 +399,7 @@ private:
     void MarkSettled(std::string_view stem);
 
     DocumentContext m_context;
-    std::optional<FolderFailure> m_folderFailure;
+    std::optional<FileFailure> m_folderFailure;
     std::optional<StoreKey> m_storeKey;
     std::vector<std::string> m_unopenedFiles;
     // The unopened files the user was last told of: a refresh names them again

@@ -54,12 +54,13 @@ std::string_view AsText(std::span<const std::uint8_t> bytes)
 // Told once the store is free again, as the CSV import's summary is: what was
 // imported, replaced, already there, skipped and cut, then whether an account
 // could not be saved.
-TransferOutcome ReportAccountLineImport(CReaderDoc& document, const AccountLineCounts& counts)
+TransferOutcome ReportAccountLineImport(CReaderDoc& document, const AccountLineCounts& counts,
+                                        const std::optional<FileFailure>& notSaved)
 {
     DesktopPort& desktop = document.Desktop();
     desktop.ShowMessage(AccountLineImportSummary(counts), kImportSummaryCaption, DesktopPort::Owner::None);
     if (counts.notSaved != 0) {
-        desktop.ShowMessage(kImportNotSavedMessage, kErrorCaption, DesktopPort::Owner::None);
+        desktop.ShowFileFailure(kImportNotSavedMessage, notSaved, kErrorCaption, DesktopPort::Owner::None);
         return TransferOutcome::Failed;
     }
     return TransferOutcome::Done;
@@ -124,6 +125,7 @@ TransferOutcome ImportAccountsWith(CReaderDoc& document, const DesktopPort::File
     AccountList& list = document.WholeAccounts();
     std::optional<CsvImportCounts> csv;
     std::optional<AccountLineCounts> accountLines;
+    std::optional<FileFailure> notSaved;
     {
         // One store operation: what another process saves meanwhile is either
         // in the list the lines are compared with, or saved after the import.
@@ -133,16 +135,17 @@ TransferOutcome ImportAccountsWith(CReaderDoc& document, const DesktopPort::File
             document.LoadAllAccounts(list);
         }
         if (format == ImportFormat::Csv) {
-            csv = MergeCsvFile(document, *bytes);
+            csv = MergeCsvFile(document, *bytes, notSaved);
         } else {
             // A failed save leaves the account out of the store: the refresh
             // below reloads the list from the account files.
             // A line may write over the file of a listed account only: the
             // summary names what it replaced.
             const std::set<std::string, std::less<>> listed = StemsOf(list);
-            accountLines = MergeAccountLines(lines, list, [&document, &listed](std::span<AccountRecord* const> added) {
-                return document.SaveAccounts(added, listed);
-            });
+            accountLines =
+                MergeAccountLines(lines, list, [&document, &listed, &notSaved](std::span<AccountRecord* const> added) {
+                    return SavedOrNot(document.SaveAccounts(added, listed), notSaved);
+                });
         }
     }
     // The file is let go before the list is read again.
@@ -153,7 +156,7 @@ TransferOutcome ImportAccountsWith(CReaderDoc& document, const DesktopPort::File
     // window behind the summary shows what was imported and refers to no
     // record of the emptied list.
     listAgain();
-    return csv ? ReportCsvImport(document, *csv) : ReportAccountLineImport(document, *accountLines);
+    return csv ? ReportCsvImport(document, *csv, notSaved) : ReportAccountLineImport(document, *accountLines, notSaved);
 }
 
 void CReaderDoc::OnImport()

@@ -46,6 +46,17 @@ ProtectionOutcome OutcomeOf(ProtectionKeyFile::Outcome outcome)
     return ProtectionOutcome::Failed;
 }
 
+// A step that failed on the file at `path`.
+ProtectionResult FailedOn(const std::filesystem::path& path, const std::error_code& cause)
+{
+    return ProtectionResult{ProtectionOutcome::Failed, {}, FileFailure{FileAction::Write, path, cause}};
+}
+
+ProtectionResult FailedWith(FileResult result)
+{
+    return ProtectionResult{ProtectionOutcome::Failed, {}, std::move(result.failure)};
+}
+
 void Announce(const ProtectionStep& step, std::string_view file)
 {
     if (step) {
@@ -106,18 +117,22 @@ using Recoding =
     std::function<std::optional<std::vector<std::uint8_t>>(std::span<const std::uint8_t>, std::string_view)>;
 
 // Rewrites every account file of the data folder that `recode` gives new bytes
-// for, each in its own place and atomically. False when any could not be written.
-bool RecodeAccountFiles(const CReaderDoc& document, const ProtectionStep& step, const Recoding& recode)
+// for, each in its own place and atomically. The first failure when any could
+// not be written; the others are still tried.
+FileResult RecodeAccountFiles(const CReaderDoc& document, const ProtectionStep& step, const Recoding& recode)
 {
     const std::filesystem::path& data = document.GetFolders().data;
-    bool everyFile = true;
+    FileResult everyFile;
     ForEachAccountFile(data, [&](std::span<const std::uint8_t> bytes, std::string_view name) {
         const auto recoded = recode(bytes, name);
         if (!recoded) {
             return;
         }
         Announce(step, name);
-        everyFile = ReplaceFileAtomically(data / name, *recoded) && everyFile;
+        const WriteResult written = ReplaceFileAtomically(data / name, *recoded);
+        if (!written && everyFile) {
+            everyFile = FileResultOf(FileAction::Write, data / name, written.cause);
+        }
     });
     return everyFile;
 }
@@ -238,8 +253,8 @@ UnlockResult UnlockStore(const std::filesystem::path& dataFolder, const SecretBu
     return result;
 }
 
-ProtectionOutcome ProtectStore(CReaderDoc& document, const SecretBuffer& masterPassword, KeyDerivationCost cost,
-                               const ProtectionStep& step)
+ProtectionResult ProtectStore(CReaderDoc& document, const SecretBuffer& masterPassword, KeyDerivationCost cost,
+                              const ProtectionStep& step)
 {
     const StoreLock lock = document.LockStore();
     const StoredCacheForgotten forgotten(document);
@@ -248,31 +263,32 @@ ProtectionOutcome ProtectStore(CReaderDoc& document, const SecretBuffer& masterP
     if (ProtectionKeyFile::ExistsIn(data)) {
         UnlockResult unlocked = UnlockStore(data, masterPassword);
         if (unlocked.outcome != ProtectionOutcome::Done) {
-            return unlocked.outcome;
+            return ProtectionResult{unlocked.outcome, {}, {}};
         }
         key = std::move(unlocked.key);
     } else {
         // A new key file beside protected files would only hide that their key is lost.
         if (HoldsProtectedAccountFiles(data)) {
-            return ProtectionOutcome::KeyFileMissing;
+            return ProtectionResult{ProtectionOutcome::KeyFileMissing, {}, {}};
         }
         auto dataKey = ProtectionKeyFile::NewDataKey();
         const auto file = dataKey ? ProtectionKeyFile::Wrap(*dataKey, masterPassword, cost) : std::nullopt;
         if (!file) {
-            return ProtectionOutcome::Failed;
+            return ProtectionResult{ProtectionOutcome::Failed, {}, {}};
         }
         // The key file is on the disk, flushed, before any account file depends on it.
         Announce(step, ProtectionKeyFile::kFileName);
-        if (!file->WriteTo(ProtectionKeyFile::PathIn(data))) {
-            return ProtectionOutcome::Failed;
+        const std::filesystem::path keyPath = ProtectionKeyFile::PathIn(data);
+        if (const WriteResult written = file->WriteTo(keyPath); !written) {
+            return FailedOn(keyPath, written.cause);
         }
         key = StoreKey::Hold(std::move(*dataKey), file->Id(), file->KeyId());
     }
     if (!key) {
-        return ProtectionOutcome::Failed;
+        return ProtectionResult{ProtectionOutcome::Failed, {}, {}};
     }
     const std::u16string& user = document.UserName();
-    const bool everyFile = RecodeAccountFiles(
+    FileResult everyFile = RecodeAccountFiles(
         document, step,
         [&](std::span<const std::uint8_t> bytes, std::string_view name) -> std::optional<std::vector<std::uint8_t>> {
             if (ProtectedAccountFile::HasMarker(bytes)) {
@@ -283,7 +299,10 @@ ProtectionOutcome ProtectStore(CReaderDoc& document, const SecretBuffer& masterP
             return record ? WriteStoredAccountFile(*record, user, &*key, NameWithoutDatExtension(name)) : std::nullopt;
         });
     document.UseStoreKey(std::move(key));
-    return everyFile ? ProtectionOutcome::Done : ProtectionOutcome::Failed;
+    if (!everyFile) {
+        return FailedWith(std::move(everyFile));
+    }
+    return ProtectionResult{ProtectionOutcome::Done, {}, {}};
 }
 
 ProtectionResult UnprotectStore(CReaderDoc& document, const SecretBuffer& masterPassword, const ProtectionStep& step)
@@ -292,15 +311,15 @@ ProtectionResult UnprotectStore(CReaderDoc& document, const SecretBuffer& master
     const StoredCacheForgotten forgotten(document);
     UnlockResult unlocked = UnlockStore(document.GetFolders().data, masterPassword);
     if (unlocked.outcome != ProtectionOutcome::Done) {
-        return ProtectionResult{unlocked.outcome, {}};
+        return ProtectionResult{unlocked.outcome, {}, {}};
     }
     const StoreKey& key = *unlocked.key;
     std::vector<std::string> unreadable = UnreadableProtectedFiles(document, key);
     if (!unreadable.empty()) {
-        return ProtectionResult{ProtectionOutcome::UnreadableFiles, std::move(unreadable)};
+        return ProtectionResult{ProtectionOutcome::UnreadableFiles, std::move(unreadable), {}};
     }
     const std::u16string& user = document.UserName();
-    const bool everyFile = RecodeAccountFiles(
+    FileResult everyFile = RecodeAccountFiles(
         document, step,
         [&](std::span<const std::uint8_t> bytes, std::string_view name) -> std::optional<std::vector<std::uint8_t>> {
             if (!ProtectedAccountFile::HasMarker(bytes)) {
@@ -315,20 +334,20 @@ ProtectionResult UnprotectStore(CReaderDoc& document, const SecretBuffer& master
     // Only once every account file reads without the key may the key go.
     if (!everyFile) {
         document.UseStoreKey(std::move(unlocked.key));
-        return ProtectionResult{ProtectionOutcome::Failed, {}};
+        return FailedWith(std::move(everyFile));
     }
     // A store without protection keeps no remembered sites: it asks before no fill.
     Announce(step, FillPermissions::kFileName);
-    if (!RemoveRegularFile(document.GetFolders().data / FillPermissions::kFileName)) {
+    if (FileResult removed = RemoveRegularFile(document.GetFolders().data / FillPermissions::kFileName); !removed) {
         document.UseStoreKey(std::move(unlocked.key));
-        return ProtectionResult{ProtectionOutcome::Failed, {}};
+        return FailedWith(std::move(removed));
     }
     document.UseStoreKey(std::nullopt);
     Announce(step, ProtectionKeyFile::kFileName);
-    return ProtectionResult{RemoveRegularFile(ProtectionKeyFile::PathIn(document.GetFolders().data))
-                                ? ProtectionOutcome::Done
-                                : ProtectionOutcome::Failed,
-                            {}};
+    if (FileResult removed = RemoveRegularFile(ProtectionKeyFile::PathIn(document.GetFolders().data)); !removed) {
+        return FailedWith(std::move(removed));
+    }
+    return ProtectionResult{ProtectionOutcome::Done, {}, {}};
 }
 
 ProtectionResult ChangeMasterPassword(CReaderDoc& document, const SecretBuffer& oldPassword,
@@ -341,14 +360,14 @@ ProtectionResult ChangeMasterPassword(CReaderDoc& document, const SecretBuffer& 
     const std::filesystem::path path = ProtectionKeyFile::PathIn(data);
     OpenedKeyFile opened = OpenForChange(data, oldPassword, newPassword);
     if (opened.outcome != ProtectionOutcome::Done) {
-        return ProtectionResult{opened.outcome, {}};
+        return ProtectionResult{opened.outcome, {}, {}};
     }
     ProtectionKeyFile::Unwrapped& keys = opened.unwrapped;
     const StoreId storeId = keys.storeId;
     if (opened.openedWithNew && !keys.retiringKey) {
         // A change to this very password that finished; nothing is left to do.
         document.UseStoreKey(StoreKey::Hold(std::move(*keys.dataKey), storeId, keys.keyId));
-        return ProtectionResult{ProtectionOutcome::Done, {}};
+        return ProtectionResult{ProtectionOutcome::Done, {}, {}};
     }
     // The key the files end under, and the one they are re-encrypted from.
     std::optional<SecretBuffer> newKey;
@@ -365,23 +384,23 @@ ProtectionResult ChangeMasterPassword(CReaderDoc& document, const SecretBuffer& 
         newKeyId = ProtectionKeyFile::NewId();
     }
     if (!newKey || !oldKey) {
-        return ProtectionResult{ProtectionOutcome::Failed, {}};
+        return ProtectionResult{ProtectionOutcome::Failed, {}, {}};
     }
     auto newCopy = CopyOfKey(*newKey);
     auto oldCopy = CopyOfKey(*oldKey);
     auto lastCopy = CopyOfKey(*newKey);
     if (!newCopy || !oldCopy || !lastCopy) {
-        return ProtectionResult{ProtectionOutcome::Failed, {}};
+        return ProtectionResult{ProtectionOutcome::Failed, {}, {}};
     }
     const std::optional<StoreKey> both =
         StoreKey::HoldWithRetiring(std::move(*newCopy), std::move(*oldCopy), storeId, newKeyId);
     const std::optional<StoreKey> newOnly = StoreKey::Hold(std::move(*lastCopy), storeId, newKeyId);
     if (!both || !newOnly) {
-        return ProtectionResult{ProtectionOutcome::Failed, {}};
+        return ProtectionResult{ProtectionOutcome::Failed, {}, {}};
     }
     std::vector<std::string> unreadable = UnreadableProtectedFiles(document, *both);
     if (!unreadable.empty()) {
-        return ProtectionResult{ProtectionOutcome::UnreadableFiles, std::move(unreadable)};
+        return ProtectionResult{ProtectionOutcome::UnreadableFiles, std::move(unreadable), {}};
     }
 
     // 1. Both keys under the new password: from now on the new password opens
@@ -395,18 +414,18 @@ ProtectionResult ChangeMasterPassword(CReaderDoc& document, const SecretBuffer& 
         during =
             ProtectionKeyFile::Wrap(ProtectionKeyFile::Keys{*newKey, storeId, newKeyId, &*oldKey}, newPassword, cost);
         if (!during) {
-            return ProtectionResult{ProtectionOutcome::Failed, {}};
+            return ProtectionResult{ProtectionOutcome::Failed, {}, {}};
         }
         Announce(step, ProtectionKeyFile::kFileName);
-        if (!during->WriteTo(path)) {
-            return ProtectionResult{ProtectionOutcome::Failed, {}};
+        if (const WriteResult written = during->WriteTo(path); !written) {
+            return FailedOn(path, written.cause);
         }
         wrappingKey = during->WrappingKey();
     }
 
     // 2. Every protected file under the new key; those already there stay as they are.
     const std::u16string& user = document.UserName();
-    const bool everyFile = RecodeAccountFiles(
+    FileResult everyFile = RecodeAccountFiles(
         document, step,
         [&](std::span<const std::uint8_t> bytes, std::string_view name) -> std::optional<std::vector<std::uint8_t>> {
             if (!ProtectedAccountFile::HasMarker(bytes) || ProtectedRecordOf(bytes, name, *newOnly, user)) {
@@ -419,9 +438,13 @@ ProtectionResult ChangeMasterPassword(CReaderDoc& document, const SecretBuffer& 
     // The browser's remembered sites are as secret as the accounts and go
     // under the new key with them.
     Announce(step, FillPermissions::kFileName);
-    if (!everyFile || !FillPermissions(data, *both).ResealUnderNewKey()) {
+    if (!everyFile) {
         document.UseStoreKey(both->Copy());
-        return ProtectionResult{ProtectionOutcome::Failed, {}};
+        return FailedWith(std::move(everyFile));
+    }
+    if (const WriteResult resealed = FillPermissions(data, *both).ResealUnderNewKey(); !resealed) {
+        document.UseStoreKey(both->Copy());
+        return FailedOn(data / FillPermissions::kFileName, resealed.cause);
     }
 
     // 3. The old key goes. A change resumed with the old password as the new
@@ -431,15 +454,15 @@ ProtectionResult ChangeMasterPassword(CReaderDoc& document, const SecretBuffer& 
         wrappingKey ? during->WrapAgain(last, *wrappingKey) : ProtectionKeyFile::Wrap(last, newPassword, cost);
     if (!after) {
         document.UseStoreKey(both->Copy());
-        return ProtectionResult{ProtectionOutcome::Failed, {}};
+        return ProtectionResult{ProtectionOutcome::Failed, {}, {}};
     }
     Announce(step, ProtectionKeyFile::kFileName);
-    if (!after->WriteTo(path)) {
+    if (const WriteResult written = after->WriteTo(path); !written) {
         document.UseStoreKey(both->Copy());
-        return ProtectionResult{ProtectionOutcome::Failed, {}};
+        return FailedOn(path, written.cause);
     }
     document.UseStoreKey(newOnly->Copy());
-    return ProtectionResult{ProtectionOutcome::Done, {}};
+    return ProtectionResult{ProtectionOutcome::Done, {}, {}};
 }
 
 } // namespace lk

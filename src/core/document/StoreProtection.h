@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform/FileFailure.h"
 #include "core/protect/KeyDerivationCost.h"
 #include "core/protect/SecretBuffer.h"
 #include "core/protect/StoreKey.h"
@@ -32,11 +33,14 @@ enum class ProtectionOutcome
     Failed,          // a file could not be written or removed; the store loads whole and the step can be run again
 };
 
-// An outcome, and with UnreadableFiles the names of those files.
+// An outcome, with UnreadableFiles the names of those files, and with Failed
+// the file that could not be written or removed and why (none when no file was
+// to blame: the system gave no random key, say).
 struct ProtectionResult
 {
     ProtectionOutcome outcome = ProtectionOutcome::Failed;
     std::vector<std::string> unreadableFiles;
+    std::optional<FileFailure> failure;
 
     bool operator==(ProtectionOutcome other) const { return outcome == other; }
 };
@@ -65,8 +69,8 @@ bool HoldsProtectedAccountFiles(const std::filesystem::path& dataFolder);
 // name decodes in the protected format. The document keeps the data key. When
 // the store has a key file already, the master password must open it, and the
 // account files not yet protected are protected now.
-ProtectionOutcome ProtectStore(CReaderDoc& document, const SecretBuffer& masterPassword, KeyDerivationCost cost,
-                               const ProtectionStep& step = {});
+ProtectionResult ProtectStore(CReaderDoc& document, const SecretBuffer& masterPassword, KeyDerivationCost cost,
+                              const ProtectionStep& step = {});
 
 // Rewrites every protected account file in the scrambled format, byte for byte
 // what a store without protection writes, and deletes the key file last. It

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/FileFailure.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -30,21 +32,11 @@ struct Folders
 // exist afterwards.
 bool CreatePrivateFolder(const std::filesystem::path& folder);
 
-// A folder that could not be made, and the system's reason.
-struct FolderFailure
-{
-    std::filesystem::path folder;
-    std::error_code cause;
-
-    // "The folder /x/y could not be created: Permission denied"
-    std::string Message() const;
-};
-
 // Creates `folder` as CreatePrivateFolder does, together with every missing
 // folder above it: a new user's home may lack even ~/.local/share. The folders
 // made on the way are the owner's only too; those that exist already are left
 // as they are. Nothing when the folder exists afterwards, else the first folder
 // that could not be made and why.
-std::optional<FolderFailure> CreatePrivateFolders(const std::filesystem::path& folder);
+std::optional<FileFailure> CreatePrivateFolders(const std::filesystem::path& folder);
 
 } // namespace lk

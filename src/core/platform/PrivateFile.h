@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/FileFailure.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -106,8 +108,10 @@ bool RemoveStaleTemporaryFilesAmong(const std::filesystem::path& folder, std::sp
                                     std::chrono::seconds age);
 
 // Removes `file` only if it is a regular file (a link, a folder, a FIFO of
-// that name stays). True when it was removed or nothing of that name exists.
-bool RemoveRegularFile(const std::filesystem::path& file);
+// that name stays). Done when it was removed or nothing of that name exists;
+// otherwise the failure, with EISDIR or EPERM for something that is not a
+// regular file.
+FileResult RemoveRegularFile(const std::filesystem::path& file);
 
 // Creates or empties `file` and writes `bytes` into it (mode 0600). Returns false
 // when the file cannot be created or written.

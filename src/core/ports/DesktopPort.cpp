@@ -10,17 +10,6 @@ namespace {
 // A message box must fit on the screen; the rest are counted.
 constexpr std::size_t kMostNamedInAMessage = 20;
 
-std::u16string FailureText(std::u16string_view text, const std::error_code& cause)
-{
-    std::u16string shown(text);
-    if (cause) {
-        shown += u'\n';
-        // The system's words come in the 8-bit text of its locale.
-        shown += FromEightBit(cause.message());
-    }
-    return shown;
-}
-
 } // namespace
 
 void DesktopPort::ShowUnopenedFiles(const std::vector<std::string>& fileNames)
@@ -28,10 +17,35 @@ void DesktopPort::ShowUnopenedFiles(const std::vector<std::string>& fileNames)
     ShowMessage(UnopenedFilesMessage(fileNames, kMostNamedInAMessage), kErrorCaption, Owner::None);
 }
 
+void DesktopPort::ShowMessageWithCause(std::u16string_view text, std::u16string_view cause, std::u16string_view caption,
+                                       Owner owner)
+{
+    std::u16string shown(text);
+    shown += u'\n';
+    shown += cause;
+    ShowMessage(shown, caption, owner);
+}
+
 void DesktopPort::ShowFailure(std::u16string_view text, const std::error_code& cause, std::u16string_view caption,
                               Owner owner)
 {
-    ShowMessage(FailureText(text, cause), caption, owner);
+    if (!cause) {
+        ShowMessage(text, caption, owner);
+        return;
+    }
+    // The system's words come in the 8-bit text of its locale.
+    ShowMessageWithCause(text, FromEightBit(cause.message()), caption, owner);
+}
+
+void DesktopPort::ShowFileFailure(std::u16string_view text, const std::optional<FileFailure>& failure,
+                                  std::u16string_view caption, Owner owner)
+{
+    if (!failure) {
+        ShowMessage(text, caption, owner);
+        return;
+    }
+    // The path and the system's words come in the 8-bit text of its locale.
+    ShowMessageWithCause(text, FromEightBit(DescribeFileFailure(*failure)), caption, owner);
 }
 
 DesktopPort::Choice DesktopPort::AskYesNoCancel(std::u16string_view text, std::u16string_view caption, Owner owner)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/FileFailure.h"
+
 #include <array>
 #include <cstddef>
 #include <filesystem>
@@ -61,10 +63,20 @@ public:
                                                    const std::array<std::u16string_view, 3>& buttons, Owner owner);
     // A modal message with a single OK button.
     virtual void ShowMessage(std::u16string_view text, std::u16string_view caption, Owner owner) = 0;
+    // ShowMessage of the program's own text and what caused it: by default the
+    // cause on a second line; a desktop that can set it apart (a message box's
+    // informative text) does.
+    virtual void ShowMessageWithCause(std::u16string_view text, std::u16string_view cause, std::u16string_view caption,
+                                      Owner owner);
     // ShowMessage of a failure: the program's own text, then the cause on a
     // second line (the system's words for it, "No space left on device").
     virtual void ShowFailure(std::u16string_view text, const std::error_code& cause, std::u16string_view caption,
                              Owner owner);
+    // ShowMessage of a failure on a file: the program's own text, then on a
+    // second line which file and why ("Could not write /x/y.dat: No space left
+    // on device"); the text alone when no file was to blame.
+    void ShowFileFailure(std::u16string_view text, const std::optional<FileFailure>& failure,
+                         std::u16string_view caption, Owner owner);
     // A passing word on what a command did ("Exported 12 accounts to ..."),
     // for a status line; a desktop without one says nothing.
     virtual void ShowStatus(std::u16string_view text);

@@ -333,7 +333,7 @@ std::optional<std::vector<std::uint8_t>> ProtectionKeyFile::ReadFrom(const std::
     return ReadRegularFile(file, kSize, LinkRule::Refuse);
 }
 
-bool ProtectionKeyFile::WriteTo(const std::filesystem::path& file) const
+WriteResult ProtectionKeyFile::WriteTo(const std::filesystem::path& file) const
 {
     const std::vector<std::uint8_t> bytes = Encode();
     return ReplaceFileAtomically(file, bytes);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform/PrivateFile.h"
 #include "core/protect/DataKeyId.h"
 #include "core/protect/KeyDerivationCost.h"
 #include "core/protect/SecretBuffer.h"
@@ -140,7 +141,7 @@ public:
     // store, whose key file exists, then reads as having a damaged one).
     static std::optional<std::vector<std::uint8_t>> ReadFrom(const std::filesystem::path& file);
     // Writes the file atomically, readable by its owner only.
-    [[nodiscard]] bool WriteTo(const std::filesystem::path& file) const;
+    [[nodiscard]] WriteResult WriteTo(const std::filesystem::path& file) const;
 
 private:
     ProtectionKeyFile() = default;

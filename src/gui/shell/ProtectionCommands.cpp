@@ -116,6 +116,15 @@ void ProtectionCommands::Tell(std::u16string_view text) const
     m_app.Desktop().ShowMessage(text, kErrorCaption, DesktopPort::Owner::MainWindow);
 }
 
+void ProtectionCommands::Tell(const ProtectionResult& result, std::u16string_view failed) const
+{
+    if (result.outcome == ProtectionOutcome::Failed) {
+        m_app.Desktop().ShowFileFailure(failed, result.failure, kErrorCaption, DesktopPort::Owner::MainWindow);
+        return;
+    }
+    Tell(ProblemOf(result, failed));
+}
+
 bool ProtectionCommands::AcceptsNewPassword(const MasterPasswordDialog::Typed& typed) const
 {
     if (typed.fresh.empty()) {
@@ -150,12 +159,12 @@ void ProtectionCommands::OnProtect()
     // changes under its form (nor is touched from the notice's thread); the
     // windows then get copies of its key.
     CReaderDoc worker(DocumentContext{m_app.GetFolders(), CurrentUserName(), &m_app.Desktop(), nullptr});
-    ProtectionOutcome outcome = ProtectionOutcome::Failed;
+    ProtectionResult result;
     {
         const KeyDerivationNotice notice(m_app.MainFrame(),
                                          "Deriving the key from the master password and encrypting every account...");
         const KeyDerivationCost cost = m_app.NewKeyCost();
-        outcome = notice.Run([&] { return ProtectStore(worker, typed->fresh, cost); });
+        result = notice.Run([&] { return ProtectStore(worker, typed->fresh, cost); });
     }
     typed.reset();
     // A key file written makes the store protected, even when not every account
@@ -163,8 +172,8 @@ void ProtectionCommands::OnProtect()
     if (const StoreKey* key = worker.GetStoreKey()) {
         m_app.UseStoreKey(key->Copy());
     }
-    if (outcome != ProtectionOutcome::Done) {
-        Tell(ProblemOf(outcome, kNotEveryFile));
+    if (result.outcome != ProtectionOutcome::Done) {
+        Tell(result, kNotEveryFile);
         return;
     }
     ShowStatus("Every account file is now encrypted under the master password.");
@@ -199,7 +208,7 @@ void ProtectionCommands::OnChangeMasterPassword()
             ShowStatus("The master password has been changed; every account file is encrypted under a new key.");
             return;
         }
-        Tell(ProblemOf(result, kChangeNotFinished));
+        Tell(result, kChangeNotFinished);
         if (result.outcome != ProtectionOutcome::WrongPassword) {
             return;
         }
@@ -228,7 +237,7 @@ void ProtectionCommands::OnRemoveProtection()
             ShowStatus("Protection removed: every account file is written without encryption again.");
             return;
         }
-        Tell(ProblemOf(result, kNotEveryFile));
+        Tell(result, kNotEveryFile);
         if (result.outcome != ProtectionOutcome::WrongPassword) {
             return;
         }

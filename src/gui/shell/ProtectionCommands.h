@@ -10,6 +10,7 @@
 namespace lk {
 
 class CReaderApp;
+struct ProtectionResult;
 
 // Tools > Protect with Master Password..., Change Master Password... and
 // Remove Protection...: each asks in its dialog, then turns the protection of
@@ -38,6 +39,9 @@ private:
     bool IsUnlocked() const;
     bool CanChangeProtection() const;
     void Tell(std::u16string_view text) const;
+    // Tells what a result other than Done means; with Failed, `failed` and the
+    // file that could not be written and why.
+    void Tell(const ProtectionResult& result, std::u16string_view failed) const;
     // Whether the new master password was typed the same twice and is not
     // empty; when not, says why.
     bool AcceptsNewPassword(const MasterPasswordDialog::Typed& typed) const;

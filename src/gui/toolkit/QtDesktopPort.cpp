@@ -112,6 +112,15 @@ void QtDesktopPort::ShowMessage(std::u16string_view text, std::u16string_view ca
     box.exec();
 }
 
+void QtDesktopPort::ShowMessageWithCause(std::u16string_view text, std::u16string_view cause,
+                                         std::u16string_view caption, Owner owner)
+{
+    QMessageBox box(QMessageBox::NoIcon, ToQString(caption), ToQString(text), QMessageBox::Ok, OwnerWindow(owner));
+    box.setInformativeText(ToQString(cause));
+    KeepTitleWhole(box);
+    box.exec();
+}
+
 std::optional<std::filesystem::path> QtDesktopPort::ChooseFileToOpen(const FileDialog& dialog)
 {
     return ChooseFile(dialog, false);

@@ -30,6 +30,8 @@ public:
     std::optional<std::size_t> AskThreeWay(std::u16string_view text, std::u16string_view caption,
                                            const std::array<std::u16string_view, 3>& buttons, Owner owner) override;
     void ShowMessage(std::u16string_view text, std::u16string_view caption, Owner owner) override;
+    void ShowMessageWithCause(std::u16string_view text, std::u16string_view cause, std::u16string_view caption,
+                              Owner owner) override;
     std::optional<std::filesystem::path> ChooseFileToOpen(const FileDialog& dialog) override;
     std::optional<std::filesystem::path> ChooseFileToSave(const FileDialog& dialog) override;
     bool OpenWebAddress(std::string_view address) override;

@@ -258,8 +258,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 [](CReaderDoc& document, test::ScriptedDesktop&) {
                                     AccountRecord imported = WithPassword(u"Changed", "changed", "Imported-Secret");
                                     AccountRecord* batch[] = {&imported};
-                                    const std::vector<bool> saved = document.SaveAccounts(batch, {"changed"});
-                                    ASSERT_EQ(saved, std::vector<bool>{true});
+                                    const std::vector<FileResult> saved = document.SaveAccounts(batch, {"changed"});
+                                    ASSERT_EQ(saved.size(), 1u);
+                                    ASSERT_TRUE(saved[0]);
                                 },
                                 {kChanged},
                                 {"changed.dat"}},

@@ -59,7 +59,7 @@ TEST_F(DocumentFoldersTest, AFolderThatCannotBeMadeIsNamedWhenTheDocumentOpens)
     ASSERT_TRUE(document->FolderCreationFailure().has_value());
     EXPECT_TRUE(document->OnNewDocument());
     const std::u16string expected =
-        Wide("The folder " + folders.product.string() + " could not be created: Not a directory");
+        Wide("Could not create the folder " + folders.product.string() + ": Not a directory");
     EXPECT_EQ(desktop.messages, (std::vector<test::ScriptedDesktop::Shown>{
                                     {expected, std::u16string(kErrorCaption), DesktopPort::Owner::MainWindow}}));
 }

@@ -612,7 +612,10 @@ TEST_F(UnprotectedStoreTest, SkipsProtectedFilesNamingThemAndWritesNothingBeside
     EXPECT_EQ(loaded->LastWriteRefusal(), WriteRefusal::KeyFileMissing);
     AccountRecord fresh = Account(u"New");
     AccountRecord* batch[] = {&fresh};
-    EXPECT_EQ(loaded->SaveAccounts(batch), std::vector<bool>{false});
+    const std::vector<FileResult> saved = loaded->SaveAccounts(batch);
+    ASSERT_EQ(saved.size(), 1u);
+    ASSERT_FALSE(saved[0]);
+    EXPECT_EQ(saved[0].failure->cause, make_error_code(StoreRefusal::KeyFileMissing));
     EXPECT_EQ(ReadBytes(DataFile("333.dat")), plain);
     EXPECT_EQ(DataFiles(), (std::vector<std::string>{"111.dat", "333.dat"}));
 }

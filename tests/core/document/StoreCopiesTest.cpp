@@ -216,7 +216,9 @@ TEST_F(StoreCopiesTest, DeleteReportsACopyThatStays)
     EXPECT_FALSE(document->DeleteAccount(bank));
     EXPECT_EQ(document->FilesLeftByDelete(), Files{std::string(kSyncthingCopy)});
     ASSERT_EQ(desktop.messages.size(), 1U);
-    EXPECT_EQ(desktop.messages[0].text, kDeleteFailedMessage);
+    const std::string copy = DataFile(std::string(kSyncthingCopy)).string();
+    EXPECT_EQ(desktop.messages[0].text, std::u16string(kDeleteFailedMessage) + u"\nCould not remove " +
+                                            std::u16string(copy.begin(), copy.end()) + u": Is a directory");
     EXPECT_EQ(document->Accounts().GetCount(), 1);
 }
 

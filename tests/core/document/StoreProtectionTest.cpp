@@ -418,7 +418,12 @@ TEST_F(StoreProtectionTest, AFileThatCannotBeWrittenFailsButTheStoreLoadsWhole)
 {
     {
         const FileSizeLimit limit(ProtectionKeyFile::kSize);
-        EXPECT_EQ(ProtectStore(*document, Password("master"), kCheap), ProtectionOutcome::Failed);
+        const ProtectionResult result = ProtectStore(*document, Password("master"), kCheap);
+        EXPECT_EQ(result, ProtectionOutcome::Failed);
+        ASSERT_TRUE(result.failure.has_value()) << "the failure names the account file and why";
+        EXPECT_EQ(result.failure->path.parent_path(), folders.data);
+        EXPECT_EQ(result.failure->path.extension(), ".dat");
+        EXPECT_EQ(result.failure->cause, std::make_error_code(std::errc::file_too_large));
     }
     EXPECT_EQ(ReadBytes(DataFile("111.dat")), scrambled["111"]);
     auto other = MakeDocument();
@@ -430,7 +435,10 @@ TEST_F(StoreProtectionTest, AFileThatCannotBeWrittenFailsButTheStoreLoadsWhole)
     ASSERT_EQ(ProtectStore(*other, Password("master"), kCheap), ProtectionOutcome::Done);
     {
         const FileSizeLimit limit(100);
-        EXPECT_EQ(UnprotectStore(*other, Password("master")), ProtectionOutcome::Failed);
+        const ProtectionResult result = UnprotectStore(*other, Password("master"));
+        EXPECT_EQ(result, ProtectionOutcome::Failed);
+        ASSERT_TRUE(result.failure.has_value());
+        EXPECT_EQ(result.failure->cause, std::make_error_code(std::errc::file_too_large));
     }
     EXPECT_TRUE(std::filesystem::exists(KeyFile()));
     EXPECT_NE(other->GetStoreKey(), nullptr);

@@ -181,17 +181,20 @@ TEST_F(StoreDeleteTest, OnlyARegularFileIsDeleted)
     std::filesystem::create_directory(DataFile("folder.dat"));
     test::WriteBytes(folders.product / "target.dat", {'t'});
     std::filesystem::create_symlink(folders.product / "target.dat", DataFile("link.dat"));
-    for (const std::string stem : {"folder", "link"}) {
+    for (const auto& [stem, cause] : {std::pair<std::string, std::u16string>{"folder", u"Is a directory"},
+                                      std::pair<std::string, std::u16string>{"link", u"Operation not permitted"}}) {
         SCOPED_TRACE(stem);
+        const std::string file = DataFile(stem + ".dat").string();
         desktop.messages.clear();
         auto owned = std::make_unique<AccountRecord>(Account(u"Odd", stem));
         AccountRecord* record = owned.get();
         document->Accounts().Add(std::move(owned));
         desktop.answers = {true};
         EXPECT_FALSE(document->DeleteAccount(record));
-        EXPECT_EQ(desktop.messages,
-                  (std::vector<test::ScriptedDesktop::Shown>{
-                      {u"The account could not be deleted.", u"LedgerKeeper - Error", DesktopPort::Owner::None}}));
+        EXPECT_EQ(desktop.messages, (std::vector<test::ScriptedDesktop::Shown>{
+                                        {u"The account could not be deleted.\nCould not remove " +
+                                             std::u16string(file.begin(), file.end()) + u": " + cause,
+                                         u"LedgerKeeper - Error", DesktopPort::Owner::None}}));
         EXPECT_GE(document->Accounts().IndexOf(record), 0);
     }
     EXPECT_EQ(DataFiles(), (std::vector<std::string>{"folder.dat", "link.dat"}));

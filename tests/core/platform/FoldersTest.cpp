@@ -103,9 +103,9 @@ TEST(CreatePrivateFolders, MakesEveryMissingFolderAboveOnlyForItsOwner)
     const mode_t before = ModeOf(temp.path());
     const auto folder = temp.path() / "home" / ".local" / "share" / "LedgerKeeper";
     const mode_t old = ::umask(0);
-    const std::optional<FolderFailure> failure = CreatePrivateFolders(folder);
+    const std::optional<FileFailure> failure = CreatePrivateFolders(folder);
     ::umask(old);
-    ASSERT_FALSE(failure.has_value()) << failure->Message();
+    ASSERT_FALSE(failure.has_value()) << DescribeFileFailure(*failure);
     for (const auto& made : {temp.path() / "home", temp.path() / "home" / ".local", folder.parent_path(), folder}) {
         EXPECT_EQ(ModeOf(made), 0700u) << made;
     }
@@ -118,13 +118,13 @@ TEST(CreatePrivateFolders, NamesTheFolderThatCouldNotBeMadeAndWhy)
     test::TempFolder temp;
     // A regular file in the way: permissions would not stop root.
     test::WriteBytes(temp.path() / "file", {'x'});
-    const std::optional<FolderFailure> below = CreatePrivateFolders(temp.path() / "file" / "y" / "z");
+    const std::optional<FileFailure> below = CreatePrivateFolders(temp.path() / "file" / "y" / "z");
     ASSERT_TRUE(below.has_value());
-    EXPECT_EQ(below->Message(),
-              "The folder " + (temp.path() / "file" / "y").string() + " could not be created: Not a directory");
-    const std::optional<FolderFailure> itself = CreatePrivateFolders(temp.path() / "file");
+    EXPECT_EQ(DescribeFileFailure(*below),
+              "Could not create the folder " + (temp.path() / "file" / "y").string() + ": Not a directory");
+    const std::optional<FileFailure> itself = CreatePrivateFolders(temp.path() / "file");
     ASSERT_TRUE(itself.has_value());
-    EXPECT_EQ(itself->folder, temp.path() / "file");
+    EXPECT_EQ(itself->path, temp.path() / "file");
 }
 
 } // namespace

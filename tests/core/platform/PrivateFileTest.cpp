@@ -296,7 +296,10 @@ TEST_F(PrivateFileTest, OnlyARegularFileIsRemoved)
     EXPECT_TRUE(RemoveRegularFile(folder / "missing.dat"));
     EXPECT_FALSE(RemoveRegularFile(folder / "folder.dat"));
     EXPECT_FALSE(RemoveRegularFile(folder / "fifo.dat"));
-    EXPECT_FALSE(RemoveRegularFile(folder / "link.dat"));
+    const FileResult link = RemoveRegularFile(folder / "link.dat");
+    ASSERT_FALSE(link);
+    EXPECT_EQ(link.failure->path, folder / "link.dat");
+    EXPECT_EQ(link.failure->cause, std::make_error_code(std::errc::operation_not_permitted));
     EXPECT_EQ(test::FileNames(folder), (std::vector<std::string>{"fifo.dat", "folder.dat", "link.dat"}));
 }
 

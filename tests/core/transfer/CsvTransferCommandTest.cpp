@@ -171,9 +171,16 @@ TEST_F(CsvTransferCommandTest, AccountsThatCannotBeSavedAreReportedAfterTheSumma
     BreakDataFolder();
     desktop.chosenFiles = {source};
     EXPECT_EQ(ImportAccounts(*document), TransferOutcome::Failed);
-    EXPECT_EQ(desktop.messages, (std::vector<Shown>{Summary(u"Imported 0 accounts; 1 row was skipped."),
-                                                    {u"Some accounts of the import file could not be saved.",
-                                                     u"LedgerKeeper - Error", DesktopPort::Owner::None}}));
+    ASSERT_EQ(desktop.messages.size(), 2U);
+    EXPECT_EQ(desktop.messages[0], Summary(u"Imported 0 accounts; 1 row was skipped."));
+    // Beneath the program's text, the file that could not be written.
+    const std::string folder = DataFolder().string();
+    const std::u16string data(folder.begin(), folder.end());
+    EXPECT_EQ(desktop.messages[1].text.rfind(
+                  u"Some accounts of the import file could not be saved.\nCould not write " + data + u"/", 0),
+              0U);
+    EXPECT_NE(desktop.messages[1].text.find(u".dat: Not a directory"), std::u16string::npos);
+    EXPECT_EQ(desktop.messages[1].caption, u"LedgerKeeper - Error");
 }
 
 TEST_F(CsvTransferCommandTest, ExportCsvWritesAPrivateFileInPlaceOfTheOldOne)

@@ -83,25 +83,20 @@ bool CreatePrivateFolder(const std::filesystem::path& folder)
     return !MakePrivateFolder(folder);
 }
 
-std::string FolderFailure::Message() const
-{
-    return "The folder " + folder.string() + " could not be created: " + cause.message();
-}
-
-std::optional<FolderFailure> CreatePrivateFolders(const std::filesystem::path& folder)
+std::optional<FileFailure> CreatePrivateFolders(const std::filesystem::path& folder)
 {
     const std::vector<std::filesystem::path> missing = MissingFoldersDownTo(Plain(folder));
     if (missing.empty()) {
         // An existing folder left loose by an earlier start is tightened, as
         // CreatePrivateFolder does; the folders above it are the user's business.
         if (const std::error_code cause = MakePrivateFolder(folder)) {
-            return FolderFailure{folder, cause};
+            return FileFailure{FileAction::CreateFolder, folder, cause};
         }
         return std::nullopt;
     }
     for (const std::filesystem::path& step : missing) {
         if (const std::error_code cause = MakePrivateFolder(step)) {
-            return FolderFailure{step, cause};
+            return FileFailure{FileAction::CreateFolder, step, cause};
         }
     }
     return std::nullopt;

@@ -273,18 +273,28 @@ void RemoveStaleTemporaryFiles(const std::filesystem::path& folder, std::chrono:
     RemoveStaleTemporaryFilesAmong(folder, temporaries, age);
 }
 
-bool RemoveRegularFile(const std::filesystem::path& file)
+FileResult RemoveRegularFile(const std::filesystem::path& file)
 {
+    // What stands in a regular file's place is not for this program to remove.
+    const auto notRegular = [&file](bool isFolder) {
+        return FileResultOf(
+            FileAction::Remove, file,
+            std::make_error_code(isFolder ? std::errc::is_a_directory : std::errc::operation_not_permitted));
+    };
     struct stat info
     {};
     if (::lstat(file.c_str(), &info) != 0) {
-        return errno == ENOENT;
+        return FileResultOf(FileAction::Remove, file,
+                            errno == ENOENT ? std::error_code() : std::error_code(errno, std::generic_category()));
     }
     if (!S_ISREG(info.st_mode)) {
-        return false;
+        return notRegular(S_ISDIR(info.st_mode));
     }
     // unlink never removes a folder, should one have taken the name meanwhile.
-    return ::unlink(file.c_str()) == 0 || errno == ENOENT;
+    if (::unlink(file.c_str()) == 0 || errno == ENOENT) {
+        return {};
+    }
+    return FileResultOf(FileAction::Remove, file, std::error_code(errno, std::generic_category()));
 }
 
 bool WritePrivateFile(const std::filesystem::path& file, std::span<const std::uint8_t> bytes)
