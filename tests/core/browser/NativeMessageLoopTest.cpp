@@ -83,30 +83,30 @@ TEST_P(NativeMessageLoopTest, AnswersEachRequest)
 const json kNotJson = {{"id", nullptr}, {"error", "The request is not JSON."}};
 const json kCutShort = {{"id", nullptr}, {"error", "The request was cut short."}};
 
-INSTANTIATE_TEST_SUITE_P(Frames, NativeMessageLoopTest,
-                         ::testing::Values(LoopCase{"NothingSent", "", 0, {}},
-                                           LoopCase{"TwoRequests",
-                                                    Frame(R"({"id":1,"type":"status"})") +
-                                                        Frame(R"({"id":2,"type":"match"})"),
-                                                    0,
-                                                    {{{"id", 1}, {"echo", "status"}}, {{"id", 2}, {"echo", "match"}}}},
-                                           LoopCase{"NotJsonIsAnsweredAndTheNextStillRead",
-                                                    Frame("{nope") + Frame(R"({"id":3,"type":"best"})"),
-                                                    0,
-                                                    {kNotJson, {{"id", 3}, {"echo", "best"}}}},
-                                           LoopCase{"AnAnswerThatFailsKeepsTheId",
-                                                    Frame(R"({"id":4,"type":"throw"})"),
-                                                    0,
-                                                    {{{"id", 4}, {"error", "The request could not be answered."}}}},
-                                           LoopCase{"CutShortEndsTheConversation",
-                                                    Frame(R"({"id":5})") + Frame(40, "{"),
-                                                    1,
-                                                    {{{"id", 5}, {"echo", ""}}, kCutShort}},
-                                           LoopCase{"TooLargeEndsTheConversation",
-                                                    Frame(static_cast<std::uint32_t>(kMaxRequestBytes + 1), ""),
-                                                    1,
-                                                    {{{"id", nullptr}, {"error", "The request is too large."}}}}),
-                         [](const ::testing::TestParamInfo<LoopCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Frames, NativeMessageLoopTest,
+    ::testing::Values(LoopCase{"NothingSent", "", 0, {}},
+                      LoopCase{"TwoRequests",
+                               Frame(R"({"id":1,"type":"status"})") + Frame(R"({"id":2,"type":"match"})"),
+                               0,
+                               {{{"id", 1}, {"echo", "status"}}, {{"id", 2}, {"echo", "match"}}}},
+                      LoopCase{"NotJsonIsAnsweredAndTheNextStillRead",
+                               Frame("{nope") + Frame(R"({"id":3,"type":"best"})"),
+                               0,
+                               {kNotJson, {{"id", 3}, {"echo", "best"}}}},
+                      LoopCase{"AnAnswerThatFailsKeepsTheId",
+                               Frame(R"({"id":4,"type":"throw"})"),
+                               0,
+                               {{{"id", 4}, {"error", "The request could not be answered: no answer"}}}},
+                      LoopCase{"CutShortEndsTheConversation",
+                               Frame(R"({"id":5})") + Frame(40, "{"),
+                               1,
+                               {{{"id", 5}, {"echo", ""}}, kCutShort}},
+                      LoopCase{"TooLargeEndsTheConversation",
+                               Frame(static_cast<std::uint32_t>(kMaxRequestBytes + 1), ""),
+                               1,
+                               {{{"id", nullptr}, {"error", "The request is too large."}}}}),
+    [](const ::testing::TestParamInfo<LoopCase>& info) { return info.param.name; });
 
 } // namespace
 } // namespace lk
