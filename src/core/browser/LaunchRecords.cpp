@@ -155,7 +155,21 @@ bool LaunchRecords::Record(const std::filesystem::path& dataFolder, const Accoun
     return file.Write(records);
 }
 
-std::optional<std::string> LaunchRecords::DigestOfStart(std::string_view start) const
+// The fresh launches of one store that opened one address.
+struct LaunchRecords::PageLaunches
+{
+    std::string folder;
+    std::string address;
+    std::int64_t nowMs = 0;
+
+    bool Holds(const LaunchRecord& record) const
+    {
+        return record.dataFolder == folder && record.address == address && IsFresh(record, nowMs);
+    }
+};
+
+std::optional<LaunchRecords::PageLaunches>
+LaunchRecords::LaunchesOf(const std::filesystem::path& dataFolder, std::string_view start, Clock::time_point now) const
 {
     std::error_code error;
     if (!std::filesystem::exists(file_, error)) {
@@ -166,34 +180,33 @@ std::optional<std::string> LaunchRecords::DigestOfStart(std::string_view start) 
         return std::nullopt;
     }
     const std::optional<LaunchAddressKey> key = LaunchAddressKey::InFile(KeyFile());
-    return key ? key->DigestOf(start) : std::nullopt;
+    std::optional<std::string> address = key ? key->DigestOf(start) : std::nullopt;
+    if (!address) {
+        return std::nullopt;
+    }
+    return PageLaunches{FolderKey(dataFolder), std::move(*address), Milliseconds(now)};
 }
 
 std::optional<std::string> LaunchRecords::Take(const std::filesystem::path& dataFolder, std::string_view start,
                                                Clock::time_point now, const AccountAdmitsPage& admits) const
 {
-    const std::optional<std::string> address = DigestOfStart(start);
-    if (!address) {
+    const std::optional<PageLaunches> launches = LaunchesOf(dataFolder, start, now);
+    if (!launches) {
         return std::nullopt;
     }
     const LockedRecordFile file(file_);
     if (!file.valid()) {
         return std::nullopt;
     }
-    const std::int64_t nowMs = Milliseconds(now);
     std::vector<LaunchRecord> records = file.Read();
-    const std::string folder = FolderKey(dataFolder);
-    const auto usable = [&](const LaunchRecord& record) {
-        return record.dataFolder == folder && record.address == *address && IsFresh(record, nowMs) &&
-               admits(record.stem);
-    };
+    const auto usable = [&](const LaunchRecord& record) { return launches->Holds(record) && admits(record.stem); };
     const auto newest = std::find_if(records.rbegin(), records.rend(), usable);
     if (newest == records.rend()) {
         return std::nullopt;
     }
     std::string stem = newest->stem;
     records.erase(std::next(newest).base());
-    std::erase_if(records, [nowMs](const LaunchRecord& record) { return !IsFresh(record, nowMs); });
+    std::erase_if(records, [&](const LaunchRecord& record) { return !IsFresh(record, launches->nowMs); });
     if (!file.Write(records)) {
         // A launch that cannot be used up is not used at all.
         return std::nullopt;
@@ -204,21 +217,19 @@ std::optional<std::string> LaunchRecords::Take(const std::filesystem::path& data
 std::optional<std::chrono::milliseconds> LaunchRecords::TimeLeft(const std::filesystem::path& dataFolder,
                                                                  std::string_view start, Clock::time_point now) const
 {
-    const std::optional<std::string> address = DigestOfStart(start);
-    if (!address) {
+    const std::optional<PageLaunches> launches = LaunchesOf(dataFolder, start, now);
+    if (!launches) {
         return std::nullopt;
     }
     const LockedRecordFile file(file_);
     if (!file.valid()) {
         return std::nullopt;
     }
-    const std::int64_t nowMs = Milliseconds(now);
-    const std::string folder = FolderKey(dataFolder);
     std::optional<std::chrono::milliseconds> left;
     for (const LaunchRecord& record : file.Read()) {
-        if (record.dataFolder == folder && record.address == *address && IsFresh(record, nowMs)) {
+        if (launches->Holds(record)) {
             left = std::max(left.value_or(std::chrono::milliseconds(0)),
-                            std::chrono::milliseconds(record.timeMs + kLaunchLifetime.count() - nowMs));
+                            std::chrono::milliseconds(record.timeMs + kLaunchLifetime.count() - launches->nowMs));
         }
     }
     return left;

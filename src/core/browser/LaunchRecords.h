@@ -80,8 +80,11 @@ public:
     std::filesystem::path KeyFile() const { return file_.parent_path() / "launch-key"; }
 
 private:
-    // The digest of `start` under the records' key, when there are records and a key.
-    std::optional<std::string> DigestOfStart(std::string_view start) const;
+    struct PageLaunches;
+    // What tells the launches of the store in `dataFolder` that opened `start`
+    // and last until `now`; nothing when there are no records or no key.
+    std::optional<PageLaunches> LaunchesOf(const std::filesystem::path& dataFolder, std::string_view start,
+                                           Clock::time_point now) const;
 
     std::filesystem::path file_;
 };

@@ -26,7 +26,7 @@ protected:
     std::filesystem::path WriteScript(const std::string& name, const std::string& body,
                                       std::filesystem::perms perms = std::filesystem::perms::owner_all)
     {
-        const std::filesystem::path script = temp.path() / name;
+        std::filesystem::path script = temp.path() / name;
         std::ofstream(script) << "#!/bin/sh\n" << body;
         std::filesystem::permissions(script, perms);
         return script;
@@ -37,7 +37,7 @@ protected:
     {
         for (int tries = 0; tries < 1500; ++tries) {
             std::ifstream file(noted);
-            const std::string text{std::istreambuf_iterator<char>(file), {}};
+            std::string text{std::istreambuf_iterator<char>(file), {}};
             if (text.find(lastLine + "\n") != std::string::npos) {
                 return text;
             }
