@@ -40,10 +40,10 @@ constexpr std::size_t kMostNameBytes = 255;
 // A file's entry without its name and bytes: their sizes and the stamp.
 constexpr std::size_t kLeastFileEntryBytes = 2 + 5 * 8 + 4;
 // A file's entry ends with its stamp, the bytes' count and the bytes.
-constexpr std::size_t kStampBytes = 5 * 8;
+constexpr std::size_t kStampBytes = std::size_t{5} * 8;
 constexpr std::size_t kStampAndCountBytes = kStampBytes + 4;
 // Within the stamp, where its size lies: after the device and the inode.
-constexpr std::size_t kStampSizeAt = 2 * 8;
+constexpr std::size_t kStampSizeAt = std::size_t{2} * 8;
 // The sealing key is drawn from the data key for this use alone.
 constexpr std::uint64_t kSealingKeyId = 1;
 constexpr char kSealingContext[crypto_kdf_CONTEXTBYTES + 1] = "LKLOADS1";
