@@ -129,7 +129,7 @@ void RefreshStore(benchmark::State& state, bool protect)
     lk::CReaderDoc document(lk::DocumentContext{folder.folders, std::u16string(kUser), nullptr, nullptr});
     if (protect) {
         auto copy = lk::SecretBuffer::CopyOf(DataKey().bytes());
-        document.UseStoreKey(copy ? lk::StoreKey::Hold(std::move(*copy), lk::StoreId{}) : std::nullopt);
+        document.Store().UseStoreKey(copy ? lk::StoreKey::Hold(std::move(*copy), lk::StoreId{}) : std::nullopt);
     }
     for (auto _ : state) {
         document.RefreshAccounts();

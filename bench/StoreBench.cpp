@@ -165,7 +165,7 @@ void IndexedStartBench(benchmark::State& state, bool whole)
         }
         state.ResumeTiming();
         if (whole) {
-            benchmark::DoNotOptimize(document->WholeAccounts().GetCount());
+            benchmark::DoNotOptimize(document->Store().WholeAccounts().GetCount());
         } else {
             document->RefreshAccounts();
         }
@@ -216,7 +216,7 @@ void BM_LookFindingNothing(benchmark::State& state)
     const std::unique_ptr<lk::CReaderDoc> document = BenchDocument(folder, pane, true);
     document->RefreshAccounts();
     for (auto _ : state) {
-        if (document->ScanForChanges()) {
+        if (document->Store().ScanForChanges()) {
             state.SkipWithError("the folder changed");
             break;
         }
@@ -239,7 +239,7 @@ void BM_LookAndRefreshAfterOneChange(benchmark::State& state)
             std::abort();
         }
         state.ResumeTiming();
-        std::optional<lk::FolderScan> scan = document->ScanForChanges();
+        std::optional<lk::FolderScan> scan = document->Store().ScanForChanges();
         if (!scan) {
             state.SkipWithError("the change was not seen");
             break;
@@ -272,7 +272,7 @@ void BM_SaveAccount(benchmark::State& state)
     for (auto _ : state) {
         lk::AccountRecord* record = document.Accounts().GetAt(next++ % state.range(0));
         record->Comment = u"saved again";
-        if (!document.SaveAccount(*record)) {
+        if (!document.Store().SaveAccount(*record)) {
             state.SkipWithError("the save failed");
             break;
         }

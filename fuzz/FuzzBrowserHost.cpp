@@ -125,9 +125,9 @@ private:
             record.Slots[lk::kUserNameSlot].Value = sample.user;
             record.Slots[lk::kPasswordSlot].Value = sample.password;
             record.Slots[lk::kPasswordSlot].Flag = 1;
-            lk::fuzz::Require(static_cast<bool>(document.SaveAccount(record)), "cannot save a sample account");
+            lk::fuzz::Require(static_cast<bool>(document.Store().SaveAccount(record)), "cannot save a sample account");
         }
-        lk::fuzz::Require(document.LoadAllAccounts(accounts_) && accounts_.GetCount() == 4,
+        lk::fuzz::Require(document.Store().LoadAllAccounts(accounts_) && accounts_.GetCount() == 4,
                           "the sample accounts do not load back");
     }
 

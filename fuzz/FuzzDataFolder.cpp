@@ -78,8 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool wasConverted = false;
     {
         CReaderDoc first(DocumentContext{folders, u"fuzzer", nullptr, nullptr});
-        WriteFile(first.CombinedFilePath(), data, size);
-        wasConverted = first.MigrateCombinedFile();
+        WriteFile(first.Store().CombinedFilePath(), data, size);
+        wasConverted = first.Store().MigrateCombinedFile();
         for (const auto& record : first.Accounts()) {
             fuzz::RequireWithinLimits(*record);
             converted[record->FileStem.str()] = *record;
@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     CReaderDoc second(DocumentContext{folders, u"fuzzer", nullptr, nullptr});
     AccountList loaded;
-    second.LoadAllAccounts(loaded);
+    second.Store().LoadAllAccounts(loaded);
     for (const auto& [stem, record] : converted) {
         const AccountRecord* found = nullptr;
         for (const auto& candidate : loaded) {

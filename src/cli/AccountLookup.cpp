@@ -55,7 +55,7 @@ AccountRecord* FindAccount(Store& store, std::string_view name, std::optional<Ac
         if (!file) {
             return nullptr;
         }
-        read = store.document.ReadListedAccount(*file);
+        read = store.document.Store().ReadListedAccount(*file);
         if (read && read->AccountName.view() == wanted) {
             if (forSave) {
                 read->SortIndex = store.indexed->SortIndexOf(*file);
@@ -93,7 +93,7 @@ AccountRecord* RequireAccount(Store& store, std::string_view name, std::optional
         // A sync tool that replaces the account's file removes it first and
         // renames the new version in a moment later: the folder is looked at
         // once more after that moment before the account counts as missing.
-        store.document.WaitOutSyncGap();
+        store.document.Store().WaitOutSyncGap();
         store.Relist();
         record = FindAccount(store, name, read, forSave);
     }

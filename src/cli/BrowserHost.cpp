@@ -158,7 +158,7 @@ public:
         }
         m_accounts.Clear();
         CReaderDoc document(DocumentContext{folders, CurrentUserName(), nullptr, nullptr});
-        document.LoadAllAccounts(m_accounts);
+        document.Store().LoadAllAccounts(m_accounts);
         timespec now{};
         ::clock_gettime(CLOCK_REALTIME, &now);
         constexpr std::int64_t kRacyNanoseconds = 1'000'000'000;

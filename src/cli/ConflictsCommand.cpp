@@ -120,7 +120,7 @@ public:
         if (!arguments.Positional().empty()) {
             throw UsageError{"conflicts takes no arguments"};
         }
-        const std::vector<AccountConflict> conflicts = store.document.Conflicts();
+        const std::vector<AccountConflict> conflicts = store.document.Store().Conflicts();
         if (arguments.Flag("--json")) {
             WriteConflictsJson(out, conflicts);
         } else {

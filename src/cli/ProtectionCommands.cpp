@@ -84,7 +84,7 @@ public:
     int Execute(Store& store, const std::vector<std::string>& args, std::ostream&, std::ostream& err) override
     {
         TakeNoArguments(args, Name());
-        const bool resume = store.document.IsProtectedStore();
+        const bool resume = store.document.Store().IsProtectedStore();
         const auto password =
             resume ? ReadMasterPassword(store.master, "Master password: ") : ReadNewMasterPassword(store.master, err);
         if (!password) {
@@ -93,7 +93,7 @@ public:
             }
             return kRefused;
         }
-        return Report(ProtectStore(store.document, *password, store.newKeyCost()), err);
+        return Report(ProtectStore(store.document.Store(), *password, store.newKeyCost()), err);
     }
 };
 
@@ -113,7 +113,7 @@ public:
     int Execute(Store& store, const std::vector<std::string>& args, std::ostream&, std::ostream& err) override
     {
         TakeNoArguments(args, Name());
-        if (!store.document.IsProtectedStore()) {
+        if (!store.document.Store().IsProtectedStore()) {
             return Report(ProtectionOutcome::NotProtected, err);
         }
         const auto current = ReadMasterPassword(store.master, "Current master password: ");
@@ -125,7 +125,7 @@ public:
         if (!replacement) {
             return kRefused;
         }
-        return Report(ChangeMasterPassword(store.document, *current, *replacement, store.newKeyCost()), err);
+        return Report(ChangeMasterPassword(store.document.Store(), *current, *replacement, store.newKeyCost()), err);
     }
 };
 
@@ -144,7 +144,7 @@ public:
     int Execute(Store& store, const std::vector<std::string>& args, std::ostream&, std::ostream& err) override
     {
         TakeNoArguments(args, Name());
-        if (!store.document.IsProtectedStore()) {
+        if (!store.document.Store().IsProtectedStore()) {
             return Report(ProtectionOutcome::NotProtected, err);
         }
         const auto password = ReadMasterPassword(store.master, "Master password: ");
@@ -152,7 +152,7 @@ public:
             err << "ledgerkeeper-cli: " << NoMasterPasswordMessage(store.master) << "; nothing changed\n";
             return kRefused;
         }
-        return Report(UnprotectStore(store.document, *password), err);
+        return Report(UnprotectStore(store.document.Store(), *password), err);
     }
 };
 

@@ -112,7 +112,7 @@ public:
         if (!keep || keep->empty()) {
             throw UsageError{"resolve needs --keep FILE or --keep both"};
         }
-        const std::vector<AccountConflict> conflicts = store.document.Conflicts();
+        const std::vector<AccountConflict> conflicts = store.document.Store().Conflicts();
         const AccountConflict* conflict = FirstConflictNamed(conflicts, name);
         if (conflict == nullptr) {
             err << "ledgerkeeper-cli: no account named " << name << " is in conflict\n";
@@ -133,8 +133,8 @@ public:
                    "run resolve again with --yes to keep it all the same.\n";
             return kRefused;
         }
-        const ConflictResolution result =
-            keepsEvery ? store.document.KeepEveryVersion(*conflict) : store.document.KeepVersion(*conflict, keptFile);
+        const ConflictResolution result = keepsEvery ? store.document.Store().KeepEveryVersion(*conflict)
+                                                     : store.document.Store().KeepVersion(*conflict, keptFile);
         return Report(result, *conflict, *keep, err);
     }
 };

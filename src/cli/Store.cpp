@@ -99,15 +99,15 @@ void RecordingPane::RebuildTree(Tree tree, const TreeListing& listed)
 Store::Store(const Folders& folders, std::ostream& err, std::optional<StoreKey> key, StoreOpening opening)
     : desktop(err), document(DocumentContext{folders, CurrentUserName(), &desktop, &pane})
 {
-    document.UseStoreKey(std::move(key));
+    document.Store().UseStoreKey(std::move(key));
     // The program's start converts a legacy combined file or else refreshes; the
     // tool refreshes after a conversion too, so that every command sees the store
     // as the explorer lists it.
-    document.MigrateCombinedFile();
+    document.Store().MigrateCombinedFile();
     if (opening == StoreOpening::LockedForMerge) {
         lock_.emplace(folders.data);
         ReadForMerge();
-    } else if (opening != StoreOpening::Indexed || !(indexed = document.ListFromIndex())) {
+    } else if (opening != StoreOpening::Indexed || !(indexed = document.Store().ListFromIndex())) {
         document.RefreshAccounts();
     }
 }
@@ -122,7 +122,7 @@ void Store::ListWhole()
 
 void Store::Relist()
 {
-    if (indexed && (indexed = document.ListFromIndex())) {
+    if (indexed && (indexed = document.Store().ListFromIndex())) {
         return;
     }
     document.RefreshAccounts();
@@ -134,9 +134,9 @@ void Store::ReadForMerge()
     // data folder's order. What could not be opened is told as a refresh tells it.
     AccountList& list = document.Accounts();
     list.Clear();
-    document.LoadAllAccounts(list);
-    if (!document.UnopenedFiles().empty()) {
-        desktop.ShowUnopenedFiles(document.UnopenedFiles());
+    document.Store().LoadAllAccounts(list);
+    if (!document.Store().UnopenedFiles().empty()) {
+        desktop.ShowUnopenedFiles(document.Store().UnopenedFiles());
     }
 }
 
@@ -152,7 +152,7 @@ bool RefuseWhenFoldersMissing(const Store& store, std::ostream& err)
 
 bool RefuseWhenKeyFileMissing(const Store& store, std::ostream& err)
 {
-    if (!store.document.KeyFileMissing()) {
+    if (!store.document.Store().KeyFileMissing()) {
         return false;
     }
     err << kKeyFileMissingMessage << '\n';
@@ -161,7 +161,7 @@ bool RefuseWhenKeyFileMissing(const Store& store, std::ostream& err)
 
 int StatusAfterWriteRefusal(const Store& store, int status, std::ostream& err)
 {
-    switch (store.document.LastWriteRefusal()) {
+    switch (store.document.Store().LastWriteRefusal()) {
     case WriteRefusal::None:
         return status;
     case WriteRefusal::ProtectionChanged:

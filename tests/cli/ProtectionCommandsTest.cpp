@@ -205,14 +205,14 @@ INSTANTIATE_TEST_SUITE_P(
                       {"add", "--name", "Late", "--url", "late.example", "--user", "u", "--password", "p"},
                       "master\n",
                       [](CReaderDoc& elsewhere) {
-                          EXPECT_EQ(UnprotectStore(elsewhere, Password("master")), ProtectionOutcome::Done);
+                          EXPECT_EQ(UnprotectStore(elsewhere.Store(), Password("master")), ProtectionOutcome::Done);
                       }},
         ElsewhereCase{"editAfterChangeMaster",
                       true,
                       {"edit", "Bank", "--comment", "late", "--yes"},
                       "master\n",
                       [](CReaderDoc& elsewhere) {
-                          EXPECT_EQ(ChangeMasterPassword(elsewhere, Password("master"), Password("new"),
+                          EXPECT_EQ(ChangeMasterPassword(elsewhere.Store(), Password("master"), Password("new"),
                                                          KeyDerivationCost::Least()),
                                     ProtectionOutcome::Done);
                       }},
@@ -221,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {"add", "--name", "Late", "--url", "late.example", "--user", "u", "--password", "p"},
                       "",
                       [](CReaderDoc& elsewhere) {
-                          EXPECT_EQ(ProtectStore(elsewhere, Password("master"), KeyDerivationCost::Least()),
+                          EXPECT_EQ(ProtectStore(elsewhere.Store(), Password("master"), KeyDerivationCost::Least()),
                                     ProtectionOutcome::Done);
                       }}),
     [](const auto& info) { return std::string(info.param.name); });

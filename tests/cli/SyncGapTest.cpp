@@ -43,7 +43,7 @@ protected:
         for (const auto& command : cli::AllCommands()) {
             if (command->Name() == words.at(0)) {
                 cli::Store store(folders, err, std::nullopt, command->Opening());
-                store.document.SetSyncGapWait([&] {
+                store.document.Store().SetSyncGapWait([&] {
                     ++gapWaits;
                     std::error_code ignored;
                     std::filesystem::rename(newVersion, file, ignored);

@@ -94,7 +94,7 @@ protected:
         for (int i = 0; i < kKept; ++i) {
             AccountRecord record = Numbered("kept", i);
             record.FileStem = "kept-" + std::to_string(i);
-            ASSERT_TRUE(document.SaveAccount(record));
+            ASSERT_TRUE(document.Store().SaveAccount(record));
             kept_[record.FileStem.str() + ".dat"] = WriteAccountFile(record, kUser);
         }
     }
@@ -120,7 +120,7 @@ protected:
     {
         CReaderDoc document(DocumentContext{folders_, kUser, nullptr, nullptr});
         AccountList list;
-        EXPECT_TRUE(document.LoadAllAccounts(list));
+        EXPECT_TRUE(document.Store().LoadAllAccounts(list));
         const std::vector<std::string> files = ListDatFiles(folders_.data);
         EXPECT_EQ(files.size(), static_cast<std::size_t>(list.GetCount())) << "a file that does not load";
         for (const auto& [name, bytes] : kept_) {

@@ -73,7 +73,7 @@ protected:
     {
         const auto convert = [this] {
             CReaderDoc document(DocumentContext{folders_, kUser, nullptr, nullptr});
-            return document.MigrateCombinedFile() ? 0 : 1;
+            return document.Store().MigrateCombinedFile() ? 0 : 1;
         };
         return RunAndKill(convert, pause, folders_.data, ListDatFiles(folders_.data).size());
     }
@@ -84,7 +84,7 @@ protected:
     {
         CReaderDoc document(DocumentContext{folders_, kUser, nullptr, nullptr});
         AccountList list;
-        document.LoadAllAccounts(list);
+        document.Store().LoadAllAccounts(list);
         std::map<std::u16string, int> count;
         for (const auto& record : list) {
             ++count[record->AccountName.str()];
@@ -124,7 +124,7 @@ TEST_F(MigrationCrashTest, EveryAccountExistsOnceAfterAnyKills)
             }
         }
         CReaderDoc document(DocumentContext{folders_, kUser, nullptr, nullptr});
-        document.MigrateCombinedFile();
+        document.Store().MigrateCombinedFile();
         EXPECT_FALSE(std::filesystem::exists(Combined()));
         const std::map<std::u16string, int> accounts = AccountsOnDisk();
         EXPECT_EQ(accounts.size(), static_cast<std::size_t>(kLines));

@@ -72,10 +72,10 @@ protected:
         auto document = Document();
         for (int i = 0; i < kAccounts; ++i) {
             AccountRecord record = Account(i);
-            ASSERT_TRUE(document->SaveAccount(record));
+            ASSERT_TRUE(document->Store().SaveAccount(record));
         }
         if (GetParam() != Change::On) {
-            ASSERT_EQ(ProtectStore(*document, Master(), KeyDerivationCost::Least()), ProtectionOutcome::Done);
+            ASSERT_EQ(ProtectStore(document->Store(), Master(), KeyDerivationCost::Least()), ProtectionOutcome::Done);
             oldKeyFile_ = ReadBytes(ProtectionKeyFile::PathIn(temp_.folders().data));
         }
     }
@@ -85,13 +85,13 @@ protected:
         auto document = Document();
         switch (GetParam()) {
         case Change::On:
-            return ProtectStore(*document, Master(), KeyDerivationCost::Least(), step).outcome;
+            return ProtectStore(document->Store(), Master(), KeyDerivationCost::Least(), step).outcome;
         case Change::Off:
-            return UnprotectStore(*document, Master(), step).outcome;
+            return UnprotectStore(document->Store(), Master(), step).outcome;
         case Change::Master:
             break;
         }
-        return ChangeMasterPassword(*document, Master(), NewMaster(), KeyDerivationCost::Least(), step).outcome;
+        return ChangeMasterPassword(document->Store(), Master(), NewMaster(), KeyDerivationCost::Least(), step).outcome;
     }
 
     // The key file opened with the master password it holds now: the old one,
@@ -133,10 +133,10 @@ protected:
         if (ProtectionKeyFile::ExistsIn(temp_.folders().data)) {
             UnlockResult unlocked = Unlock();
             ASSERT_EQ(unlocked.outcome, ProtectionOutcome::Done);
-            document->UseStoreKey(std::move(unlocked.key));
+            document->Store().UseStoreKey(std::move(unlocked.key));
         }
         AccountList list;
-        document->LoadAllAccounts(list);
+        document->Store().LoadAllAccounts(list);
         ASSERT_EQ(list.GetCount(), kAccounts);
         std::map<std::string, std::u16string> lines;
         for (const auto& record : list) {
@@ -174,9 +174,9 @@ protected:
         ProtectionKeyFile::Unwrapped old = ProtectionKeyFile::Unwrap(oldKeyFile_, Master());
         ASSERT_EQ(old.outcome, ProtectionKeyFile::Outcome::Unlocked);
         auto document = Document();
-        document->UseStoreKey(StoreKey::Hold(std::move(*old.dataKey), old.storeId, old.keyId));
+        document->Store().UseStoreKey(StoreKey::Hold(std::move(*old.dataKey), old.storeId, old.keyId));
         AccountList list;
-        document->LoadAllAccounts(list);
+        document->Store().LoadAllAccounts(list);
         EXPECT_EQ(list.GetCount(), 0);
     }
 

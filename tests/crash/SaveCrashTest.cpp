@@ -113,7 +113,7 @@ protected:
             const int account = static_cast<int>(i % kAccounts);
             const int version = static_cast<int>((i / kAccounts + startVersion) % 2);
             AccountRecord record = versions_[account][version];
-            if (!document_.SaveAccount(record)) {
+            if (!document_.Store().SaveAccount(record)) {
                 ::_exit(2);
             }
             if (i == 0) {
@@ -180,7 +180,7 @@ TEST_F(SaveCrashTest, EveryKilledSaveLeavesTheOldOrTheNewFile)
 {
     for (int k = 0; k < kAccounts; ++k) {
         AccountRecord record = versions_[k][0];
-        ASSERT_TRUE(document_.SaveAccount(record));
+        ASSERT_TRUE(document_.Store().SaveAccount(record));
     }
 
     std::mt19937 random(kSeed);
@@ -206,7 +206,7 @@ TEST_F(SaveCrashTest, EveryKilledSaveLeavesTheOldOrTheNewFile)
 
     // And the store loads exactly the accounts, whatever the kills left beside them.
     AccountList loaded;
-    EXPECT_TRUE(document_.LoadAllAccounts(loaded));
+    EXPECT_TRUE(document_.Store().LoadAllAccounts(loaded));
     EXPECT_EQ(loaded.GetCount(), kAccounts);
 }
 

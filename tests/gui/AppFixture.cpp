@@ -53,7 +53,7 @@ void AppFixture::WriteAccount(const AccountFixture& account)
     // A document of its own writes the file, exactly as the program's store does.
     CReaderDoc writer(DocumentContext{folders, CurrentUserName(), &desktop, nullptr});
     AccountRecord record = MakeRecord(account);
-    ASSERT_TRUE(writer.SaveAccount(record));
+    ASSERT_TRUE(writer.Store().SaveAccount(record));
 }
 
 void AppFixture::StartApp()

@@ -49,7 +49,7 @@ public:
         CReaderDoc writer(DocumentContext{where, CurrentUserName(), &desktop, nullptr});
         AccountRecord record = MakeRecord(account);
         record.FileStem = stem;
-        EXPECT_TRUE(writer.SaveAccount(record));
+        EXPECT_TRUE(writer.Store().SaveAccount(record));
         return where.data / (record.FileStem.str() + ".dat");
     }
     fs::path WriteOutside(const AccountFixture& account, std::string_view stem = {})

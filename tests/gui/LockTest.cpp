@@ -59,7 +59,7 @@ protected:
                                  child->View().ReadBoxes().account.empty() &&
                                  child->View().ReadBoxes().password.empty();
                 view.listSizes.push_back(child->Document().Accounts().GetCount());
-                view.anyKey = view.anyKey || child->Document().GetStoreKey() != nullptr;
+                view.anyKey = view.anyKey || child->Document().Store().GetStoreKey() != nullptr;
             }
             view.anyKey = view.anyKey || app->HoldsStoreKey();
             view.frequencyItems = ItemNames(*Pane().FrequencyTree());
@@ -103,7 +103,7 @@ protected:
         EXPECT_TRUE(Frame().isVisible());
         EXPECT_TRUE(app->HoldsStoreKey());
         for (CChildFrame* child : Frame().Children()) {
-            EXPECT_NE(child->Document().GetStoreKey(), nullptr);
+            EXPECT_NE(child->Document().Store().GetStoreKey(), nullptr);
             EXPECT_EQ(child->Document().Accounts().GetCount(), 2);
         }
         EXPECT_EQ(ItemNames(*Pane().AlphabetTree()), (std::vector<std::u16string>{u"Bank", u"Mail"}));
@@ -209,7 +209,7 @@ TEST_P(ReunlockTest, AsksUntilRightOrCancelledAndCancelLeavesTheWindowLocked)
     EXPECT_TRUE(app->Lock()->IsLocked());
     EXPECT_TRUE(Frame().LockedNotice()->isVisible());
     EXPECT_FALSE(app->HoldsStoreKey());
-    EXPECT_EQ(Document().GetStoreKey(), nullptr);
+    EXPECT_EQ(Document().Store().GetStoreKey(), nullptr);
     EXPECT_EQ(Document().Accounts().GetCount(), 0);
     EXPECT_TRUE(ItemNames(*Pane().AlphabetTree()).empty());
     EXPECT_FALSE(Frame().Router().Handles(cmd::kLock));
@@ -375,7 +375,7 @@ TEST_F(LockTest, EveryAccountWindowIsEmptiedAndFilledAgain)
     // A window made after the lock holds the key too.
     ASSERT_NE(app->OnFileNew(), nullptr);
     Settle();
-    EXPECT_NE(Document().GetStoreKey(), nullptr);
+    EXPECT_NE(Document().Store().GetStoreKey(), nullptr);
 }
 
 TEST_F(LockTest, AClipboardChangedSinceTheCopyIsLeftAlone)

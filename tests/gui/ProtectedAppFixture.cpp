@@ -18,7 +18,7 @@ void ProtectedAppFixture::ProtectTheStore(std::string_view master)
     WriteAccount(Named(u"Mail"));
     WriteAccount(Named(u"Bank"));
     CReaderDoc writer(DocumentContext{folders, CurrentUserName(), &desktop, nullptr});
-    ASSERT_EQ(ProtectStore(writer, Secret(master), KeyDerivationCost::Least()), ProtectionOutcome::Done);
+    ASSERT_EQ(ProtectStore(writer.Store(), Secret(master), KeyDerivationCost::Least()), ProtectionOutcome::Done);
 }
 
 bool ProtectedAppFixture::Start(std::deque<std::optional<std::string>> typed)

@@ -151,7 +151,7 @@ TEST_F(ProtectionDialogsTest, ProtectAsksTwiceUntilBothAgreeThenEncryptsEveryFil
     EXPECT_EQ(ProtectedFiles(), (std::vector<bool>{true, true}));
     EXPECT_EQ(Opens("correct horse battery"), ProtectionOutcome::Done);
     // The open document writes protected from now on, and the trees stay as they were.
-    EXPECT_NE(Document().GetStoreKey(), nullptr);
+    EXPECT_NE(Document().Store().GetStoreKey(), nullptr);
     EXPECT_TRUE(app->HoldsStoreKey());
     EXPECT_EQ(ItemNames(*Pane().AlphabetTree()), (std::vector<std::u16string>{u"Bank", u"Mail"}));
     EXPECT_EQ(Available(), (std::vector<bool>{false, true, true, true}));
@@ -176,7 +176,7 @@ TEST_F(ProtectionDialogsTest, CancelledProtectChangesNothing)
     EXPECT_TRUE(desktop.messages.empty());
     EXPECT_FALSE(ProtectionKeyFile::ExistsIn(folders.data));
     EXPECT_EQ(ProtectedFiles(), (std::vector<bool>{false, false}));
-    EXPECT_EQ(Document().GetStoreKey(), nullptr);
+    EXPECT_EQ(Document().Store().GetStoreKey(), nullptr);
 }
 
 TEST_F(ProtectionDialogsTest, ChangeAsksTheCurrentOneAgainWhenWrongAndEncryptsEveryFileUnderANewKey)
@@ -208,13 +208,13 @@ TEST_F(ProtectionDialogsTest, ChangeAsksTheCurrentOneAgainWhenWrongAndEncryptsEv
     }
     // The windows hold the new key: a save goes through without being asked again.
     UnlockResult now = UnlockStore(folders.data, Secret("new one"));
-    ASSERT_NE(Document().GetStoreKey(), nullptr);
-    EXPECT_EQ(Document().GetStoreKey()->KeyId(), now.key->KeyId());
+    ASSERT_NE(Document().Store().GetStoreKey(), nullptr);
+    EXPECT_EQ(Document().Store().GetStoreKey()->KeyId(), now.key->KeyId());
     SelectInTab(1, u"Mail");
     desktop.answers = {true};
     Box(ctl::kUrlBox)->setText("https://changed.example");
     ASSERT_TRUE(Command(cmd::kAccountSave));
-    EXPECT_EQ(Document().LastWriteRefusal(), WriteRefusal::None);
+    EXPECT_EQ(Document().Store().LastWriteRefusal(), WriteRefusal::None);
     EXPECT_EQ(asked, 1);
 }
 
@@ -228,7 +228,7 @@ TEST_F(ProtectionDialogsTest, RemoveAsksAgainWhenWrongThenWritesEveryFileScrambl
     EXPECT_EQ(desktop.messages, Told({u"The master password is not correct."}));
     EXPECT_FALSE(ProtectionKeyFile::ExistsIn(folders.data));
     EXPECT_EQ(ProtectedFiles(), (std::vector<bool>{false, false}));
-    EXPECT_EQ(Document().GetStoreKey(), nullptr);
+    EXPECT_EQ(Document().Store().GetStoreKey(), nullptr);
     EXPECT_FALSE(app->HoldsStoreKey());
     EXPECT_EQ(ItemNames(*Pane().AlphabetTree()), (std::vector<std::u16string>{u"Bank", u"Mail"}));
     EXPECT_EQ(Available(), (std::vector<bool>{true, false, false, false}));

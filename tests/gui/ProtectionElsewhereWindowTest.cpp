@@ -44,10 +44,10 @@ protected:
         if (master != nullptr) {
             UnlockResult unlocked = UnlockStore(folders.data, Secret(master));
             EXPECT_EQ(unlocked.outcome, ProtectionOutcome::Done);
-            reader.UseStoreKey(std::move(unlocked.key));
+            reader.Store().UseStoreKey(std::move(unlocked.key));
         }
         AccountList list;
-        reader.LoadAllAccounts(list);
+        reader.Store().LoadAllAccounts(list);
         for (const auto& record : list) {
             if (record->AccountName.str() == u"Mail") {
                 return record->Url.str();
@@ -71,7 +71,7 @@ TEST_F(ProtectionElsewhereWindowTest, AChangedMasterPasswordIsAskedForBeforeTheS
     ProtectTheStore();
     ASSERT_TRUE(Start({"master"}));
     Elsewhere([](CReaderDoc& other) {
-        EXPECT_EQ(ChangeMasterPassword(other, Secret("master"), Secret("new"), KeyDerivationCost::Least()),
+        EXPECT_EQ(ChangeMasterPassword(other.Store(), Secret("master"), Secret("new"), KeyDerivationCost::Least()),
                   ProtectionOutcome::Done);
     });
     answers = {"master", "new"}; // the old one is refused, the new one opens
@@ -81,7 +81,7 @@ TEST_F(ProtectionElsewhereWindowTest, AChangedMasterPasswordIsAskedForBeforeTheS
     EXPECT_TRUE(Told(u"The master password is not correct."));
     EXPECT_FALSE(Told(kNotSaved));
     EXPECT_EQ(StoredMailUrl("new"), "https://changed.example");
-    EXPECT_EQ(Document().LastWriteRefusal(), WriteRefusal::None);
+    EXPECT_EQ(Document().Store().LastWriteRefusal(), WriteRefusal::None);
 }
 
 TEST_F(ProtectionElsewhereWindowTest, CancelWritesNothing)
@@ -89,7 +89,7 @@ TEST_F(ProtectionElsewhereWindowTest, CancelWritesNothing)
     ProtectTheStore();
     ASSERT_TRUE(Start({"master"}));
     Elsewhere([](CReaderDoc& other) {
-        EXPECT_EQ(ChangeMasterPassword(other, Secret("master"), Secret("new"), KeyDerivationCost::Least()),
+        EXPECT_EQ(ChangeMasterPassword(other.Store(), Secret("master"), Secret("new"), KeyDerivationCost::Least()),
                   ProtectionOutcome::Done);
     });
     const std::string before = StoredMailUrl("new");
@@ -105,7 +105,8 @@ TEST_F(ProtectionElsewhereWindowTest, ProtectionRemovedElsewhereIsToldAndTheSave
 {
     ProtectTheStore();
     ASSERT_TRUE(Start({"master"}));
-    Elsewhere([](CReaderDoc& other) { EXPECT_EQ(UnprotectStore(other, Secret("master")), ProtectionOutcome::Done); });
+    Elsewhere(
+        [](CReaderDoc& other) { EXPECT_EQ(UnprotectStore(other.Store(), Secret("master")), ProtectionOutcome::Done); });
     SaveMail();
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(Told(u"Another program has removed the protection of the store."));
@@ -139,7 +140,7 @@ TEST_F(ProtectionElsewhereWindowTest, ProtectedFilesWithoutTheirKeyFileAreToldAt
     ASSERT_TRUE(Command(cmd::kAccountSave));
     Settle();
     EXPECT_TRUE(Told(kNotSaved));
-    EXPECT_EQ(Document().LastWriteRefusal(), WriteRefusal::KeyFileMissing);
+    EXPECT_EQ(Document().Store().LastWriteRefusal(), WriteRefusal::KeyFileMissing);
     std::map<std::string, std::vector<std::uint8_t>> after;
     for (const std::string& name : FileNames(folders.data)) {
         after[name] = ReadBytes(folders.data / name);

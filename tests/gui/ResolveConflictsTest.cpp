@@ -65,7 +65,7 @@ protected:
         if (change) {
             change(record);
         }
-        EXPECT_TRUE(writer.SaveAccount(record));
+        EXPECT_TRUE(writer.Store().SaveAccount(record));
         return record.FileStem.str();
     }
 
@@ -300,7 +300,7 @@ protected:
     {
         stem = Save(folders, WithPassword(u"Mail", "mine"), {});
         CReaderDoc writer(DocumentContext{folders, CurrentUserName(), &desktop, nullptr});
-        ASSERT_EQ(ProtectStore(writer, Secret("master"), KeyDerivationCost::Least()), ProtectionOutcome::Done);
+        ASSERT_EQ(ProtectStore(writer.Store(), Secret("master"), KeyDerivationCost::Least()), ProtectionOutcome::Done);
         AccountRecord planted = MakeRecord(WithPassword(u"Mail", "attackers"));
         planted.Slots[kUserNameSlot].Value = "attacker";
         planted.UseCount = 9999;

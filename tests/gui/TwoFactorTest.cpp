@@ -76,7 +76,7 @@ protected:
         const TotpReading reading = ReadTotpText(uri);
         ASSERT_TRUE(reading) << reading.Refusal;
         ASSERT_FALSE(StoreTotpSecret(record, *reading.Setup));
-        ASSERT_TRUE(writer.SaveAccount(record));
+        ASSERT_TRUE(writer.Store().SaveAccount(record));
     }
 
     void StartShowing(std::u16string_view name)
@@ -106,7 +106,7 @@ protected:
     {
         CReaderDoc reader(DocumentContext{folders, CurrentUserName(), &desktop, nullptr});
         AccountList list;
-        reader.LoadAllAccounts(list);
+        reader.Store().LoadAllAccounts(list);
         for (int i = 0; i < list.GetCount(); ++i) {
             if (list.GetAt(i)->AccountName.str() == name) {
                 return *list.GetAt(i);
@@ -247,7 +247,7 @@ TEST_F(TwoFactorTest, ASaveKeepsAChangeThatArrivedWhileTheDialogWasOpen)
             AccountRecord elsewhere = Stored(u"Mail");
             elsewhere.Slots[kPasswordSlot].Value = "changed";
             CReaderDoc writer(DocumentContext{folders, CurrentUserName(), &desktop, nullptr});
-            EXPECT_TRUE(writer.SaveAccount(elsewhere));
+            EXPECT_TRUE(writer.Store().SaveAccount(elsewhere));
             dialog->findChild<QLineEdit*>("SecretEntry")->setText(kSecretUri);
             dialog->findChild<QPushButton*>("SaveSecret")->click();
         }
@@ -415,7 +415,7 @@ TEST_F(TwoFactorTest, CopyIsOfferedOnlyForAnAccountWithASecret)
     AccountRecord damaged = MakeRecord(Named(u"Damaged"));
     ASSERT_FALSE(StoreTotpSecret(damaged, *ReadTotpText(kSecretUri).Setup));
     damaged.Slots[kTotpSlot].Value = "JBSW1Y3DP";
-    ASSERT_TRUE(writer.SaveAccount(damaged));
+    ASSERT_TRUE(writer.Store().SaveAccount(damaged));
 
     StartApp();
     EXPECT_FALSE(Frame().Handles(cmd::kCopyTwoFactorCode)) << "no account";

@@ -36,7 +36,7 @@ TEST_P(UnlockAtStartTest, AsksUntilTheMasterPasswordIsRightOrCancelled)
                                                                     DesktopPort::Owner::None});
     EXPECT_EQ(desktop.messages, told);
     if (c.starts) {
-        ASSERT_NE(Document().GetStoreKey(), nullptr);
+        ASSERT_NE(Document().Store().GetStoreKey(), nullptr);
         EXPECT_EQ(ItemNames(*Pane().AlphabetTree()), (std::vector<std::u16string>{u"Bank", u"Mail"}));
     } else {
         EXPECT_EQ(app->MainFrame(), nullptr);
@@ -55,7 +55,7 @@ TEST_F(UnlockTest, AStoreWithoutProtectionStartsWithoutAsking)
     WriteAccount(Named(u"Mail"));
     ASSERT_TRUE(Start({}));
     EXPECT_EQ(asked, 0);
-    EXPECT_EQ(Document().GetStoreKey(), nullptr);
+    EXPECT_EQ(Document().Store().GetStoreKey(), nullptr);
     EXPECT_EQ(ItemNames(*Pane().AlphabetTree()), (std::vector<std::u16string>{u"Mail"}));
 }
 
@@ -65,7 +65,7 @@ TEST_F(UnlockTest, ANewAccountWindowOfAnUnlockedStoreHoldsTheKeyToo)
     ASSERT_TRUE(Start({"master"}));
     ASSERT_NE(app->OnFileNew(), nullptr);
     Settle();
-    EXPECT_NE(Document().GetStoreKey(), nullptr);
+    EXPECT_NE(Document().Store().GetStoreKey(), nullptr);
 }
 
 TEST(UnlockDialogTest, HidesWhatIsTypedAndKeepsNoCopyOnceTaken)

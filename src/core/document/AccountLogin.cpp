@@ -103,7 +103,7 @@ bool SaveAndLaunch(CReaderDoc& document, AccountRecord& record)
     // is counted on top of the file's count, under the store lock, so that Logins
     // in other windows or tools since this account was read are not lost. An
     // account that is not protected stays so: a Login is no word that it is the user's.
-    const StoreWrite saved = document.SaveLoginUse(record);
+    const StoreWrite saved = document.Store().SaveLoginUse(record);
     if (!saved) {
         document.Desktop().ShowFailure(kSaveFailedMessage, saved.cause, kErrorCaption, DesktopPort::Owner::Form);
     }
@@ -115,7 +115,7 @@ bool SaveAndLaunch(CReaderDoc& document, AccountRecord& record)
 
 bool CReaderDoc::LaunchLogin(AccountRecord* record)
 {
-    if (record != nullptr && ReadWhole(*record) && MayLogIn(*this, *record)) {
+    if (record != nullptr && m_store.ReadWhole(*record) && MayLogIn(*this, *record)) {
         // A failed save has been shown to the user; Login reports nothing more.
         static_cast<void>(SaveAndLaunch(*this, *record));
     }

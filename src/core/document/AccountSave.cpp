@@ -94,8 +94,8 @@ enum class Uses
 
 SaveOutcome Write(CReaderDoc& document, AccountRecord& record, Uses uses)
 {
-    const StoreWrite written =
-        uses == Uses::KeepFileCount ? document.SaveAccountKeepingUses(record, 0) : document.SaveAccount(record);
+    const StoreWrite written = uses == Uses::KeepFileCount ? document.Store().SaveAccountKeepingUses(record, 0)
+                                                           : document.Store().SaveAccount(record);
     if (written) {
         return SaveOutcome::Saved;
     }
@@ -154,7 +154,7 @@ SaveOutcome SaveShownAccount(CReaderDoc& document, AccountRecord& shown, const B
     std::uint32_t logins = 0;
     // An account whose file is not protected is taken in by a Save of it, even
     // one without changes: that is the user's word that it is theirs.
-    const bool takesIn = shown.NotProtected && document.GetStoreKey() != nullptr;
+    const bool takesIn = shown.NotProtected && document.Store().GetStoreKey() != nullptr;
     if (!CompareInto(copy, boxes, logins) && !takesIn) {
         return SaveOutcome::Unchanged;
     }

@@ -24,9 +24,9 @@ CsvImportCounts MergeCsvFile(CReaderDoc& document, std::span<const std::uint8_t>
                              std::optional<FileFailure>& notSaved)
 {
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    return MergeCsvAccounts(text, document.WholeAccounts(),
+    return MergeCsvAccounts(text, document.Store().WholeAccounts(),
                             [&document, &notSaved](std::span<AccountRecord* const> added) {
-                                return SavedOrNot(document.SaveAccounts(added), notSaved);
+                                return SavedOrNot(document.Store().SaveAccounts(added), notSaved);
                             });
 }
 

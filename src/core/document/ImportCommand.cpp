@@ -122,17 +122,17 @@ TransferOutcome ImportAccountsWith(CReaderDoc& document, const DesktopPort::File
         listAgain();
         return TransferOutcome::Failed;
     }
-    AccountList& list = document.WholeAccounts();
+    AccountList& list = document.Store().WholeAccounts();
     std::optional<CsvImportCounts> csv;
     std::optional<AccountLineCounts> accountLines;
     std::optional<FileFailure> notSaved;
     {
         // One store operation: what another process saves meanwhile is either
         // in the list the lines are compared with, or saved after the import.
-        const StoreLock lock = document.LockStore();
+        const StoreLock lock = document.Store().LockStore();
         if (reading == ImportReading::Afresh) {
             list.Clear();
-            document.LoadAllAccounts(list);
+            document.Store().LoadAllAccounts(list);
         }
         if (format == ImportFormat::Csv) {
             csv = MergeCsvFile(document, *bytes, notSaved);
@@ -144,7 +144,7 @@ TransferOutcome ImportAccountsWith(CReaderDoc& document, const DesktopPort::File
             const std::set<std::string, std::less<>> listed = StemsOf(list);
             accountLines =
                 MergeAccountLines(lines, list, [&document, &listed, &notSaved](std::span<AccountRecord* const> added) {
-                    return SavedOrNot(document.SaveAccounts(added, listed), notSaved);
+                    return SavedOrNot(document.Store().SaveAccounts(added, listed), notSaved);
                 });
         }
     }

@@ -1,6 +1,6 @@
 #include "core/document/ListingAhead.h"
 
-#include "core/document/CReaderDoc.h"
+#include "core/document/AccountStore.h"
 
 #include <system_error>
 #include <utility>
@@ -10,7 +10,7 @@ namespace lk {
 ListingAhead::ListingAhead(Folders folders, std::u16string userName, std::filesystem::path cacheFolder)
 {
     auto list = [folders = std::move(folders), userName = std::move(userName), cacheFolder = std::move(cacheFolder)] {
-        return CReaderDoc::FirstListFromIndex(folders, userName, cacheFolder);
+        return AccountStore::FirstListFromIndex(folders, userName, cacheFolder);
     };
     try {
         m_listing = std::async(std::launch::async, list);

@@ -7,7 +7,7 @@ namespace lk {
 
 bool ConfirmPlainTextFile(CReaderDoc& document)
 {
-    if (!document.IsProtectedStore()) {
+    if (!document.Store().IsProtectedStore()) {
         return true;
     }
     return document.Desktop().AskYesNo(kPlainTextQuestion, kWarningCaption, DesktopPort::Owner::MainWindow);

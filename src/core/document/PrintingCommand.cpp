@@ -18,7 +18,7 @@ namespace {
 std::string BuildListing(CReaderDoc& document)
 {
     AccountList accounts;
-    document.LoadAllAccounts(accounts);
+    document.Store().LoadAllAccounts(accounts);
     std::u16string listing = PrintingListing(accounts);
     std::string text = ToEightBit(listing);
     WipeMemory(listing.data(), listing.size() * sizeof(char16_t));
@@ -50,7 +50,7 @@ PrintingOutcome ShowPrintingListing(CReaderDoc& document)
     // even for the moment the viewer is open: a crash or a kill in that moment
     // would leave the file behind.
     const PrintingOutcome outcome =
-        document.IsProtectedStore()
+        document.Store().IsProtectedStore()
             ? (document.Desktop().ShowListingText(text) ? PrintingOutcome::Shown : PrintingOutcome::NotShown)
             : ShowThroughListingFile(document, text);
     WipeMemory(text.data(), text.size());

@@ -4,18 +4,18 @@
 
 namespace lk {
 
-class CReaderDoc;
+class AccountStore;
 
-// The store lock as a document takes it (see CReaderDoc::LockStore): the
+// The store lock as a store takes it (see AccountStore::LockStore): the
 // folder lock, and when it ends, still under it, the load cache kept for the
-// next run forgets the old bytes of every account file the document wrote or
+// next run forgets the old bytes of every account file the store wrote or
 // removed meanwhile. Every command that changes account files does so under
 // this lock, so none returns while a cache still holds what it replaced or
 // deleted (a password the user changed or threw away).
 class StoreLock
 {
 public:
-    explicit StoreLock(CReaderDoc& document);
+    explicit StoreLock(AccountStore& store);
     ~StoreLock();
     StoreLock(const StoreLock&) = delete;
     StoreLock& operator=(const StoreLock&) = delete;
@@ -27,7 +27,7 @@ public:
 
 private:
     FolderLock m_lock;
-    CReaderDoc& m_document;
+    AccountStore& m_store;
 };
 
 } // namespace lk

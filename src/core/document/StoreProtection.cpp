@@ -1,7 +1,7 @@
 #include "core/document/StoreProtection.h"
 
 #include "core/browser/FillPermissions.h"
-#include "core/document/CReaderDoc.h"
+#include "core/document/AccountStore.h"
 #include "core/platform/DirectoryListing.h"
 #include "core/platform/FolderLock.h"
 #include "core/platform/OpenFolder.h"
@@ -22,13 +22,13 @@ namespace {
 class StoredCacheForgotten
 {
 public:
-    explicit StoredCacheForgotten(CReaderDoc& document) : m_document(document) { m_document.ForgetStoredLoadCache(); }
-    ~StoredCacheForgotten() { m_document.ForgetStoredLoadCache(); }
+    explicit StoredCacheForgotten(AccountStore& store) : m_store(store) { m_store.ForgetStoredLoadCache(); }
+    ~StoredCacheForgotten() { m_store.ForgetStoredLoadCache(); }
     StoredCacheForgotten(const StoredCacheForgotten&) = delete;
     StoredCacheForgotten& operator=(const StoredCacheForgotten&) = delete;
 
 private:
-    CReaderDoc& m_document;
+    AccountStore& m_store;
 };
 
 ProtectionOutcome OutcomeOf(ProtectionKeyFile::Outcome outcome)
@@ -119,9 +119,9 @@ using Recoding =
 // Rewrites every account file of the data folder that `recode` gives new bytes
 // for, each in its own place and atomically. The first failure when any could
 // not be written; the others are still tried.
-FileResult RecodeAccountFiles(const CReaderDoc& document, const ProtectionStep& step, const Recoding& recode)
+FileResult RecodeAccountFiles(const AccountStore& store, const ProtectionStep& step, const Recoding& recode)
 {
-    const std::filesystem::path& data = document.GetFolders().data;
+    const std::filesystem::path& data = store.GetFolders().data;
     FileResult everyFile;
     ForEachAccountFile(data, [&](std::span<const std::uint8_t> bytes, std::string_view name) {
         const auto recoded = recode(bytes, name);
@@ -146,11 +146,11 @@ std::optional<AccountRecord> ProtectedRecordOf(std::span<const std::uint8_t> byt
 
 // The protected account files that `key` does not turn into an account: once
 // the key that might open them is gone, nothing ever would.
-std::vector<std::string> UnreadableProtectedFiles(const CReaderDoc& document, const StoreKey& key)
+std::vector<std::string> UnreadableProtectedFiles(const AccountStore& store, const StoreKey& key)
 {
     std::vector<std::string> unreadable;
-    ForEachAccountFile(document.GetFolders().data, [&](std::span<const std::uint8_t> bytes, std::string_view name) {
-        if (ProtectedAccountFile::LooksProtected(bytes) && !ProtectedRecordOf(bytes, name, key, document.UserName())) {
+    ForEachAccountFile(store.GetFolders().data, [&](std::span<const std::uint8_t> bytes, std::string_view name) {
+        if (ProtectedAccountFile::LooksProtected(bytes) && !ProtectedRecordOf(bytes, name, key, store.UserName())) {
             unreadable.emplace_back(name);
         }
     });
@@ -253,12 +253,12 @@ UnlockResult UnlockStore(const std::filesystem::path& dataFolder, const SecretBu
     return result;
 }
 
-ProtectionResult ProtectStore(CReaderDoc& document, const SecretBuffer& masterPassword, KeyDerivationCost cost,
+ProtectionResult ProtectStore(AccountStore& store, const SecretBuffer& masterPassword, KeyDerivationCost cost,
                               const ProtectionStep& step)
 {
-    const StoreLock lock = document.LockStore();
-    const StoredCacheForgotten forgotten(document);
-    const std::filesystem::path& data = document.GetFolders().data;
+    const StoreLock lock = store.LockStore();
+    const StoredCacheForgotten forgotten(store);
+    const std::filesystem::path& data = store.GetFolders().data;
     std::optional<StoreKey> key;
     if (ProtectionKeyFile::ExistsIn(data)) {
         UnlockResult unlocked = UnlockStore(data, masterPassword);
@@ -287,9 +287,9 @@ ProtectionResult ProtectStore(CReaderDoc& document, const SecretBuffer& masterPa
     if (!key) {
         return ProtectionResult{ProtectionOutcome::Failed, {}, {}};
     }
-    const std::u16string& user = document.UserName();
+    const std::u16string& user = store.UserName();
     FileResult everyFile = RecodeAccountFiles(
-        document, step,
+        store, step,
         [&](std::span<const std::uint8_t> bytes, std::string_view name) -> std::optional<std::vector<std::uint8_t>> {
             if (ProtectedAccountFile::HasMarker(bytes)) {
                 return std::nullopt;
@@ -298,29 +298,29 @@ ProtectionResult ProtectStore(CReaderDoc& document, const SecretBuffer& masterPa
             const auto record = RecordOf(ReadAccountFile(bytes, user), name);
             return record ? WriteStoredAccountFile(*record, user, &*key, NameWithoutDatExtension(name)) : std::nullopt;
         });
-    document.UseStoreKey(std::move(key));
+    store.UseStoreKey(std::move(key));
     if (!everyFile) {
         return FailedWith(std::move(everyFile));
     }
     return ProtectionResult{ProtectionOutcome::Done, {}, {}};
 }
 
-ProtectionResult UnprotectStore(CReaderDoc& document, const SecretBuffer& masterPassword, const ProtectionStep& step)
+ProtectionResult UnprotectStore(AccountStore& store, const SecretBuffer& masterPassword, const ProtectionStep& step)
 {
-    const StoreLock lock = document.LockStore();
-    const StoredCacheForgotten forgotten(document);
-    UnlockResult unlocked = UnlockStore(document.GetFolders().data, masterPassword);
+    const StoreLock lock = store.LockStore();
+    const StoredCacheForgotten forgotten(store);
+    UnlockResult unlocked = UnlockStore(store.GetFolders().data, masterPassword);
     if (unlocked.outcome != ProtectionOutcome::Done) {
         return ProtectionResult{unlocked.outcome, {}, {}};
     }
     const StoreKey& key = *unlocked.key;
-    std::vector<std::string> unreadable = UnreadableProtectedFiles(document, key);
+    std::vector<std::string> unreadable = UnreadableProtectedFiles(store, key);
     if (!unreadable.empty()) {
         return ProtectionResult{ProtectionOutcome::UnreadableFiles, std::move(unreadable), {}};
     }
-    const std::u16string& user = document.UserName();
+    const std::u16string& user = store.UserName();
     FileResult everyFile = RecodeAccountFiles(
-        document, step,
+        store, step,
         [&](std::span<const std::uint8_t> bytes, std::string_view name) -> std::optional<std::vector<std::uint8_t>> {
             if (!ProtectedAccountFile::HasMarker(bytes)) {
                 return std::nullopt;
@@ -333,30 +333,30 @@ ProtectionResult UnprotectStore(CReaderDoc& document, const SecretBuffer& master
         });
     // Only once every account file reads without the key may the key go.
     if (!everyFile) {
-        document.UseStoreKey(std::move(unlocked.key));
+        store.UseStoreKey(std::move(unlocked.key));
         return FailedWith(std::move(everyFile));
     }
     // A store without protection keeps no remembered sites: it asks before no fill.
     Announce(step, FillPermissions::kFileName);
-    if (FileResult removed = RemoveRegularFile(document.GetFolders().data / FillPermissions::kFileName); !removed) {
-        document.UseStoreKey(std::move(unlocked.key));
+    if (FileResult removed = RemoveRegularFile(store.GetFolders().data / FillPermissions::kFileName); !removed) {
+        store.UseStoreKey(std::move(unlocked.key));
         return FailedWith(std::move(removed));
     }
-    document.UseStoreKey(std::nullopt);
+    store.UseStoreKey(std::nullopt);
     Announce(step, ProtectionKeyFile::kFileName);
-    if (FileResult removed = RemoveRegularFile(ProtectionKeyFile::PathIn(document.GetFolders().data)); !removed) {
+    if (FileResult removed = RemoveRegularFile(ProtectionKeyFile::PathIn(store.GetFolders().data)); !removed) {
         return FailedWith(std::move(removed));
     }
     return ProtectionResult{ProtectionOutcome::Done, {}, {}};
 }
 
-ProtectionResult ChangeMasterPassword(CReaderDoc& document, const SecretBuffer& oldPassword,
+ProtectionResult ChangeMasterPassword(AccountStore& store, const SecretBuffer& oldPassword,
                                       const SecretBuffer& newPassword, KeyDerivationCost cost,
                                       const ProtectionStep& step)
 {
-    const StoreLock lock = document.LockStore();
-    const StoredCacheForgotten forgotten(document);
-    const std::filesystem::path& data = document.GetFolders().data;
+    const StoreLock lock = store.LockStore();
+    const StoredCacheForgotten forgotten(store);
+    const std::filesystem::path& data = store.GetFolders().data;
     const std::filesystem::path path = ProtectionKeyFile::PathIn(data);
     OpenedKeyFile opened = OpenForChange(data, oldPassword, newPassword);
     if (opened.outcome != ProtectionOutcome::Done) {
@@ -366,7 +366,7 @@ ProtectionResult ChangeMasterPassword(CReaderDoc& document, const SecretBuffer& 
     const StoreId storeId = keys.storeId;
     if (opened.openedWithNew && !keys.retiringKey) {
         // A change to this very password that finished; nothing is left to do.
-        document.UseStoreKey(StoreKey::Hold(std::move(*keys.dataKey), storeId, keys.keyId));
+        store.UseStoreKey(StoreKey::Hold(std::move(*keys.dataKey), storeId, keys.keyId));
         return ProtectionResult{ProtectionOutcome::Done, {}, {}};
     }
     // The key the files end under, and the one they are re-encrypted from.
@@ -398,7 +398,7 @@ ProtectionResult ChangeMasterPassword(CReaderDoc& document, const SecretBuffer& 
     if (!both || !newOnly) {
         return ProtectionResult{ProtectionOutcome::Failed, {}, {}};
     }
-    std::vector<std::string> unreadable = UnreadableProtectedFiles(document, *both);
+    std::vector<std::string> unreadable = UnreadableProtectedFiles(store, *both);
     if (!unreadable.empty()) {
         return ProtectionResult{ProtectionOutcome::UnreadableFiles, std::move(unreadable), {}};
     }
@@ -424,9 +424,9 @@ ProtectionResult ChangeMasterPassword(CReaderDoc& document, const SecretBuffer& 
     }
 
     // 2. Every protected file under the new key; those already there stay as they are.
-    const std::u16string& user = document.UserName();
+    const std::u16string& user = store.UserName();
     FileResult everyFile = RecodeAccountFiles(
-        document, step,
+        store, step,
         [&](std::span<const std::uint8_t> bytes, std::string_view name) -> std::optional<std::vector<std::uint8_t>> {
             if (!ProtectedAccountFile::HasMarker(bytes) || ProtectedRecordOf(bytes, name, *newOnly, user)) {
                 return std::nullopt;
@@ -439,11 +439,11 @@ ProtectionResult ChangeMasterPassword(CReaderDoc& document, const SecretBuffer& 
     // under the new key with them.
     Announce(step, FillPermissions::kFileName);
     if (!everyFile) {
-        document.UseStoreKey(both->Copy());
+        store.UseStoreKey(both->Copy());
         return FailedWith(std::move(everyFile));
     }
     if (const WriteResult resealed = FillPermissions(data, *both).ResealUnderNewKey(); !resealed) {
-        document.UseStoreKey(both->Copy());
+        store.UseStoreKey(both->Copy());
         return FailedOn(data / FillPermissions::kFileName, resealed.cause);
     }
 
@@ -453,15 +453,15 @@ ProtectionResult ChangeMasterPassword(CReaderDoc& document, const SecretBuffer& 
     const std::optional<ProtectionKeyFile> after =
         wrappingKey ? during->WrapAgain(last, *wrappingKey) : ProtectionKeyFile::Wrap(last, newPassword, cost);
     if (!after) {
-        document.UseStoreKey(both->Copy());
+        store.UseStoreKey(both->Copy());
         return ProtectionResult{ProtectionOutcome::Failed, {}, {}};
     }
     Announce(step, ProtectionKeyFile::kFileName);
     if (const WriteResult written = after->WriteTo(path); !written) {
-        document.UseStoreKey(both->Copy());
+        store.UseStoreKey(both->Copy());
         return FailedOn(path, written.cause);
     }
-    document.UseStoreKey(newOnly->Copy());
+    store.UseStoreKey(newOnly->Copy());
     return ProtectionResult{ProtectionOutcome::Done, {}, {}};
 }
 

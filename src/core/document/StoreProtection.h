@@ -14,10 +14,10 @@
 
 namespace lk {
 
-class CReaderDoc;
+class AccountStore;
 
 // Turning a store's protection on and off, changing its master password, and
-// unlocking it. Each works on the document's data folder, one file at a time,
+// unlocking it. Each works on the store's data folder, one file at a time,
 // so that a crash at any moment leaves a store that loads whole: the key file
 // comes first when protection goes on and last when it goes off, and every
 // account file is replaced atomically. Run again after a crash, each finishes
@@ -66,18 +66,18 @@ bool HoldsProtectedAccountFiles(const std::filesystem::path& dataFolder);
 
 // Writes the key file (a new random data key wrapped under `masterPassword` at
 // `cost`), then rewrites every account file of the data folder that the user's
-// name decodes in the protected format. The document keeps the data key. When
+// name decodes in the protected format. The store keeps the data key. When
 // the store has a key file already, the master password must open it, and the
 // account files not yet protected are protected now.
-ProtectionResult ProtectStore(CReaderDoc& document, const SecretBuffer& masterPassword, KeyDerivationCost cost,
+ProtectionResult ProtectStore(AccountStore& store, const SecretBuffer& masterPassword, KeyDerivationCost cost,
                               const ProtectionStep& step = {});
 
 // Rewrites every protected account file in the scrambled format, byte for byte
 // what a store without protection writes, and deletes the key file last. It
 // refuses, changing nothing, while any protected account file does not open
 // with the key: once the key file is gone, nothing could ever open it again.
-// The document keeps no key afterwards.
-ProtectionResult UnprotectStore(CReaderDoc& document, const SecretBuffer& masterPassword,
+// The store keeps no key afterwards.
+ProtectionResult UnprotectStore(AccountStore& store, const SecretBuffer& masterPassword,
                                 const ProtectionStep& step = {});
 
 // Changes the master password and with it the data key, so that an old copy of
@@ -89,8 +89,8 @@ ProtectionResult UnprotectStore(CReaderDoc& document, const SecretBuffer& master
 // does (files not yet re-encrypted are read with the old key the key file still
 // holds). Run again with the same passwords, it finishes what was cut short. It
 // refuses, changing nothing, while any protected account file does not open.
-// The store id stays; the document keeps the new data key.
-ProtectionResult ChangeMasterPassword(CReaderDoc& document, const SecretBuffer& oldPassword,
+// The store id stays; the store keeps the new data key.
+ProtectionResult ChangeMasterPassword(AccountStore& store, const SecretBuffer& oldPassword,
                                       const SecretBuffer& newPassword, KeyDerivationCost cost,
                                       const ProtectionStep& step = {});
 

@@ -98,7 +98,7 @@ TransferOutcome ExportToChosenFile(CReaderDoc& document, const DesktopPort::File
         return TransferOutcome::Refused;
     }
     TransferOutcome outcome = TransferOutcome::Done;
-    const AccountList& accounts = document.WholeAccounts();
+    const AccountList& accounts = document.Store().WholeAccounts();
     const std::size_t exported = CountTransferred(accounts);
     if (const WriteResult written = ReplaceExportFile(*chosen, contents(accounts)); !written) {
         desktop.ShowFailure(u"The export file could not be written.", written.cause, kErrorCaption,

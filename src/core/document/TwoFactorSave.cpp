@@ -24,20 +24,20 @@ TwoFactorSave SaveTwoFactorSecret(CReaderDoc& document, AccountRecord& account, 
     // made elsewhere. Writing the old fields back would undo that change on
     // every machine, so the secret goes into the file's version, read under
     // the lock that the write holds too.
-    const StoreLock lock = document.LockStore();
+    const StoreLock lock = document.Store().LockStore();
     // A working copy, so that a refusal or a failed write leaves the account as
     // it was.
     AccountRecord copy = account;
     AccountRecord stored = account;
     // A file now only scrambled where the account was protected (or the other
     // way round) is not taken in on a secret's account: the user's version is.
-    if (document.ReloadAccount(stored) && stored.NotProtected == account.NotProtected) {
+    if (document.Store().ReloadAccount(stored) && stored.NotProtected == account.NotProtected) {
         copy = stored;
     }
     if (TwoFactorSave changed = ChangeTwoFactorSecret(copy, setup); changed.outcome != TwoFactorSave::Outcome::Saved) {
         return changed;
     }
-    const StoreWrite written = document.SaveAccountKeepingUses(copy, 0);
+    const StoreWrite written = document.Store().SaveAccountKeepingUses(copy, 0);
     if (!written) {
         document.Desktop().ShowFailure(kSaveFailedMessage, written.cause, kErrorCaption, DesktopPort::Owner::Form);
         return {TwoFactorSave::Outcome::WriteFailed, {}};

@@ -250,7 +250,7 @@ AccountRecord* CExplorerBar::LiveRecordOf(const QModelIndex& item) const
     }
     // What the item's commands copy or offer is the whole account; one whose
     // file no longer holds it is acted on no more.
-    return document->ReadWhole(*record) ? record : nullptr;
+    return document->Store().ReadWhole(*record) ? record : nullptr;
 }
 
 void CExplorerBar::CopyFromItem(const QModelIndex& item, int copyCommand)

@@ -18,9 +18,9 @@ CChildFrame* CDocTemplate::OpenNewDocument(CMainFrame& frame)
     auto* child = new CChildFrame(std::move(context), frame.Router(), frame.Documents());
     frame.AddChild(child);
     if (m_storeKey) {
-        child->Document().UseStoreKey(m_storeKey->Copy());
+        child->Document().Store().UseStoreKey(m_storeKey->Copy());
     }
-    child->Document().SetKeyRenewal(m_keyRenewal);
+    child->Document().Store().SetKeyRenewal(m_keyRenewal);
     if (!child->Document().OnNewDocument()) {
         delete child;
         return nullptr;

@@ -30,7 +30,7 @@ public:
     void UseStoreKey(std::optional<StoreKey> key) { m_storeKey = std::move(key); }
     const StoreKey* GetStoreKey() const { return m_storeKey ? &*m_storeKey : nullptr; }
     // What every document made from now on does when its store's protection changed.
-    void SetKeyRenewal(CReaderDoc::KeyRenewal renewal) { m_keyRenewal = std::move(renewal); }
+    void SetKeyRenewal(AccountStore::KeyRenewal renewal) { m_keyRenewal = std::move(renewal); }
     // The listing the next document's first refresh takes, made ahead of it.
     void ListAhead(std::shared_ptr<ListingAhead> ahead) { m_listingAhead = std::move(ahead); }
 
@@ -38,7 +38,7 @@ private:
     Folders m_folders;
     DesktopPort& m_desktop;
     std::optional<StoreKey> m_storeKey;
-    CReaderDoc::KeyRenewal m_keyRenewal;
+    AccountStore::KeyRenewal m_keyRenewal;
     std::shared_ptr<ListingAhead> m_listingAhead;
 };
 

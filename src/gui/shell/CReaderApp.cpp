@@ -88,7 +88,7 @@ bool CReaderApp::InitInstance()
     MakeSettingsPrivate();
 
     m_pDocTemplate = std::make_unique<CDocTemplate>(m_folders, *m_desktop);
-    m_pDocTemplate->SetKeyRenewal([this](CReaderDoc&) { return RenewStoreKey(*this); });
+    m_pDocTemplate->SetKeyRenewal([this](AccountStore&) { return RenewStoreKey(*this); });
     ListAccountsAhead();
 
     m_mainFrame = std::make_unique<CMainFrame>(*this);
@@ -116,7 +116,7 @@ bool CReaderApp::InitInstance()
         return false;
     }
     // The accounts of those files stay hidden, and no save writes beside them.
-    if (first->Document().KeyFileMissing()) {
+    if (first->Document().Store().KeyFileMissing()) {
         m_desktop->ShowMessage(u"The data folder holds protected account files, but the key file Protection.key "
                                u"is missing: those accounts cannot be shown, and nothing is saved until the key "
                                u"file is put back.",
@@ -154,7 +154,7 @@ void CReaderApp::StartBrowserBridge()
     };
     window.accounts = [this]() -> const AccountList* {
         CReaderDoc* document = m_mainFrame ? m_mainFrame->Documents().Newest() : nullptr;
-        return document != nullptr ? &document->WholeAccounts() : nullptr;
+        return document != nullptr ? &document->Store().WholeAccounts() : nullptr;
     };
     window.show = [this] {
         if (m_mainFrame) {
@@ -182,7 +182,7 @@ void CReaderApp::UseStoreKey(std::optional<StoreKey> key)
 {
     if (m_mainFrame) {
         for (CChildFrame* child : m_mainFrame->Children()) {
-            child->Document().UseStoreKey(key ? key->Copy() : std::nullopt);
+            child->Document().Store().UseStoreKey(key ? key->Copy() : std::nullopt);
         }
     }
     m_pDocTemplate->UseStoreKey(std::move(key));

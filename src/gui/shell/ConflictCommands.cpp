@@ -91,7 +91,7 @@ void ConflictCommands::OnResolveConflicts()
         stem = shown->FileStem.str();
     }
     ResolveConflictsDialog dialog(
-        [document] { return document->Conflicts(); },
+        [document] { return document->Store().Conflicts(); },
         [this, document](const AccountConflict& conflict, const ResolveConflictsDialog::Choice& choice) {
             return Settle(*document, conflict, choice);
         },
@@ -109,8 +109,8 @@ bool ConflictCommands::Settle(CReaderDoc& document, const AccountConflict& confl
         !m_app.Desktop().AskYesNo(kKeepNotProtectedQuestion, kWarningCaption, DesktopPort::Owner::MainWindow)) {
         return false;
     }
-    const ConflictResolution resolution =
-        choice.KeepsEvery() ? document.KeepEveryVersion(conflict) : document.KeepVersion(conflict, choice.keptFile);
+    const ConflictResolution resolution = choice.KeepsEvery() ? document.Store().KeepEveryVersion(conflict)
+                                                              : document.Store().KeepVersion(conflict, choice.keptFile);
     CMainFrame* frame = m_app.MainFrame();
     // Whatever happened, the windows show the folder as it is now.
     RefreshKeepingView(*frame);

@@ -71,7 +71,7 @@ void FolderFollower::OnQuiet()
     // The newest window's document tells whether its last read is still what
     // the folder holds; its look, taken before the refresh reads, stands for
     // what the refresh sees.
-    std::optional<FolderScan> scan = document->ScanForChanges();
+    std::optional<FolderScan> scan = document->Store().ScanForChanges();
     if (!scan) {
         return;
     }

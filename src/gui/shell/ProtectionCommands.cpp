@@ -164,12 +164,12 @@ void ProtectionCommands::OnProtect()
         const KeyDerivationNotice notice(m_app.MainFrame(),
                                          "Deriving the key from the master password and encrypting every account...");
         const KeyDerivationCost cost = m_app.NewKeyCost();
-        result = notice.Run([&] { return ProtectStore(worker, typed->fresh, cost); });
+        result = notice.Run([&] { return ProtectStore(worker.Store(), typed->fresh, cost); });
     }
     typed.reset();
     // A key file written makes the store protected, even when not every account
     // file could be rewritten yet: from now on every save writes protected.
-    if (const StoreKey* key = worker.GetStoreKey()) {
+    if (const StoreKey* key = worker.Store().GetStoreKey()) {
         m_app.UseStoreKey(key->Copy());
     }
     if (result.outcome != ProtectionOutcome::Done) {
@@ -199,9 +199,10 @@ void ProtectionCommands::OnChangeMasterPassword()
                                              "Deriving the keys from the master passwords and encrypting every "
                                              "account again...");
             const KeyDerivationCost cost = m_app.NewKeyCost();
-            result = notice.Run([&] { return ChangeMasterPassword(worker, typed->current, typed->fresh, cost); });
+            result =
+                notice.Run([&] { return ChangeMasterPassword(worker.Store(), typed->current, typed->fresh, cost); });
         }
-        if (const StoreKey* key = worker.GetStoreKey()) {
+        if (const StoreKey* key = worker.Store().GetStoreKey()) {
             m_app.UseStoreKey(key->Copy());
         }
         if (result == ProtectionOutcome::Done) {
@@ -228,7 +229,7 @@ void ProtectionCommands::OnRemoveProtection()
         {
             const KeyDerivationNotice notice(m_app.MainFrame(), "Deriving the key from the master password and "
                                                                 "writing every account without encryption...");
-            result = notice.Run([&] { return UnprotectStore(worker, typed->current); });
+            result = notice.Run([&] { return UnprotectStore(worker.Store(), typed->current); });
         }
         if (result == ProtectionOutcome::Done) {
             // Every account file reads without a key now: the documents drop
@@ -252,7 +253,7 @@ void ProtectionCommands::OnBrowserSites()
         if (children.isEmpty()) {
             return {};
         }
-        for (const auto& record : children.front()->Document().WholeAccounts()) {
+        for (const auto& record : children.front()->Document().Store().WholeAccounts()) {
             if (record->FileStem.view() == stem) {
                 return std::u16string(record->AccountName.view());
             }

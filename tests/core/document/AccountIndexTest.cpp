@@ -162,7 +162,7 @@ protected:
     // other times.
     void KeepFolderListing()
     {
-        ASSERT_TRUE(IndexedDocument()->ListFromIndex().has_value());
+        ASSERT_TRUE(IndexedDocument()->Store().ListFromIndex().has_value());
         ASSERT_TRUE(std::filesystem::exists(FolderListingFile(cacheFolder, folders.data).Path()));
         const std::filesystem::path probe = temp.path() / "clock-probe";
         const auto folderTime = std::filesystem::last_write_time(folders.data);
@@ -236,7 +236,7 @@ protected:
             EXPECT_EQ(TreeNames(filter.Apply(listedPane.frequency)), TreeNames(filter.Apply(pane.frequency)))
                 << ToEightBit(text);
         }
-        const AccountList& whole = listed->WholeAccounts();
+        const AccountList& whole = listed->Store().WholeAccounts();
         for (std::ptrdiff_t i = 0; i < whole.GetCount(); ++i) {
             const AccountRecord& got = *whole.GetAt(i);
             const AccountRecord& expected = *refreshed.Accounts().GetAt(i);
@@ -259,7 +259,7 @@ TEST_P(AccountIndexChangeTest, ListingFromTheIndexIsWhatARefreshLists)
 {
     KeepIndex();
     GetParam().make(folders.data);
-    std::optional<IndexedListing> listing = IndexedDocument()->ListFromIndex();
+    std::optional<IndexedListing> listing = IndexedDocument()->Store().ListFromIndex();
     const std::string_view what = GetParam().what;
     ASSERT_EQ(listing.has_value(), what != "CopyMadeBySyncTool");
     if (listing) {
@@ -274,7 +274,7 @@ TEST_P(AccountIndexChangeTest, ListingWithTheFolderListingKeptIsWhatARefreshList
     KeepIndex();
     KeepFolderListing();
     GetParam().make(folders.data);
-    std::optional<IndexedListing> listing = IndexedDocument()->ListFromIndex();
+    std::optional<IndexedListing> listing = IndexedDocument()->Store().ListFromIndex();
     ASSERT_EQ(listing.has_value(), std::string_view(GetParam().what) != "CopyMadeBySyncTool");
     if (listing) {
         ExpectAsRefreshed(*listing);
@@ -301,7 +301,7 @@ TEST_F(AccountIndexTest, OnlyFilesChangedSinceTheIndexAreRead)
     KeepIndex();
     test::RewriteInPlace(DataFile("target.dat"), u"Bravo");
     test::PutAccountFile(DataFile("zulu.dat"), u"Zulu");
-    std::optional<IndexedListing> listing = IndexedDocument()->ListFromIndex();
+    std::optional<IndexedListing> listing = IndexedDocument()->Store().ListFromIndex();
     ASSERT_TRUE(listing.has_value());
     EXPECT_EQ(listing->FilesRead(), 2U);
     ExpectAsRefreshed(*listing);
@@ -323,20 +323,20 @@ TEST_F(AccountIndexTest, IndexIsKeptAnewOnceTheChangesAreLeftAlone)
     };
     // A moment later, and a few seconds later (settled, but not yet left alone).
     for (const std::chrono::seconds later : {std::chrono::seconds(0), std::chrono::seconds(5)}) {
-        std::optional<IndexedListing> listing = document(later)->ListFromIndex();
+        std::optional<IndexedListing> listing = document(later)->Store().ListFromIndex();
         ASSERT_TRUE(listing.has_value());
         EXPECT_EQ(listing->FilesRead(), 1U);
         EXPECT_FALSE(TreeNames(listing->Frequency()).empty());
     }
-    std::optional<IndexedListing> finding = IndexedDocument()->ListFromIndex();
+    std::optional<IndexedListing> finding = IndexedDocument()->Store().ListFromIndex();
     ASSERT_TRUE(finding.has_value());
     EXPECT_EQ(finding->FilesRead(), 1U);
     EXPECT_EQ(finding->FileOfFirstNamed(u"Alpha"), "target.dat");
-    std::optional<IndexedListing> ordering = IndexedDocument()->ListFromIndex();
+    std::optional<IndexedListing> ordering = IndexedDocument()->Store().ListFromIndex();
     ASSERT_TRUE(ordering.has_value());
     EXPECT_EQ(ordering->FilesRead(), 1U);
     EXPECT_FALSE(TreeNames(ordering->Alphabet()).empty());
-    std::optional<IndexedListing> kept = IndexedDocument()->ListFromIndex();
+    std::optional<IndexedListing> kept = IndexedDocument()->Store().ListFromIndex();
     ASSERT_TRUE(kept.has_value());
     EXPECT_EQ(kept->FilesRead(), 0U);
     ExpectAsRefreshed(*kept);
@@ -346,11 +346,11 @@ TEST_F(AccountIndexTest, IndexIsKeptAnewOnceTheChangesAreLeftAlone)
         test::PutAccountFile(DataFile("a" + number + ".dat"),
                              u"Renamed " + std::u16string(number.begin(), number.end()));
     }
-    ASSERT_TRUE(document(std::chrono::seconds(0))->ListFromIndex().has_value());
-    std::optional<IndexedListing> many = IndexedDocument()->ListFromIndex();
+    ASSERT_TRUE(document(std::chrono::seconds(0))->Store().ListFromIndex().has_value());
+    std::optional<IndexedListing> many = IndexedDocument()->Store().ListFromIndex();
     ASSERT_TRUE(many.has_value());
     EXPECT_EQ(many->FilesRead(), 70U);
-    std::optional<IndexedListing> renewed = IndexedDocument()->ListFromIndex();
+    std::optional<IndexedListing> renewed = IndexedDocument()->Store().ListFromIndex();
     ASSERT_TRUE(renewed.has_value());
     EXPECT_EQ(renewed->FilesRead(), 0U);
     ExpectAsRefreshed(*renewed);
@@ -411,7 +411,7 @@ TEST_P(AccountIndexOrdersTest, OrdersKeptAreTakenOnlyForAccountsAlike)
         // The first after the change orders, unless the index's orders stand;
         // the second takes what the first kept.
         for (int command = 0; command < 2; ++command) {
-            std::optional<IndexedListing> listing = recentDocument()->ListFromIndex();
+            std::optional<IndexedListing> listing = recentDocument()->Store().ListFromIndex();
             ASSERT_TRUE(listing.has_value());
             ExpectAsRefreshed(*listing);
             EXPECT_EQ(std::filesystem::exists(ordersFile.Path()), !keysKept && hidden);
@@ -469,7 +469,7 @@ TEST(AccountIndexSortIndexTest, SortIndexIsTheRefreshsWithoutAHiddenAccount)
         CReaderDoc(context).RefreshAccounts();
         CReaderDoc refreshed(context);
         refreshed.RefreshAccounts();
-        std::optional<IndexedListing> listing = CReaderDoc(context).ListFromIndex();
+        std::optional<IndexedListing> listing = CReaderDoc(context).Store().ListFromIndex();
         ASSERT_TRUE(listing.has_value());
         ExpectSortIndexesAsRefreshed(*listing, refreshed.Accounts());
     }
@@ -504,10 +504,10 @@ TEST_F(AccountIndexTest, IndexIsTakenOnlyWhenItIsThisStoresOwnAndWhole)
         KeepIndex();
         c.make();
         auto document = IndexedDocument();
-        EXPECT_FALSE(document->ListFromIndex().has_value());
+        EXPECT_FALSE(document->Store().ListFromIndex().has_value());
         // The refresh that the command makes instead keeps the index anew.
         document->RefreshAccounts();
-        EXPECT_TRUE(IndexedDocument()->ListFromIndex().has_value());
+        EXPECT_TRUE(IndexedDocument()->Store().ListFromIndex().has_value());
     }
 }
 
@@ -521,12 +521,12 @@ TEST_F(AccountIndexTest, FolderListingIsKeptSettledAndTakenOnlyWhenItIsThisFolde
     const auto listNow = [&] {
         CReaderDoc now(DocumentContext{folders, std::u16string(kUser), &desktop, nullptr, cacheFolder,
                                        std::chrono::system_clock::now});
-        ASSERT_TRUE(now.ListFromIndex().has_value());
+        ASSERT_TRUE(now.Store().ListFromIndex().has_value());
     };
     listNow();
     EXPECT_FALSE(std::filesystem::exists(own.Path())) << "the folder changed a moment ago";
     test::WriteBytes(DataFile(".ledgerkeeper-save-AbC123"), {0});
-    ASSERT_TRUE(IndexedDocument()->ListFromIndex().has_value());
+    ASSERT_TRUE(IndexedDocument()->Store().ListFromIndex().has_value());
     EXPECT_FALSE(std::filesystem::exists(own.Path())) << "a save's temporary file lies in the folder";
     std::filesystem::remove(DataFile(".ledgerkeeper-save-AbC123"));
 
@@ -544,7 +544,7 @@ TEST_F(AccountIndexTest, FolderListingIsKeptSettledAndTakenOnlyWhenItIsThisFolde
         SCOPED_TRACE(c.what);
         KeepFolderListing();
         c.make();
-        std::optional<IndexedListing> listing = IndexedDocument()->ListFromIndex();
+        std::optional<IndexedListing> listing = IndexedDocument()->Store().ListFromIndex();
         ASSERT_TRUE(listing.has_value());
         ExpectAsRefreshed(*listing);
     }
@@ -558,15 +558,16 @@ TEST_F(AccountIndexTest, ProtectedStoreKeepsAndTakesNoIndex)
     KeepFolderListing();
     const AccountIndexFile file(cacheFolder, folders.data);
     auto document = IndexedDocument();
-    ASSERT_EQ(ProtectStore(*document, *SecretBuffer::CopyOf(std::string_view("master")), KeyDerivationCost::Least()),
-              ProtectionOutcome::Done);
+    ASSERT_EQ(
+        ProtectStore(document->Store(), *SecretBuffer::CopyOf(std::string_view("master")), KeyDerivationCost::Least()),
+        ProtectionOutcome::Done);
     EXPECT_FALSE(std::filesystem::exists(file.Path()));
     EXPECT_FALSE(std::filesystem::exists(FolderListingFile(cacheFolder, folders.data).Path()));
     EXPECT_FALSE(std::filesystem::exists(AccountOrdersFile(cacheFolder, folders.data).Path()));
     document->RefreshAccounts();
     IndexedDocument()->RefreshAccounts();
     EXPECT_FALSE(std::filesystem::exists(file.Path()));
-    EXPECT_FALSE(IndexedDocument()->ListFromIndex().has_value());
+    EXPECT_FALSE(IndexedDocument()->Store().ListFromIndex().has_value());
 }
 
 // A record listed from the index is read whole from its file before anything
@@ -581,8 +582,8 @@ TEST_F(AccountIndexTest, ListedRecordIsReadWholeBeforeItIsUsed)
     };
     const std::vector<Case> cases{
         {"open", [](CReaderDoc& d, AccountRecord& r) { d.OpenAccount(&r); }, 3},
-        {"save", [](CReaderDoc& d, AccountRecord& r) { EXPECT_TRUE(d.SaveAccount(r)); }, 3},
-        {"login's use", [](CReaderDoc& d, AccountRecord& r) { EXPECT_TRUE(d.SaveLoginUse(r)); }, 4},
+        {"save", [](CReaderDoc& d, AccountRecord& r) { EXPECT_TRUE(d.Store().SaveAccount(r)); }, 3},
+        {"login's use", [](CReaderDoc& d, AccountRecord& r) { EXPECT_TRUE(d.Store().SaveLoginUse(r)); }, 4},
         {"login", [](CReaderDoc& d, AccountRecord& r) { d.LaunchLogin(&r); }, 4},
     };
     for (const Case& c : cases) {
@@ -595,7 +596,7 @@ TEST_F(AccountIndexTest, ListedRecordIsReadWholeBeforeItIsUsed)
         c.act(*document, *record);
         EXPECT_FALSE(record->ListedOnly);
         EXPECT_EQ(record->Slots[kPasswordSlot].Value.view(), "pw");
-        const std::optional<AccountRecord> stored = document->ReadListedAccount("a3.dat");
+        const std::optional<AccountRecord> stored = document->Store().ReadListedAccount("a3.dat");
         ASSERT_TRUE(stored.has_value());
         EXPECT_EQ(stored->Slots[kPasswordSlot].Value.view(), "pw");
         EXPECT_EQ(stored->UseCount, c.usesAfter);
@@ -620,9 +621,9 @@ TEST_F(AccountIndexTest, ListedRecordWhoseFileHoldsNoAccountIsNeverWritten)
     std::filesystem::remove(DataFile("a3.dat"));
     const std::vector<std::string> files = DataFiles();
 
-    EXPECT_FALSE(document->SaveAccount(*record));
-    EXPECT_FALSE(document->SaveLoginUse(*record));
-    EXPECT_FALSE(document->SaveAccountKeepingUses(*record, 0));
+    EXPECT_FALSE(document->Store().SaveAccount(*record));
+    EXPECT_FALSE(document->Store().SaveLoginUse(*record));
+    EXPECT_FALSE(document->Store().SaveAccountKeepingUses(*record, 0));
     document->LaunchLogin(record);
     desktop.answers = {true};
     EXPECT_FALSE(document->DeleteAccount(record));
@@ -698,9 +699,9 @@ TEST_F(AccountIndexTest, ListingMadeAheadStandsForTheFirstListingOnly)
     window->RefreshAccounts();
     EXPECT_FALSE(window->Accounts().GetAt(0)->ListedOnly);
 
-    ASSERT_EQ(
-        ProtectStore(*IndexedDocument(), *SecretBuffer::CopyOf(std::string_view("master")), KeyDerivationCost::Least()),
-        ProtectionOutcome::Done);
+    ASSERT_EQ(ProtectStore(IndexedDocument()->Store(), *SecretBuffer::CopyOf(std::string_view("master")),
+                           KeyDerivationCost::Least()),
+              ProtectionOutcome::Done);
     TreePane protectedPane;
     auto protectedWindow = WindowDocument(protectedPane, true);
     protectedWindow->RefreshAccounts();

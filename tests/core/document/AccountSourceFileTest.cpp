@@ -76,7 +76,7 @@ TEST_P(StemFromTheFilesName, IsACopyOnlyUnderAConflictCopyName)
     const auto document = MakeDocument();
     document->RefreshAccounts();
     EXPECT_EQ(NamesOf(document->Accounts()), file.isCopy ? Names{u"Mine"} : (Names{u"Mine", u"Other"}));
-    EXPECT_EQ(document->Copies().size(), file.isCopy ? 1U : 0U);
+    EXPECT_EQ(document->Store().Copies().size(), file.isCopy ? 1U : 0U);
     // Resolving or deleting "my" never touches a file that is no copy of it.
     desktop.answers = {true};
     const auto mine = std::find_if(document->Accounts().begin(), document->Accounts().end(),

@@ -114,7 +114,7 @@ void SaveChangedWithNewPassword(CReaderDoc& document, test::ScriptedDesktop&)
 {
     AccountRecord& changed = Named(document, u"Changed");
     changed.Slots[kPasswordSlot].Value = "New-Secret";
-    ASSERT_TRUE(document.SaveAccount(changed));
+    ASSERT_TRUE(document.Store().SaveAccount(changed));
 }
 
 void PrintTo(const CommandCase& command, std::ostream* out)
@@ -154,7 +154,7 @@ protected:
             DocumentContext{folders, std::u16string(kUser), &desktop, nullptr, cacheFolder,
                             [] { return std::chrono::system_clock::now() + std::chrono::hours(1); }});
         if (GetParam().protectedStore) {
-            EXPECT_EQ(ProtectStore(*document, Master(), KeyDerivationCost::Least()), ProtectionOutcome::Done);
+            EXPECT_EQ(ProtectStore(document->Store(), Master(), KeyDerivationCost::Least()), ProtectionOutcome::Done);
         }
         document->RefreshAccounts();
     }
@@ -163,7 +163,7 @@ protected:
     std::vector<Bytes> CachedBytes() const
     {
         std::vector<Bytes> cached;
-        const LoadCache cache = LoadCacheFile(cacheFolder, folders.data).Read(document->GetStoreKey());
+        const LoadCache cache = LoadCacheFile(cacheFolder, folders.data).Read(document->Store().GetStoreKey());
         for (const CachedFile& file : cache.Files()) {
             cached.emplace_back(file.bytes.begin(), file.bytes.end());
         }
@@ -209,7 +209,7 @@ TEST_P(CacheForgetsOldBytesTest, NoCachedFileIsAnOldFile)
 std::string Summary(CReaderDoc& document)
 {
     AccountList list;
-    document.LoadAllAccounts(list);
+    document.Store().LoadAllAccounts(list);
     std::string summary;
     for (const auto& record : list) {
         summary += record->LoadedFrom + ' ' + ToEightBit(record->AccountName.view()) + ' ' +
@@ -224,86 +224,85 @@ std::string Summary(CReaderDoc& document)
 TEST_P(CacheForgetsOldBytesTest, NextRunLoadsWhatTheFilesHold)
 {
     GetParam().run(*document, desktop);
-    const StoreKey* key = document->GetStoreKey();
+    const StoreKey* key = document->Store().GetStoreKey();
 
     CReaderDoc next(DocumentContext{folders, std::u16string(kUser), &desktop, nullptr, cacheFolder});
     CReaderDoc uncached(DocumentContext{folders, std::u16string(kUser), &desktop, nullptr, {}});
     if (key != nullptr) {
-        next.UseStoreKey(key->Copy());
-        uncached.UseStoreKey(key->Copy());
+        next.Store().UseStoreKey(key->Copy());
+        uncached.Store().UseStoreKey(key->Copy());
     }
     EXPECT_EQ(Summary(next), Summary(uncached));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, CacheForgetsOldBytesTest,
-    testing::Values(CommandCase{"Delete",
-                                false,
-                                [](CReaderDoc& document, test::ScriptedDesktop& desktop) {
-                                    desktop.answers = {true};
-                                    ASSERT_TRUE(document.DeleteAccount(&Named(document, u"Victim")));
-                                },
-                                {kVictim},
-                                {"victim.dat"}},
-                    CommandCase{"SaveNewPassword", false, SaveChangedWithNewPassword, {kChanged}, {"changed.dat"}},
-                    CommandCase{"Login",
-                                false,
-                                [](CReaderDoc& document, test::ScriptedDesktop&) {
-                                    ASSERT_TRUE(document.SaveLoginUse(Named(document, u"Changed")));
-                                },
-                                {kChanged},
-                                {"changed.dat"}},
-                    CommandCase{"ImportOverAccount",
-                                false,
-                                [](CReaderDoc& document, test::ScriptedDesktop&) {
-                                    AccountRecord imported = WithPassword(u"Changed", "changed", "Imported-Secret");
-                                    AccountRecord* batch[] = {&imported};
-                                    const std::vector<FileResult> saved = document.SaveAccounts(batch, {"changed"});
-                                    ASSERT_EQ(saved.size(), 1u);
-                                    ASSERT_TRUE(saved[0]);
-                                },
-                                {kChanged},
-                                {"changed.dat"}},
-                    CommandCase{"ResolveKeepingTheAccount",
-                                true,
-                                [](CReaderDoc& document, test::ScriptedDesktop&) {
-                                    const std::vector<AccountConflict> conflicts = document.Conflicts();
-                                    ASSERT_EQ(conflicts.size(), 1U);
-                                    const ConflictResolution resolution =
-                                        document.KeepVersion(conflicts[0], "changed.dat");
-                                    ASSERT_EQ(resolution.outcome, ResolveOutcome::Resolved);
-                                },
-                                {kCopy},
-                                {std::string(kCopyFile)}},
-                    CommandCase{"ResolveKeepingTheCopy",
-                                true,
-                                [](CReaderDoc& document, test::ScriptedDesktop&) {
-                                    const std::vector<AccountConflict> conflicts = document.Conflicts();
-                                    ASSERT_EQ(conflicts.size(), 1U);
-                                    const ConflictResolution resolution = document.KeepVersion(conflicts[0], kCopyFile);
-                                    ASSERT_EQ(resolution.outcome, ResolveOutcome::Resolved);
-                                },
-                                {kChanged, kCopy},
-                                {"changed.dat", std::string(kCopyFile)}},
-                    CommandCase{"Protect",
-                                false,
-                                [](CReaderDoc& document, test::ScriptedDesktop&) {
-                                    ASSERT_EQ(ProtectStore(document, Master(), KeyDerivationCost::Least()),
-                                              ProtectionOutcome::Done);
-                                },
-                                {kVictim, kChanged},
-                                {"victim.dat", "changed.dat"}},
-                    CommandCase{"DeleteInProtectedStore",
-                                false,
-                                [](CReaderDoc& document, test::ScriptedDesktop& desktop) {
-                                    desktop.answers = {true};
-                                    ASSERT_TRUE(document.DeleteAccount(&Named(document, u"Victim")));
-                                },
-                                {kVictim},
-                                {"victim.dat"},
-                                true},
-                    CommandCase{
-                        "SaveInProtectedStore", false, SaveChangedWithNewPassword, {kChanged}, {"changed.dat"}, true}),
+    testing::Values(
+        CommandCase{"Delete",
+                    false,
+                    [](CReaderDoc& document, test::ScriptedDesktop& desktop) {
+                        desktop.answers = {true};
+                        ASSERT_TRUE(document.DeleteAccount(&Named(document, u"Victim")));
+                    },
+                    {kVictim},
+                    {"victim.dat"}},
+        CommandCase{"SaveNewPassword", false, SaveChangedWithNewPassword, {kChanged}, {"changed.dat"}},
+        CommandCase{"Login",
+                    false,
+                    [](CReaderDoc& document, test::ScriptedDesktop&) {
+                        ASSERT_TRUE(document.Store().SaveLoginUse(Named(document, u"Changed")));
+                    },
+                    {kChanged},
+                    {"changed.dat"}},
+        CommandCase{"ImportOverAccount",
+                    false,
+                    [](CReaderDoc& document, test::ScriptedDesktop&) {
+                        AccountRecord imported = WithPassword(u"Changed", "changed", "Imported-Secret");
+                        AccountRecord* batch[] = {&imported};
+                        const std::vector<FileResult> saved = document.Store().SaveAccounts(batch, {"changed"});
+                        ASSERT_EQ(saved.size(), 1u);
+                        ASSERT_TRUE(saved[0]);
+                    },
+                    {kChanged},
+                    {"changed.dat"}},
+        CommandCase{"ResolveKeepingTheAccount",
+                    true,
+                    [](CReaderDoc& document, test::ScriptedDesktop&) {
+                        const std::vector<AccountConflict> conflicts = document.Store().Conflicts();
+                        ASSERT_EQ(conflicts.size(), 1U);
+                        const ConflictResolution resolution = document.Store().KeepVersion(conflicts[0], "changed.dat");
+                        ASSERT_EQ(resolution.outcome, ResolveOutcome::Resolved);
+                    },
+                    {kCopy},
+                    {std::string(kCopyFile)}},
+        CommandCase{"ResolveKeepingTheCopy",
+                    true,
+                    [](CReaderDoc& document, test::ScriptedDesktop&) {
+                        const std::vector<AccountConflict> conflicts = document.Store().Conflicts();
+                        ASSERT_EQ(conflicts.size(), 1U);
+                        const ConflictResolution resolution = document.Store().KeepVersion(conflicts[0], kCopyFile);
+                        ASSERT_EQ(resolution.outcome, ResolveOutcome::Resolved);
+                    },
+                    {kChanged, kCopy},
+                    {"changed.dat", std::string(kCopyFile)}},
+        CommandCase{"Protect",
+                    false,
+                    [](CReaderDoc& document, test::ScriptedDesktop&) {
+                        ASSERT_EQ(ProtectStore(document.Store(), Master(), KeyDerivationCost::Least()),
+                                  ProtectionOutcome::Done);
+                    },
+                    {kVictim, kChanged},
+                    {"victim.dat", "changed.dat"}},
+        CommandCase{"DeleteInProtectedStore",
+                    false,
+                    [](CReaderDoc& document, test::ScriptedDesktop& desktop) {
+                        desktop.answers = {true};
+                        ASSERT_TRUE(document.DeleteAccount(&Named(document, u"Victim")));
+                    },
+                    {kVictim},
+                    {"victim.dat"},
+                    true},
+        CommandCase{"SaveInProtectedStore", false, SaveChangedWithNewPassword, {kChanged}, {"changed.dat"}, true}),
     [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
 
 } // namespace

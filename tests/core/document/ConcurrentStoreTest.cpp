@@ -30,7 +30,7 @@ protected:
     {
         auto document = MakeDocument();
         AccountList list;
-        document->LoadAllAccounts(list);
+        document->Store().LoadAllAccounts(list);
         std::vector<AccountRecord> records;
         for (const auto& record : list) {
             records.push_back(*record);

@@ -85,14 +85,14 @@ protected:
     // Saves a copy of `record` to the data folder, and returns the stem it got.
     std::string Stored(AccountRecord record)
     {
-        EXPECT_TRUE(document->SaveAccount(record));
+        EXPECT_TRUE(document->Store().SaveAccount(record));
         return record.FileStem.str();
     }
     std::string Stored(const AccountTexts& texts) { return Stored(MakeAccount(texts)); }
     // Saves `record` itself, as the account a form shows, and returns its stem.
     std::string StoredAsShown(AccountRecord& record)
     {
-        EXPECT_TRUE(document->SaveAccount(record));
+        EXPECT_TRUE(document->Store().SaveAccount(record));
         return record.FileStem.str();
     }
 
@@ -100,7 +100,7 @@ protected:
     std::vector<AccountRecord> Loaded()
     {
         AccountList list;
-        document->LoadAllAccounts(list);
+        document->Store().LoadAllAccounts(list);
         std::vector<AccountRecord> records;
         for (const auto& record : list) {
             records.push_back(*record);

@@ -26,7 +26,7 @@ TEST_F(DocumentTest, AListingLeftByACrashIsDeletedAtCreation)
     EXPECT_FALSE(std::filesystem::exists(DataFile("PrintFormat.txt")));
     EXPECT_EQ(DataFiles(), std::vector<std::string>{"1.dat"});
     EXPECT_EQ(document->ListingFilePath(), DataFile("PrintFormat.txt"));
-    EXPECT_EQ(document->CombinedFilePath(), DataFile("LedgerKeeper.dat"));
+    EXPECT_EQ(document->Store().CombinedFilePath(), DataFile("LedgerKeeper.dat"));
 }
 
 TEST_F(DocumentTest, TheScriptedUserNameIsTheKey)

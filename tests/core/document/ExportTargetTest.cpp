@@ -109,9 +109,9 @@ protected:
     {
         Stored(test::AccountTexts(u"Mail", "https://mail.example", "me", "", "hunter2"));
         Stored(test::AccountTexts(u"Bank", "https://bank.example", "", "4711", "secret"));
-        ASSERT_EQ(
-            ProtectStore(*document, *SecretBuffer::CopyOf(std::string_view("master")), KeyDerivationCost::Least()),
-            ProtectionOutcome::Done);
+        ASSERT_EQ(ProtectStore(document->Store(), *SecretBuffer::CopyOf(std::string_view("master")),
+                               KeyDerivationCost::Least()),
+                  ProtectionOutcome::Done);
         document->RefreshAccounts();
         ASSERT_EQ(document->Accounts().GetCount(), 2);
         place = {temp.folders().product, DataFolder(), {}};
@@ -159,7 +159,7 @@ TEST_P(RefusedTarget, NothingIsWrittenAndTheListStays)
     UnlockResult unlocked = UnlockStore(DataFolder(), *SecretBuffer::CopyOf(std::string_view("master")));
     ASSERT_EQ(unlocked.outcome, ProtectionOutcome::Done) << "the key file is whole";
     const auto reopened = NewDocument();
-    reopened->UseStoreKey(std::move(unlocked.key));
+    reopened->Store().UseStoreKey(std::move(unlocked.key));
     reopened->RefreshAccounts();
     EXPECT_EQ(reopened->Accounts().GetCount(), 2) << "every protected account still opens";
 }

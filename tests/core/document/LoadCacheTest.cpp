@@ -83,7 +83,7 @@ protected:
     static std::string Loaded(CReaderDoc& document)
     {
         AccountList list;
-        document.LoadAllAccounts(list);
+        document.Store().LoadAllAccounts(list);
         return Summary(list);
     }
 };
@@ -114,17 +114,17 @@ TEST_P(LoadCacheChangeTest, LookFindsTheChangeAndItsRefreshShowsIt)
 {
     auto window = CachedDocument();
     window->RefreshAccounts();
-    ASSERT_FALSE(window->ScanForChanges().has_value());
+    ASSERT_FALSE(window->Store().ScanForChanges().has_value());
 
     GetParam().make(folders.data);
 
-    std::optional<FolderScan> scan = window->ScanForChanges();
+    std::optional<FolderScan> scan = window->Store().ScanForChanges();
     ASSERT_EQ(scan.has_value(), std::string_view(GetParam().what) != "Nothing");
     if (scan) {
         window->RefreshAccounts(std::move(*scan));
     }
     EXPECT_EQ(Summary(window->Accounts()), UncachedRefresh());
-    EXPECT_FALSE(window->ScanForChanges().has_value());
+    EXPECT_FALSE(window->Store().ScanForChanges().has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, LoadCacheChangeTest, testing::ValuesIn(test::FileChanges()),
@@ -139,7 +139,7 @@ TEST_F(LoadCacheTest, LookAfterALoadIntoAnotherListStillFindsTheChange)
     window->RefreshAccounts();
     RewriteInPlace(Target(), u"Bravo");
     static_cast<void>(Loaded(*window));
-    EXPECT_TRUE(window->ScanForChanges().has_value());
+    EXPECT_TRUE(window->Store().ScanForChanges().has_value());
 }
 
 // The window's own save, read back by its refresh, is no change to look for.
@@ -148,9 +148,9 @@ TEST_F(LoadCacheTest, OwnSaveReadBackIsNoChange)
     auto window = CachedDocument(nullptr);
     window->RefreshAccounts();
     AccountRecord added = Account(u"Added");
-    ASSERT_TRUE(window->SaveAccount(added));
+    ASSERT_TRUE(window->Store().SaveAccount(added));
     window->RefreshAccounts();
-    EXPECT_FALSE(window->ScanForChanges().has_value());
+    EXPECT_FALSE(window->Store().ScanForChanges().has_value());
 }
 
 // A write in the same tick of the file system's clock as the load before it
@@ -232,7 +232,7 @@ TEST_F(LoadCacheTest, StoredCacheIsTakenOnlyWhenItIsThisStoresOwn)
         c.afterwards();
         auto reader = CachedDocument();
         if (c.readWith != nullptr) {
-            reader->UseStoreKey(c.readWith->Copy());
+            reader->Store().UseStoreKey(c.readWith->Copy());
         }
         const std::string loaded = Loaded(*reader);
         EXPECT_EQ(loaded.find("Forgd") != std::string::npos, c.believed) << loaded;
@@ -258,8 +258,9 @@ TEST_F(LoadCacheTest, StoredCacheIsTheOwnersAlone)
 TEST_F(LoadCacheTest, LockedProtectedStoreKeepsNoCache)
 {
     auto document = CachedDocument();
-    ASSERT_EQ(ProtectStore(*document, *SecretBuffer::CopyOf(std::string_view("master")), KeyDerivationCost::Least()),
-              ProtectionOutcome::Done);
+    ASSERT_EQ(
+        ProtectStore(document->Store(), *SecretBuffer::CopyOf(std::string_view("master")), KeyDerivationCost::Least()),
+        ProtectionOutcome::Done);
     static_cast<void>(Loaded(*CachedDocument()));
     EXPECT_FALSE(std::filesystem::exists(LoadCacheFile(cacheFolder, folders.data).Path()));
 }
@@ -273,21 +274,21 @@ TEST_F(LoadCacheTest, ProtectionChangesForgetTheStoredCache)
     auto document = CachedDocument();
     static_cast<void>(Loaded(*document));
     ASSERT_FALSE(file.Read(nullptr).Empty());
-    ASSERT_EQ(ProtectStore(*document, password("master"), KeyDerivationCost::Least()), ProtectionOutcome::Done);
+    ASSERT_EQ(ProtectStore(document->Store(), password("master"), KeyDerivationCost::Least()), ProtectionOutcome::Done);
     EXPECT_TRUE(file.Read(nullptr).Empty());
 
-    const std::optional<StoreKey> first = document->GetStoreKey()->Copy();
+    const std::optional<StoreKey> first = document->Store().GetStoreKey()->Copy();
     static_cast<void>(Loaded(*document));
     ASSERT_FALSE(file.Read(&*first).Empty());
-    ASSERT_EQ(
-        ChangeMasterPassword(*document, password("master"), password("other"), KeyDerivationCost::Least()).outcome,
-        ProtectionOutcome::Done);
+    ASSERT_EQ(ChangeMasterPassword(document->Store(), password("master"), password("other"), KeyDerivationCost::Least())
+                  .outcome,
+              ProtectionOutcome::Done);
     EXPECT_TRUE(file.Read(&*first).Empty());
 
-    const std::optional<StoreKey> second = document->GetStoreKey()->Copy();
+    const std::optional<StoreKey> second = document->Store().GetStoreKey()->Copy();
     static_cast<void>(Loaded(*document));
     ASSERT_FALSE(file.Read(&*second).Empty());
-    ASSERT_EQ(UnprotectStore(*document, password("other")).outcome, ProtectionOutcome::Done);
+    ASSERT_EQ(UnprotectStore(document->Store(), password("other")).outcome, ProtectionOutcome::Done);
     EXPECT_TRUE(file.Read(&*second).Empty());
 }
 

@@ -41,7 +41,7 @@ protected:
     {
         auto document = MakeDocument();
         AccountList list;
-        document->LoadAllAccounts(list);
+        document->Store().LoadAllAccounts(list);
         return NamesOf(list);
     }
 };
@@ -49,7 +49,7 @@ protected:
 TEST_F(MigrationTest, NoCombinedFileMeansNothingToDo)
 {
     auto document = MakeDocument();
-    EXPECT_FALSE(document->MigrateCombinedFile());
+    EXPECT_FALSE(document->Store().MigrateCombinedFile());
     EXPECT_TRUE(DataFiles().empty());
 }
 
@@ -99,7 +99,7 @@ TEST_F(MigrationTest, TheKeyRunsOnAcrossLines)
     // One scrambled stream: a line that starts at an odd position still decodes.
     PutCombined(Line(u"A") + Line(u"Bc") + Line(u"Def"), 3);
     auto document = MakeDocument();
-    EXPECT_TRUE(document->MigrateCombinedFile());
+    EXPECT_TRUE(document->Store().MigrateCombinedFile());
     EXPECT_EQ(NamesOf(document->Accounts()), (Names{u"A", u"Bc", u"Def"}));
 }
 
@@ -107,7 +107,7 @@ TEST_F(MigrationTest, EmptyAndBrokenLinesCountButMakeNoAccount)
 {
     PutCombined(u"\nnot a line\n" + Line(u"Third") + Line(u"Fourth"), 3);
     auto document = MakeDocument();
-    EXPECT_TRUE(document->MigrateCombinedFile());
+    EXPECT_TRUE(document->Store().MigrateCombinedFile());
     EXPECT_EQ(NamesOf(document->Accounts()), Names{u"Third"});
     EXPECT_FALSE(std::filesystem::exists(Combined()));
 }
@@ -118,7 +118,7 @@ TEST_F(MigrationTest, ACountBeyondTheLinesStopsAtTheEnd)
     last.pop_back(); // no line feed after the last line
     PutCombined(Line(u"One") + last, 0xFFFFFFFF);
     auto document = MakeDocument();
-    EXPECT_TRUE(document->MigrateCombinedFile());
+    EXPECT_TRUE(document->Store().MigrateCombinedFile());
     EXPECT_EQ(NamesOf(document->Accounts()), (Names{u"One", u"Last"}));
 }
 
@@ -126,7 +126,7 @@ TEST_F(MigrationTest, ACountOfZeroConvertsNothingAndDeletes)
 {
     PutCombined(Line(u"Ignored"), 0);
     auto document = MakeDocument();
-    EXPECT_TRUE(document->MigrateCombinedFile());
+    EXPECT_TRUE(document->Store().MigrateCombinedFile());
     EXPECT_EQ(document->Accounts().GetCount(), 0);
     EXPECT_TRUE(DataFiles().empty());
 }
@@ -135,7 +135,7 @@ TEST_F(MigrationTest, AHeaderWithoutBodyIsDeleted)
 {
     PutCombined(u"", 5);
     auto document = MakeDocument();
-    EXPECT_TRUE(document->MigrateCombinedFile());
+    EXPECT_TRUE(document->Store().MigrateCombinedFile());
     EXPECT_FALSE(std::filesystem::exists(Combined()));
 }
 
@@ -164,14 +164,14 @@ TEST_F(MigrationTest, AShortFileStaysAndTheOthersStillLoad)
     EXPECT_TRUE(std::filesystem::exists(Combined()));
     EXPECT_EQ(NamesOf(document->Accounts()), (Names{u"Zed", u"Zero"}));
     AccountList list;
-    EXPECT_FALSE(document->LoadAllAccounts(list));
+    EXPECT_FALSE(document->Store().LoadAllAccounts(list));
 }
 
 TEST_F(MigrationTest, AnUnreadableFileStays)
 {
     std::filesystem::create_directories(Combined());
     auto document = MakeDocument();
-    EXPECT_FALSE(document->MigrateCombinedFile());
+    EXPECT_FALSE(document->Store().MigrateCombinedFile());
     EXPECT_TRUE(std::filesystem::is_directory(Combined()));
 }
 
@@ -180,7 +180,7 @@ TEST_F(MigrationTest, AFailedSaveKeepsTheFileForTheNextStart)
     std::filesystem::create_directories(DataFile("blocked.dat"));
     PutCombined(Line(u"Blocked", "blocked") + Line(u"Fine", "fine"), 2);
     auto document = MakeDocument();
-    EXPECT_TRUE(document->MigrateCombinedFile());
+    EXPECT_TRUE(document->Store().MigrateCombinedFile());
     EXPECT_TRUE(std::filesystem::exists(Combined()));
     EXPECT_TRUE(std::filesystem::exists(DataFile("fine.dat")));
     // While it waits, the combined file is not loaded as an account of its own.
@@ -189,7 +189,7 @@ TEST_F(MigrationTest, AFailedSaveKeepsTheFileForTheNextStart)
     // Once the way is clear, the next start converts it.
     std::filesystem::remove(DataFile("blocked.dat"));
     auto next = MakeDocument();
-    EXPECT_TRUE(next->MigrateCombinedFile());
+    EXPECT_TRUE(next->Store().MigrateCombinedFile());
     EXPECT_FALSE(std::filesystem::exists(Combined()));
     EXPECT_EQ(Loaded(), (Names{u"Blocked", u"Fine"}));
 }
@@ -201,7 +201,7 @@ TEST_F(MigrationTest, AConversionRunAgainSavesNoAccountTwice)
     std::filesystem::create_directories(DataFile("blocked.dat"));
     PutCombined(Line(u"First") + Line(u"Blocked", "blocked") + Line(u"Third") + Line(u"Fourth"), 4);
     auto document = MakeDocument();
-    EXPECT_TRUE(document->MigrateCombinedFile());
+    EXPECT_TRUE(document->Store().MigrateCombinedFile());
     ASSERT_TRUE(std::filesystem::exists(Combined()));
     const auto firstRun = DataFiles();
     EXPECT_EQ(firstRun.size(), 5u); // three accounts, the folder in the way, the combined file
@@ -209,12 +209,12 @@ TEST_F(MigrationTest, AConversionRunAgainSavesNoAccountTwice)
     // Each rerun rewrites the same files: the stems come from the combined file.
     for (int rerun = 0; rerun < 2; ++rerun) {
         auto again = MakeDocument();
-        EXPECT_TRUE(again->MigrateCombinedFile());
+        EXPECT_TRUE(again->Store().MigrateCombinedFile());
         EXPECT_EQ(DataFiles(), firstRun);
     }
     std::filesystem::remove(DataFile("blocked.dat"));
     auto last = MakeDocument();
-    EXPECT_TRUE(last->MigrateCombinedFile());
+    EXPECT_TRUE(last->Store().MigrateCombinedFile());
     EXPECT_FALSE(std::filesystem::exists(Combined()));
     Names loaded = Loaded();
     std::sort(loaded.begin(), loaded.end());
@@ -225,7 +225,7 @@ TEST_F(MigrationTest, ALineNamingTheCombinedFileGetsAFileOfItsOwn)
 {
     PutCombined(Line(u"Sneaky", "LedgerKeeper") + Line(u"Plain", "plain"), 2);
     auto document = MakeDocument();
-    EXPECT_TRUE(document->MigrateCombinedFile());
+    EXPECT_TRUE(document->Store().MigrateCombinedFile());
     EXPECT_FALSE(std::filesystem::exists(Combined()));
     EXPECT_EQ(Loaded(), (Names{u"Sneaky", u"Plain"}));
 }

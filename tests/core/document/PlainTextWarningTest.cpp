@@ -37,9 +37,9 @@ class PlainTextWarningTest : public test::DocumentFixture
 protected:
     void Protect()
     {
-        ASSERT_EQ(
-            ProtectStore(*document, *SecretBuffer::CopyOf(std::string_view("master")), KeyDerivationCost::Least()),
-            ProtectionOutcome::Done);
+        ASSERT_EQ(ProtectStore(document->Store(), *SecretBuffer::CopyOf(std::string_view("master")),
+                               KeyDerivationCost::Least()),
+                  ProtectionOutcome::Done);
     }
 
     void Run(Command command)

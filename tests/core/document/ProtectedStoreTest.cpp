@@ -64,10 +64,10 @@ protected:
                                             KeyDerivationCost::Least());
         EXPECT_TRUE(file && file->WriteTo(ProtectionKeyFile::PathIn(folders.data)));
         storeId = file ? file->Id() : StoreId{};
-        document->UseStoreKey(Held(dataKey, storeId, file ? file->KeyId() : DataKeyId{}));
+        document->Store().UseStoreKey(Held(dataKey, storeId, file ? file->KeyId() : DataKeyId{}));
     }
 
-    const StoreKey& Key() const { return *document->GetStoreKey(); }
+    const StoreKey& Key() const { return *document->Store().GetStoreKey(); }
 
     AccountRecord Secretive(std::u16string_view name, std::string_view stem)
     {
@@ -96,7 +96,7 @@ protected:
     std::vector<std::u16string> Loaded()
     {
         AccountList list;
-        document->LoadAllAccounts(list);
+        document->Store().LoadAllAccounts(list);
         return NamesOf(list);
     }
 
@@ -108,7 +108,7 @@ protected:
 TEST_F(ProtectedStoreTest, ASaveWritesTheProtectedFormat)
 {
     AccountRecord record = Secretive(u"Bank", "111");
-    ASSERT_TRUE(document->SaveAccount(record));
+    ASSERT_TRUE(document->Store().SaveAccount(record));
     const Bytes bytes = ReadBytes(DataFile("111.dat"));
     EXPECT_TRUE(ProtectedAccountFile::HasMarker(bytes));
     const AccountFileContent content = ReadProtected("111.dat");
@@ -129,7 +129,7 @@ TEST_F(ProtectedStoreTest, ProtectedFilesLoadAndReloadWithTheKey)
 
     AccountRecord record = Secretive(u"Bank", "111");
     record.Comment = u"changed in memory";
-    ASSERT_TRUE(document->ReloadAccount(record));
+    ASSERT_TRUE(document->Store().ReloadAccount(record));
     EXPECT_EQ(record.Comment.str(), u"only for me");
 }
 
@@ -138,18 +138,18 @@ TEST_F(ProtectedStoreTest, AScrambledFileLoadsMarkedAndIsWrittenProtectedBySave)
     PutAccount("333.dat", Secretive(u"Old", "333"));
     PutProtected("111.dat", Secretive(u"Bank", "111"));
     AccountList list;
-    document->LoadAllAccounts(list);
+    document->Store().LoadAllAccounts(list);
     ASSERT_EQ(NamesOf(list), (std::vector<std::u16string>{u"Bank", u"Old"}));
     EXPECT_FALSE(list.GetAt(0)->NotProtected);
     EXPECT_TRUE(list.GetAt(1)->NotProtected);
 
-    ASSERT_TRUE(document->SaveAccount(*list.GetAt(1)));
+    ASSERT_TRUE(document->Store().SaveAccount(*list.GetAt(1)));
     EXPECT_FALSE(list.GetAt(1)->NotProtected);
     const Bytes bytes = ReadBytes(DataFile("333.dat"));
     EXPECT_TRUE(ProtectedAccountFile::HasMarker(bytes));
     EXPECT_EQ(ReadProtected("333.dat").text, FormatAccountLine(Secretive(u"Old", "333")));
     AccountList again;
-    document->LoadAllAccounts(again);
+    document->Store().LoadAllAccounts(again);
     EXPECT_EQ(NamesOf(again), (std::vector<std::u16string>{u"Bank", u"Old"}));
     EXPECT_FALSE(again.GetAt(1)->NotProtected);
 }
@@ -162,12 +162,12 @@ TEST_F(ProtectedStoreTest, ALoginWritesAScrambledFileBackScrambledWithItsUseCoun
     planted.UseCount = 50;
     PutAccount("333.dat", planted);
     AccountList list;
-    document->LoadAllAccounts(list);
+    document->Store().LoadAllAccounts(list);
     AccountRecord& shown = *list.GetAt(0);
     ASSERT_TRUE(shown.NotProtected);
     shown.UseCount = 10; // another process counted more meanwhile
 
-    ASSERT_TRUE(document->SaveLoginUse(shown));
+    ASSERT_TRUE(document->Store().SaveLoginUse(shown));
     EXPECT_TRUE(shown.NotProtected);
     EXPECT_EQ(shown.UseCount, 51u);
     const Bytes bytes = ReadBytes(DataFile("333.dat"));
@@ -179,16 +179,16 @@ TEST_F(ProtectedStoreTest, ALoginOfAScrambledAccountTakenInMeanwhileWritesNothin
 {
     PutAccount("333.dat", Secretive(u"Bank", "333"));
     AccountList list;
-    document->LoadAllAccounts(list);
+    document->Store().LoadAllAccounts(list);
     AccountRecord& shown = *list.GetAt(0);
     ASSERT_TRUE(shown.NotProtected);
     PutProtected("333.dat", Secretive(u"Bank, taken in", "333"));
     const Bytes before = ReadBytes(DataFile("333.dat"));
 
-    EXPECT_FALSE(document->SaveLoginUse(shown));
+    EXPECT_FALSE(document->Store().SaveLoginUse(shown));
     EXPECT_EQ(ReadBytes(DataFile("333.dat")), before);
     std::filesystem::remove(DataFile("333.dat"));
-    EXPECT_FALSE(document->SaveLoginUse(shown));
+    EXPECT_FALSE(document->Store().SaveLoginUse(shown));
     EXPECT_FALSE(std::filesystem::exists(DataFile("333.dat")));
 }
 
@@ -197,14 +197,14 @@ TEST_F(ProtectedStoreTest, ALoginOfAProtectedAccountTakesNoCountFromAScrambledFi
 {
     PutProtected("111.dat", Secretive(u"Bank", "111"));
     AccountList list;
-    document->LoadAllAccounts(list);
+    document->Store().LoadAllAccounts(list);
     AccountRecord& shown = *list.GetAt(0);
     AccountRecord planted = Secretive(u"Bank", "111");
     planted.UseCount = 1000;
     PutAccount("111.dat", planted);
 
     ++shown.UseCount; // as Login does
-    ASSERT_TRUE(document->SaveLoginUse(shown));
+    ASSERT_TRUE(document->Store().SaveLoginUse(shown));
     EXPECT_EQ(shown.UseCount, 1u);
     EXPECT_EQ(ReadProtected("111.dat").text, FormatAccountLine(shown));
 }
@@ -223,7 +223,7 @@ TEST_P(NotProtectedLoginQuestion, ComesBeforeAnythingIsTakenCountedOrOpened)
 {
     PutAccount("333.dat", Secretive(u"Bank", "333"));
     AccountList list;
-    document->LoadAllAccounts(list);
+    document->Store().LoadAllAccounts(list);
     AccountRecord& shown = *list.GetAt(0);
     const Bytes before = ReadBytes(DataFile("333.dat"));
     desktop.answers = {GetParam().answer};
@@ -260,7 +260,7 @@ TEST_F(ProtectedStoreTest, ASaveOfAScrambledAccountTakesItInEvenUnchanged)
     whole.Slots[2].Value = "id-1";
     PutAccount("333.dat", whole);
     AccountList list;
-    document->LoadAllAccounts(list);
+    document->Store().LoadAllAccounts(list);
     AccountRecord& shown = *list.GetAt(0);
     desktop.answers = {true};
     EXPECT_EQ(SaveShownAccount(*document, shown, ShownBoxes(shown)), SaveOutcome::Saved);
@@ -291,10 +291,10 @@ TEST_F(ProtectedStoreTest, AFileOfTheFirstProtectedFormatLoadsAndTakesTheCurrent
     ASSERT_EQ(ProtectedAccountFile::VersionOf(first), ProtectedAccountFile::kFirstVersion);
 
     AccountList list;
-    document->LoadAllAccounts(list);
+    document->Store().LoadAllAccounts(list);
     ASSERT_EQ(NamesOf(list), std::vector<std::u16string>{u"Bank"});
     EXPECT_FALSE(list.GetAt(0)->NotProtected);
-    ASSERT_TRUE(document->SaveAccount(*list.GetAt(0)));
+    ASSERT_TRUE(document->Store().SaveAccount(*list.GetAt(0)));
     EXPECT_EQ(ProtectedAccountFile::VersionOf(ReadBytes(DataFile("111.dat"))), ProtectedAccountFile::kVersion);
     EXPECT_EQ(Loaded(), std::vector<std::u16string>{u"Bank"});
 }
@@ -324,8 +324,9 @@ TEST_P(MisplacedFileTable, LoadsOnlyWhereItBelongsAndIsNamedOtherwise)
 
     document->RefreshAccounts();
     EXPECT_EQ(NamesOf(document->Accounts()), std::vector<std::u16string>{u"Bank"});
-    EXPECT_EQ(document->Copies().size(), c.opens ? 1U : 0U);
-    EXPECT_EQ(document->UnopenedFiles(), c.opens ? std::vector<std::string>{} : std::vector<std::string>{c.copyName});
+    EXPECT_EQ(document->Store().Copies().size(), c.opens ? 1U : 0U);
+    EXPECT_EQ(document->Store().UnopenedFiles(),
+              c.opens ? std::vector<std::string>{} : std::vector<std::string>{c.copyName});
     ASSERT_EQ(desktop.messages.size(), c.opens ? 0U : 1U);
     if (!c.opens) {
         EXPECT_NE(desktop.messages[0].text.find(Wide(c.copyName)), std::u16string::npos);
@@ -355,12 +356,12 @@ TEST_F(ProtectedStoreTest, AConflictCopyIsSettledThroughTheProtectedWritePath)
     document->RefreshAccounts();
     ASSERT_EQ(NamesOf(document->Accounts()), std::vector<std::u16string>{u"Bank"});
     EXPECT_TRUE(document->Accounts().GetAt(0)->InConflict);
-    const auto conflicts = document->Conflicts();
+    const auto conflicts = document->Store().Conflicts();
     ASSERT_EQ(conflicts.size(), 1U);
     ASSERT_EQ(conflicts[0].versions.size(), 2U);
     EXPECT_EQ(conflicts[0].versions[1].record.Comment.str(), u"changed on the laptop");
 
-    const ConflictResolution kept = document->KeepEveryVersion(conflicts[0]);
+    const ConflictResolution kept = document->Store().KeepEveryVersion(conflicts[0]);
     ASSERT_TRUE(kept.Done());
     EXPECT_EQ(kept.newNames, std::vector<std::u16string>{u"Bank (2)"});
     EXPECT_FALSE(std::filesystem::exists(DataFile(copyName)));
@@ -389,7 +390,7 @@ TEST_F(ProtectedStoreTest, AScrambledCopyOfAProtectedAccountIsNeverMergedUnasked
     EXPECT_TRUE(document->Accounts().GetAt(0)->InConflict);
     EXPECT_EQ(document->Accounts().GetAt(0)->UseCount, 0U);
     AccountRecord mail = Secretive(u"Mail", "222");
-    ASSERT_TRUE(document->SaveAccount(mail));
+    ASSERT_TRUE(document->Store().SaveAccount(mail));
     EXPECT_TRUE(std::filesystem::exists(DataFile(copyName)));
 }
 
@@ -419,7 +420,7 @@ TEST_P(PlantedCopyTable, IsKeptOnlyAsItIsMarkedAndNeverTheBrowsersBestMatch)
     planted.UseCount = 9999;
     PutAccount(kPlantedCopy, planted);
     document->RefreshAccounts();
-    const auto conflicts = document->Conflicts();
+    const auto conflicts = document->Store().Conflicts();
     ASSERT_EQ(conflicts.size(), 1U);
     ASSERT_EQ(conflicts[0].versions.size(), 2U);
     EXPECT_FALSE(conflicts[0].versions[0].record.NotProtected);
@@ -427,8 +428,9 @@ TEST_P(PlantedCopyTable, IsKeptOnlyAsItIsMarkedAndNeverTheBrowsersBestMatch)
     const std::string kept = c.kept != nullptr ? c.kept : "";
     EXPECT_EQ(conflicts[0].KeepsNotProtected(kept), kept != "111.dat");
 
-    ASSERT_TRUE(
-        (kept.empty() ? document->KeepEveryVersion(conflicts[0]) : document->KeepVersion(conflicts[0], kept)).Done());
+    ASSERT_TRUE((kept.empty() ? document->Store().KeepEveryVersion(conflicts[0])
+                              : document->Store().KeepVersion(conflicts[0], kept))
+                    .Done());
     document->RefreshAccounts();
     std::vector<std::u16string> notProtected;
     for (const auto& record : document->Accounts()) {
@@ -469,11 +471,11 @@ TEST_F(ProtectedStoreTest, AChangedByteAnywhereDropsThatAccountOnlyAndWholeAndNa
         changed[i] ^= 0x01;
         WriteBytes(DataFile("222.dat"), changed);
         EXPECT_EQ(Loaded(), std::vector<std::u16string>{u"Bank"}) << "byte " << i;
-        EXPECT_EQ(document->UnopenedFiles(), std::vector<std::string>{"222.dat"}) << "byte " << i;
+        EXPECT_EQ(document->Store().UnopenedFiles(), std::vector<std::string>{"222.dat"}) << "byte " << i;
 
         AccountRecord record = Secretive(u"Mail", "222");
         record.Comment = u"as shown";
-        ASSERT_TRUE(document->ReloadAccount(record));
+        ASSERT_TRUE(document->Store().ReloadAccount(record));
         EXPECT_EQ(record.Comment.str(), u"as shown") << "byte " << i;
     }
 }
@@ -484,7 +486,7 @@ TEST_F(ProtectedStoreTest, AnotherStoresFilesAreNoAccounts)
     WriteBytes(DataFile("444.dat"), *ProtectedAccountFile::Write(Secretive(u"Foreign", "444"), foreign, "444"));
     PutProtected("111.dat", Secretive(u"Bank", "111"));
     EXPECT_EQ(Loaded(), std::vector<std::u16string>{u"Bank"});
-    EXPECT_EQ(document->UnopenedFiles(), std::vector<std::string>{"444.dat"});
+    EXPECT_EQ(document->Store().UnopenedFiles(), std::vector<std::string>{"444.dat"});
 }
 
 // Refreshes follow every change on disk: a file that does not open is named
@@ -519,14 +521,14 @@ TEST_F(ProtectedStoreTest, ALockedProtectedStoreReadsOnlyScrambledFilesAndWrites
 {
     PutProtected("111.dat", Secretive(u"Bank", "111"));
     PutAccount("333.dat", Secretive(u"Old", "333"));
-    document->UseStoreKey(std::nullopt);
+    document->Store().UseStoreKey(std::nullopt);
     EXPECT_EQ(Loaded(), std::vector<std::u16string>{u"Old"});
 
     const Bytes before = ReadBytes(DataFile("333.dat"));
     AccountRecord record = Secretive(u"Old", "333");
-    EXPECT_FALSE(document->SaveAccount(record));
+    EXPECT_FALSE(document->Store().SaveAccount(record));
     AccountRecord fresh = Account(u"New");
-    EXPECT_FALSE(document->SaveAccount(fresh));
+    EXPECT_FALSE(document->Store().SaveAccount(fresh));
     EXPECT_EQ(ReadBytes(DataFile("333.dat")), before);
     EXPECT_EQ(DataFiles(), (std::vector<std::string>{"111.dat", "333.dat", "Protection.key"}));
 }
@@ -546,7 +548,7 @@ TEST_F(ProtectedStoreTest, TheLegacyCombinedFileConvertsIntoProtectedFiles)
         bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
     }
     WriteBytes(DataFile("LedgerKeeper.dat"), bytes);
-    ASSERT_TRUE(document->MigrateCombinedFile());
+    ASSERT_TRUE(document->Store().MigrateCombinedFile());
     for (const char* name : {"1.dat", "2.dat"}) {
         EXPECT_TRUE(ProtectedAccountFile::HasMarker(ReadBytes(DataFile(name)))) << name;
     }
@@ -556,9 +558,9 @@ TEST_F(ProtectedStoreTest, TheLegacyCombinedFileConvertsIntoProtectedFiles)
 TEST_F(ProtectedStoreTest, CoreDumpsStayBlockedWhileTheKeyIsHeld)
 {
     EXPECT_TRUE(CoreDumpBlock::Blocked());
-    EXPECT_NE(document->GetStoreKey(), nullptr);
-    document->UseStoreKey(std::nullopt);
-    EXPECT_EQ(document->GetStoreKey(), nullptr);
+    EXPECT_NE(document->Store().GetStoreKey(), nullptr);
+    document->Store().UseStoreKey(std::nullopt);
+    EXPECT_EQ(document->Store().GetStoreKey(), nullptr);
 }
 
 // Without a key file and without a key, nothing differs from a store that
@@ -573,17 +575,17 @@ TEST_F(UnprotectedStoreTest, WritesScrambledAsEver)
 {
     PutAccount("333.dat", Account(u"Plain", "333"));
     AccountList list;
-    document->LoadAllAccounts(list);
+    document->Store().LoadAllAccounts(list);
     EXPECT_EQ(NamesOf(list), std::vector<std::u16string>{u"Plain"});
     EXPECT_FALSE(list.GetAt(0)->NotProtected);
-    EXPECT_TRUE(document->UnopenedFiles().empty());
-    EXPECT_FALSE(document->IsProtectedStore());
-    EXPECT_FALSE(document->KeyFileMissing());
+    EXPECT_TRUE(document->Store().UnopenedFiles().empty());
+    EXPECT_FALSE(document->Store().IsProtectedStore());
+    EXPECT_FALSE(document->Store().KeyFileMissing());
 
     AccountRecord record = Account(u"Plain", "333");
-    ASSERT_TRUE(document->SaveAccount(record));
+    ASSERT_TRUE(document->Store().SaveAccount(record));
     EXPECT_EQ(ReadBytes(DataFile("333.dat")), WriteAccountFile(record, kUser));
-    EXPECT_EQ(document->LastWriteRefusal(), WriteRefusal::None);
+    EXPECT_EQ(document->Store().LastWriteRefusal(), WriteRefusal::None);
 }
 
 // Protected account files without a key file: their key is lost (deleted, not
@@ -597,22 +599,22 @@ TEST_F(UnprotectedStoreTest, SkipsProtectedFilesNamingThemAndWritesNothingBeside
     const Bytes plain = ReadBytes(DataFile("333.dat"));
 
     AccountRecord before = Account(u"Plain", "333");
-    EXPECT_FALSE(document->SaveAccount(before)) << "before any load";
-    EXPECT_EQ(document->LastWriteRefusal(), WriteRefusal::KeyFileMissing);
+    EXPECT_FALSE(document->Store().SaveAccount(before)) << "before any load";
+    EXPECT_EQ(document->Store().LastWriteRefusal(), WriteRefusal::KeyFileMissing);
 
     auto loaded = MakeDocument();
     AccountList list;
-    loaded->LoadAllAccounts(list);
+    loaded->Store().LoadAllAccounts(list);
     EXPECT_EQ(NamesOf(list), std::vector<std::u16string>{u"Plain"});
-    EXPECT_EQ(loaded->UnopenedFiles(), std::vector<std::string>{"111.dat"});
-    EXPECT_FALSE(loaded->IsProtectedStore());
-    EXPECT_TRUE(loaded->KeyFileMissing());
+    EXPECT_EQ(loaded->Store().UnopenedFiles(), std::vector<std::string>{"111.dat"});
+    EXPECT_FALSE(loaded->Store().IsProtectedStore());
+    EXPECT_TRUE(loaded->Store().KeyFileMissing());
     AccountRecord record = Account(u"Plain", "333");
-    EXPECT_FALSE(loaded->SaveAccount(record));
-    EXPECT_EQ(loaded->LastWriteRefusal(), WriteRefusal::KeyFileMissing);
+    EXPECT_FALSE(loaded->Store().SaveAccount(record));
+    EXPECT_EQ(loaded->Store().LastWriteRefusal(), WriteRefusal::KeyFileMissing);
     AccountRecord fresh = Account(u"New");
     AccountRecord* batch[] = {&fresh};
-    const std::vector<FileResult> saved = loaded->SaveAccounts(batch);
+    const std::vector<FileResult> saved = loaded->Store().SaveAccounts(batch);
     ASSERT_EQ(saved.size(), 1u);
     ASSERT_FALSE(saved[0]);
     EXPECT_EQ(saved[0].failure->cause, make_error_code(StoreRefusal::KeyFileMissing));

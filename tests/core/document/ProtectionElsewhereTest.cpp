@@ -57,28 +57,28 @@ protected:
         if (password != nullptr) {
             UnlockResult unlocked = UnlockStore(folders.data, Password(password));
             EXPECT_EQ(unlocked.outcome, ProtectionOutcome::Done);
-            reader->UseStoreKey(std::move(unlocked.key));
+            reader->Store().UseStoreKey(std::move(unlocked.key));
         }
         AccountList list;
-        reader->LoadAllAccounts(list);
+        reader->Store().LoadAllAccounts(list);
         std::vector<std::u16string> names = NamesOf(list);
         std::sort(names.begin(), names.end());
         return names;
     }
 
     // What the window does: the key of the store as it is now, asked for again.
-    bool Renew(CReaderDoc& document, const char* password)
+    bool Renew(AccountStore& store, const char* password)
     {
         ++renewals;
         if (!ProtectionKeyFile::ExistsIn(folders.data)) {
             if (HoldsProtectedAccountFiles(folders.data)) {
                 return false;
             }
-            document.UseStoreKey(std::nullopt);
+            store.UseStoreKey(std::nullopt);
             return true;
         }
         UnlockResult unlocked = UnlockStore(folders.data, Password(password));
-        document.UseStoreKey(std::move(unlocked.key));
+        store.UseStoreKey(std::move(unlocked.key));
         return unlocked.outcome == ProtectionOutcome::Done;
     }
 
@@ -90,9 +90,9 @@ using Write = std::function<bool(CReaderDoc&, AccountRecord&)>;
 const std::vector<std::pair<const char*, Write>>& Writers()
 {
     static const std::vector<std::pair<const char*, Write>> writers{
-        {"Save", [](CReaderDoc& document, AccountRecord& record) { return document.SaveAccount(record); }},
-        {"Login",
-         [](CReaderDoc& document, AccountRecord& record) { return document.SaveAccountKeepingUses(record, 1); }},
+        {"Save", [](CReaderDoc& document, AccountRecord& record) { return document.Store().SaveAccount(record); }},
+        {"Login", [](CReaderDoc& document,
+                     AccountRecord& record) { return document.Store().SaveAccountKeepingUses(record, 1); }},
     };
     return writers;
 }
@@ -105,9 +105,9 @@ TEST_P(ProtectionElsewhereTest, NothingIsWrittenUntilTheDocumentHoldsTheStoresKe
         std::filesystem::remove_all(folders.data);
         auto document = MakeDocument();
         AccountRecord bank = Account(u"Bank", "111");
-        ASSERT_TRUE(document->SaveAccount(bank));
+        ASSERT_TRUE(document->Store().SaveAccount(bank));
         if (c.before != nullptr) {
-            ASSERT_EQ(ProtectStore(*document, Password(c.before), kCheap), ProtectionOutcome::Done);
+            ASSERT_EQ(ProtectStore(document->Store(), Password(c.before), kCheap), ProtectionOutcome::Done);
         }
         auto other = MakeDocument();
         c.change(*other, folders.data);
@@ -117,7 +117,7 @@ TEST_P(ProtectionElsewhereTest, NothingIsWrittenUntilTheDocumentHoldsTheStoresKe
         // Without a way to renew its key, the document writes nothing and says why.
         AccountRecord late = Account(u"Late");
         EXPECT_FALSE(write(*document, late));
-        EXPECT_EQ(document->LastWriteRefusal(), WriteRefusal::ProtectionChanged);
+        EXPECT_EQ(document->Store().LastWriteRefusal(), WriteRefusal::ProtectionChanged);
         AccountRecord shown = Account(u"Bank", "111");
         EXPECT_FALSE(write(*document, shown));
         EXPECT_EQ(Snapshot(), before);
@@ -125,7 +125,7 @@ TEST_P(ProtectionElsewhereTest, NothingIsWrittenUntilTheDocumentHoldsTheStoresKe
         // With one (the window asks for the master password again), it writes
         // under the key the store has now, once renewed.
         renewals = 0;
-        document->SetKeyRenewal([&](CReaderDoc& renewing) { return Renew(renewing, c.after); });
+        document->Store().SetKeyRenewal([&](AccountStore& renewing) { return Renew(renewing, c.after); });
         AccountRecord renewed = Account(u"Late");
         EXPECT_EQ(write(*document, renewed), c.renewable);
         EXPECT_EQ(renewals, 1);
@@ -133,7 +133,7 @@ TEST_P(ProtectionElsewhereTest, NothingIsWrittenUntilTheDocumentHoldsTheStoresKe
             EXPECT_EQ(Snapshot(), before);
             continue;
         }
-        EXPECT_EQ(document->LastWriteRefusal(), WriteRefusal::None);
+        EXPECT_EQ(document->Store().LastWriteRefusal(), WriteRefusal::None);
         EXPECT_EQ(LoadedNow(c.after), (std::vector<std::u16string>{u"Bank", u"Late"}));
         const Bytes written = ReadBytes(DataFile(renewed.FileStem.str() + ".dat"));
         EXPECT_EQ(ProtectedAccountFile::HasMarker(written), c.after != nullptr);
@@ -144,50 +144,47 @@ TEST_P(ProtectionElsewhereTest, NothingIsWrittenUntilTheDocumentHoldsTheStoresKe
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Protection, ProtectionElsewhereTest,
-                         ::testing::Values(ElsewhereCase{"unprotected", "master",
-                                                         [](CReaderDoc& other, const std::filesystem::path&) {
-                                                             EXPECT_EQ(UnprotectStore(other, Password("master")),
-                                                                       ProtectionOutcome::Done);
-                                                         },
-                                                         nullptr},
-                                           ElsewhereCase{"protected", nullptr,
-                                                         [](CReaderDoc& other, const std::filesystem::path&) {
-                                                             EXPECT_EQ(ProtectStore(other, Password("master"), kCheap),
-                                                                       ProtectionOutcome::Done);
-                                                         },
-                                                         "master"},
-                                           ElsewhereCase{"masterPasswordChanged", "master",
-                                                         [](CReaderDoc& other, const std::filesystem::path&) {
-                                                             EXPECT_EQ(ChangeMasterPassword(other, Password("master"),
-                                                                                            Password("new"), kCheap),
-                                                                       ProtectionOutcome::Done);
-                                                         },
-                                                         "new"},
-                                           ElsewhereCase{"protectedAnew", "master",
-                                                         [](CReaderDoc& other, const std::filesystem::path&) {
-                                                             EXPECT_EQ(UnprotectStore(other, Password("master")),
-                                                                       ProtectionOutcome::Done);
-                                                             EXPECT_EQ(ProtectStore(other, Password("master"), kCheap),
-                                                                       ProtectionOutcome::Done);
-                                                         },
-                                                         "master"},
-                                           ElsewhereCase{"keyFileDeleted", "master",
-                                                         [](CReaderDoc&, const std::filesystem::path& data) {
-                                                             std::filesystem::remove(ProtectionKeyFile::PathIn(data));
-                                                         },
-                                                         nullptr, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Protection, ProtectionElsewhereTest,
+    ::testing::Values(
+        ElsewhereCase{"unprotected", "master",
+                      [](CReaderDoc& other, const std::filesystem::path&) {
+                          EXPECT_EQ(UnprotectStore(other.Store(), Password("master")), ProtectionOutcome::Done);
+                      },
+                      nullptr},
+        ElsewhereCase{"protected", nullptr,
+                      [](CReaderDoc& other, const std::filesystem::path&) {
+                          EXPECT_EQ(ProtectStore(other.Store(), Password("master"), kCheap), ProtectionOutcome::Done);
+                      },
+                      "master"},
+        ElsewhereCase{"masterPasswordChanged", "master",
+                      [](CReaderDoc& other, const std::filesystem::path&) {
+                          EXPECT_EQ(ChangeMasterPassword(other.Store(), Password("master"), Password("new"), kCheap),
+                                    ProtectionOutcome::Done);
+                      },
+                      "new"},
+        ElsewhereCase{"protectedAnew", "master",
+                      [](CReaderDoc& other, const std::filesystem::path&) {
+                          EXPECT_EQ(UnprotectStore(other.Store(), Password("master")), ProtectionOutcome::Done);
+                          EXPECT_EQ(ProtectStore(other.Store(), Password("master"), kCheap), ProtectionOutcome::Done);
+                      },
+                      "master"},
+        ElsewhereCase{"keyFileDeleted", "master",
+                      [](CReaderDoc&, const std::filesystem::path& data) {
+                          std::filesystem::remove(ProtectionKeyFile::PathIn(data));
+                      },
+                      nullptr, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // An import holds the store lock from its load to its last save: a change of
 // protection found then fails it whole, with nothing written and nothing asked.
 TEST_F(ProtectionElsewhereTest, AnImportIntoAStoreWhoseProtectionChangedWritesNothing)
 {
     auto document = MakeDocument();
-    ASSERT_EQ(ProtectStore(*document, Password("master"), kCheap), ProtectionOutcome::Done);
-    EXPECT_EQ(ChangeMasterPassword(*MakeDocument(), Password("master"), Password("new"), kCheap),
+    ASSERT_EQ(ProtectStore(document->Store(), Password("master"), kCheap), ProtectionOutcome::Done);
+    EXPECT_EQ(ChangeMasterPassword(MakeDocument()->Store(), Password("master"), Password("new"), kCheap),
               ProtectionOutcome::Done);
-    document->SetKeyRenewal([&](CReaderDoc&) {
+    document->Store().SetKeyRenewal([&](AccountStore&) {
         ++renewals;
         return false;
     });
@@ -198,7 +195,7 @@ TEST_F(ProtectionElsewhereTest, AnImportIntoAStoreWhoseProtectionChangedWritesNo
     desktop.chosenFiles = {file};
     const auto before = Snapshot();
     EXPECT_EQ(ImportAccounts(*document), TransferOutcome::Failed);
-    EXPECT_EQ(document->LastWriteRefusal(), WriteRefusal::ProtectionChanged);
+    EXPECT_EQ(document->Store().LastWriteRefusal(), WriteRefusal::ProtectionChanged);
     EXPECT_EQ(renewals, 0);
     EXPECT_EQ(Snapshot(), before);
 }

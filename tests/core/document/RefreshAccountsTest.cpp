@@ -175,7 +175,7 @@ TEST_F(RefreshAccountsTest, ALargeStoreLoadsInTheListingOrder)
     }
     CReaderDoc document(DocumentContext{folders, std::u16string(kUser), &desktop, nullptr});
     AccountList list;
-    EXPECT_FALSE(document.LoadAllAccounts(list));
+    EXPECT_FALSE(document.Store().LoadAllAccounts(list));
     EXPECT_EQ(NamesOf(list), expected);
 }
 

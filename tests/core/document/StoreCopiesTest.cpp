@@ -102,15 +102,15 @@ TEST_P(CopyTable, TheAccountIsListedOnceMergedOrInConflict)
     // that differs in nothing else.
     EXPECT_EQ(bank->Comment.str(), u"savings");
     EXPECT_EQ(bank->UseCount, same ? 7U : 3U);
-    ASSERT_EQ(document->Copies().size(), 1U);
-    EXPECT_EQ(document->Copies()[0].fileName, copyName);
-    EXPECT_EQ(document->Copies()[0].sameAccount, same);
-    EXPECT_EQ(document->Conflicts().size(), same ? 0U : 1U);
+    ASSERT_EQ(document->Store().Copies().size(), 1U);
+    EXPECT_EQ(document->Store().Copies()[0].fileName, copyName);
+    EXPECT_EQ(document->Store().Copies()[0].sameAccount, same);
+    EXPECT_EQ(document->Store().Conflicts().size(), same ? 0U : 1U);
 
     // The next operation that holds the store lock merges a copy of the same
     // account and leaves any other.
     AccountRecord mail = Account(u"Mail", "222");
-    ASSERT_TRUE(document->SaveAccount(mail));
+    ASSERT_TRUE(document->Store().SaveAccount(mail));
     EXPECT_EQ(std::filesystem::exists(DataFile(copyName)), !same);
     EXPECT_EQ(OnDisk("111.dat").UseCount, same ? 7U : 3U);
     EXPECT_EQ(OnDisk("111.dat").Comment.str(), u"savings");
@@ -137,7 +137,7 @@ TEST_F(StoreCopiesTest, AFolderWithoutCopiesLoadsAsBefore)
     PutAccount("b.dat", Account(u"Twin", "shared"));
     document->RefreshAccounts();
     EXPECT_EQ(NamesOf(document->Accounts()), (Names{u"Moved", u"Twin", u"Twin"}));
-    EXPECT_TRUE(document->Copies().empty());
+    EXPECT_TRUE(document->Store().Copies().empty());
     for (const auto& record : document->Accounts()) {
         EXPECT_FALSE(record->InConflict);
     }
@@ -153,7 +153,7 @@ TEST_F(StoreCopiesTest, SeveralCopiesOfOneAccount)
     EXPECT_EQ(Refreshed()->UseCount, 9U);
     EXPECT_TRUE(Refreshed()->InConflict);
     EXPECT_EQ(document->Accounts().GetCount(), 1);
-    const auto conflicts = document->Conflicts();
+    const auto conflicts = document->Store().Conflicts();
     ASSERT_EQ(conflicts.size(), 1U);
     EXPECT_EQ(conflicts[0].Name(), u"Bank");
     ASSERT_EQ(conflicts[0].versions.size(), 2U);
@@ -171,7 +171,7 @@ TEST_F(StoreCopiesTest, ACopyChangedSinceTheLoadIsNotMerged)
     changed.Comment = u"changed meanwhile";
     PutAccount(std::string(kSyncthingCopy), changed);
     AccountRecord mail = Account(u"Mail", "222");
-    ASSERT_TRUE(document->SaveAccount(mail));
+    ASSERT_TRUE(document->Store().SaveAccount(mail));
     EXPECT_EQ(OnDisk(std::string(kSyncthingCopy)).Comment.str(), u"changed meanwhile");
     EXPECT_EQ(OnDisk("111.dat").UseCount, 3U);
     EXPECT_TRUE(Refreshed()->InConflict);
@@ -182,7 +182,7 @@ TEST_F(StoreCopiesTest, ALoginCountsOnTopOfTheMergedCount)
     PutAccount("111.dat", Bank(3));
     PutAccount(std::string(kSyncthingCopy), Bank(5));
     AccountRecord* bank = Refreshed();
-    ASSERT_TRUE(document->SaveLoginUse(*bank));
+    ASSERT_TRUE(document->Store().SaveLoginUse(*bank));
     EXPECT_EQ(OnDisk("111.dat").UseCount, 6U);
     EXPECT_EQ(DataFiles(), Files{"111.dat"});
 }
@@ -238,7 +238,7 @@ protected:
     // The conflict of `stem` as the user is shown it, or one with no versions.
     AccountConflict Shown(std::string_view stem)
     {
-        for (AccountConflict& conflict : document->Conflicts()) {
+        for (AccountConflict& conflict : document->Store().Conflicts()) {
             if (conflict.stem == stem) {
                 return conflict;
             }
@@ -249,7 +249,7 @@ protected:
 
 TEST_F(ConflictTest, TheConflictListsBothVersionsAsTheirFilesHoldThem)
 {
-    const auto conflicts = document->Conflicts();
+    const auto conflicts = document->Store().Conflicts();
     ASSERT_EQ(conflicts.size(), 1U);
     EXPECT_EQ(conflicts[0].stem, "111");
     ASSERT_EQ(conflicts[0].versions.size(), 2U);
@@ -262,19 +262,19 @@ TEST_F(ConflictTest, TheConflictListsBothVersionsAsTheirFilesHoldThem)
 
 TEST_F(ConflictTest, KeepingTheCopyWritesItAsTheAccount)
 {
-    const ConflictResolution result = document->KeepVersion(Shown("111"), kSyncthingCopy);
+    const ConflictResolution result = document->Store().KeepVersion(Shown("111"), kSyncthingCopy);
     EXPECT_EQ(result.outcome, ResolveOutcome::Resolved);
     EXPECT_EQ(DataFiles(), (Files{"111.dat", "222.dat"}));
     EXPECT_EQ(OnDisk("111.dat").Slots[kPasswordSlot].Value.str(), "changed-password");
     EXPECT_EQ(OnDisk("111.dat").FileStem.str(), "111");
     EXPECT_FALSE(document->Accounts().GetAt(0)->InConflict);
     EXPECT_FALSE(Refreshed()->InConflict);
-    EXPECT_TRUE(document->Conflicts().empty());
+    EXPECT_TRUE(document->Store().Conflicts().empty());
 }
 
 TEST_F(ConflictTest, KeepingTheAccountsOwnFileRemovesTheCopyAndKeepsItsUses)
 {
-    EXPECT_TRUE(document->KeepVersion(Shown("111"), "111.dat").Done());
+    EXPECT_TRUE(document->Store().KeepVersion(Shown("111"), "111.dat").Done());
     EXPECT_EQ(DataFiles(), (Files{"111.dat", "222.dat"}));
     EXPECT_EQ(OnDisk("111.dat").Slots[kPasswordSlot].Value.str(), "pw");
     EXPECT_EQ(OnDisk("111.dat").UseCount, 5U);
@@ -282,7 +282,7 @@ TEST_F(ConflictTest, KeepingTheAccountsOwnFileRemovesTheCopyAndKeepsItsUses)
 
 TEST_F(ConflictTest, KeepingEveryVersionMakesTheCopyAnAccountOfItsOwn)
 {
-    EXPECT_EQ(document->KeepEveryVersion(Shown("111")).newNames, Names{u"Bank (2)"});
+    EXPECT_EQ(document->Store().KeepEveryVersion(Shown("111")).newNames, Names{u"Bank (2)"});
     EXPECT_FALSE(std::filesystem::exists(DataFile(std::string(kSyncthingCopy))));
     document->RefreshAccounts();
     Names names = NamesOf(document->Accounts());
@@ -296,7 +296,7 @@ TEST_F(ConflictTest, KeepingEveryVersionMakesTheCopyAnAccountOfItsOwn)
     }
     std::sort(passwords.begin(), passwords.end());
     EXPECT_EQ(passwords, (Files{"changed-password", "pw", "pw"}));
-    EXPECT_TRUE(document->Copies().empty());
+    EXPECT_TRUE(document->Store().Copies().empty());
 }
 
 // A copy whose name is taken, by the account or by another, is numbered past
@@ -310,7 +310,7 @@ TEST_F(ConflictTest, EachCopyKeptGetsANameOfItsOwn)
     document->RefreshAccounts();
     const AccountConflict shown = Shown("111");
     ASSERT_EQ(shown.versions.size(), 3U);
-    Names newNames = document->KeepEveryVersion(shown).newNames;
+    Names newNames = document->Store().KeepEveryVersion(shown).newNames;
     std::sort(newNames.begin(), newNames.end());
     EXPECT_EQ(newNames, (Names{u"Bank (3)", u"Savings"}));
     document->RefreshAccounts();
@@ -322,10 +322,10 @@ TEST_F(ConflictTest, EachCopyKeptGetsANameOfItsOwn)
 TEST_F(ConflictTest, WhatIsNoConflictOrNoVersionChangesNothing)
 {
     const auto before = DataFiles();
-    EXPECT_EQ(document->KeepVersion(Shown("222"), "222.dat").outcome, ResolveOutcome::NoSuchConflict);
-    EXPECT_EQ(document->KeepEveryVersion(Shown("999")).outcome, ResolveOutcome::NoSuchConflict);
-    EXPECT_EQ(document->KeepVersion(Shown("111"), "222.dat").outcome, ResolveOutcome::NoSuchVersion);
-    EXPECT_EQ(document->KeepVersion(Shown("111"), "../111.dat").outcome, ResolveOutcome::NoSuchVersion);
+    EXPECT_EQ(document->Store().KeepVersion(Shown("222"), "222.dat").outcome, ResolveOutcome::NoSuchConflict);
+    EXPECT_EQ(document->Store().KeepEveryVersion(Shown("999")).outcome, ResolveOutcome::NoSuchConflict);
+    EXPECT_EQ(document->Store().KeepVersion(Shown("111"), "222.dat").outcome, ResolveOutcome::NoSuchVersion);
+    EXPECT_EQ(document->Store().KeepVersion(Shown("111"), "../111.dat").outcome, ResolveOutcome::NoSuchVersion);
     EXPECT_EQ(DataFiles(), before);
 }
 
@@ -333,8 +333,8 @@ TEST_F(ConflictTest, AVersionGoneSinceTheLoadIsNotKept)
 {
     const AccountConflict shown = Shown("111");
     std::filesystem::remove(DataFile(std::string(kSyncthingCopy)));
-    EXPECT_TRUE(document->Conflicts().empty());
-    EXPECT_EQ(document->KeepVersion(shown, kSyncthingCopy).outcome, ResolveOutcome::Unreadable);
+    EXPECT_TRUE(document->Store().Conflicts().empty());
+    EXPECT_EQ(document->Store().KeepVersion(shown, kSyncthingCopy).outcome, ResolveOutcome::Unreadable);
     EXPECT_EQ(OnDisk("111.dat").Slots[kPasswordSlot].Value.str(), "pw");
 }
 
@@ -342,7 +342,7 @@ TEST_F(ConflictTest, KeepingAnOwnFileGoneSinceTheLoadRemovesNoCopy)
 {
     const AccountConflict shown = Shown("111");
     std::filesystem::remove(DataFile("111.dat"));
-    EXPECT_EQ(document->KeepVersion(shown, "111.dat").outcome, ResolveOutcome::Unreadable);
+    EXPECT_EQ(document->Store().KeepVersion(shown, "111.dat").outcome, ResolveOutcome::Unreadable);
     EXPECT_TRUE(std::filesystem::exists(DataFile(std::string(kSyncthingCopy))));
 }
 
@@ -350,7 +350,7 @@ TEST_F(ConflictTest, ASaveOfTheAccountLeavesTheConflictInPlace)
 {
     AccountRecord* bank = document->Accounts().GetAt(0);
     bank->Comment = u"edited here";
-    ASSERT_TRUE(document->SaveAccount(*bank));
+    ASSERT_TRUE(document->Store().SaveAccount(*bank));
     EXPECT_TRUE(std::filesystem::exists(DataFile(std::string(kSyncthingCopy))));
     EXPECT_TRUE(Refreshed()->InConflict);
 }
@@ -407,9 +407,10 @@ TEST_P(SettlingAfterAChange, ActsOnlyOnWhatWasShown)
     }
     }
     const auto before = DataFiles();
-    const ConflictResolution result = settling == Settling::KeepEvery     ? document->KeepEveryVersion(shown)
-                                      : settling == Settling::KeepTheCopy ? document->KeepVersion(shown, kSyncthingCopy)
-                                                                          : document->KeepVersion(shown, "111.dat");
+    const ConflictResolution result = settling == Settling::KeepEvery ? document->Store().KeepEveryVersion(shown)
+                                      : settling == Settling::KeepTheCopy
+                                          ? document->Store().KeepVersion(shown, kSyncthingCopy)
+                                          : document->Store().KeepVersion(shown, "111.dat");
     if (meanwhile == Meanwhile::OnlyUsesCounted) {
         EXPECT_EQ(result.outcome, ResolveOutcome::Resolved);
         if (settling != Settling::KeepEvery) {

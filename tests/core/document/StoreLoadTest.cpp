@@ -18,7 +18,7 @@ protected:
     {
         auto document = MakeDocument();
         AccountList list;
-        EXPECT_EQ(document->LoadAllAccounts(list), expectedResult);
+        EXPECT_EQ(document->Store().LoadAllAccounts(list), expectedResult);
         stems.clear();
         for (const auto& record : list) {
             stems.push_back(record->FileStem.str());
@@ -190,12 +190,12 @@ TEST_F(HostileFileTest, FifosAreNeitherOpenedNorWaitedFor)
     ASSERT_EQ(::mkfifo(DataFile("LedgerKeeper.dat").c_str(), 0600), 0);
     // The start converts no combined file and loads the accounts.
     auto document = MakeDocument();
-    EXPECT_FALSE(document->MigrateCombinedFile());
+    EXPECT_FALSE(document->Store().MigrateCombinedFile());
     EXPECT_TRUE(document->OnNewDocument());
     EXPECT_EQ(NamesOf(document->Accounts()), Names{u"One"});
     // A record whose stem names a FIFO reloads as it was.
     AccountRecord record = Account(u"Piped", "fifo");
-    EXPECT_TRUE(document->ReloadAccount(record));
+    EXPECT_TRUE(document->Store().ReloadAccount(record));
     EXPECT_EQ(record.AccountName.view(), u"Piped");
     // Both FIFOs stay: they are no files of ours.
     EXPECT_EQ(DataFiles(), (std::vector<std::string>{"1.dat", "LedgerKeeper.dat", "fifo.dat"}));

@@ -39,7 +39,7 @@ protected:
             record.Url = "https://secret.example";
             record.Slots[0].Value = "hunter2-password";
             record.Comment = u"only for me";
-            EXPECT_TRUE(document->SaveAccount(record));
+            EXPECT_TRUE(document->Store().SaveAccount(record));
             scrambled[stem] = ReadBytes(DataFile(std::string(stem) + ".dat"));
         }
         // Files that are no accounts of this user stay as they are.
@@ -52,7 +52,7 @@ protected:
     std::vector<std::u16string> Loaded(CReaderDoc& doc)
     {
         AccountList list;
-        doc.LoadAllAccounts(list);
+        doc.Store().LoadAllAccounts(list);
         return NamesOf(list);
     }
 
@@ -79,7 +79,7 @@ protected:
 
 TEST_F(StoreProtectionTest, TurningOnWritesTheKeyFileAndProtectsEveryAccountFile)
 {
-    ASSERT_EQ(ProtectStore(*document, Password("master"), kCheap), ProtectionOutcome::Done);
+    ASSERT_EQ(ProtectStore(document->Store(), Password("master"), kCheap), ProtectionOutcome::Done);
     struct stat info
     {};
     ASSERT_EQ(::stat(KeyFile().c_str(), &info), 0);
@@ -94,18 +94,18 @@ TEST_F(StoreProtectionTest, TurningOnWritesTheKeyFileAndProtectsEveryAccountFile
         }
     }
     ExpectOthersUntouched();
-    ASSERT_NE(document->GetStoreKey(), nullptr);
+    ASSERT_NE(document->Store().GetStoreKey(), nullptr);
     EXPECT_EQ(Loaded(*document), (std::vector<std::u16string>{u"Bank", u"Mail"}));
 
     // Without the key the store shows nothing of them.
     auto locked = MakeDocument();
-    EXPECT_TRUE(locked->IsProtectedStore());
+    EXPECT_TRUE(locked->Store().IsProtectedStore());
     EXPECT_TRUE(Loaded(*locked).empty());
 }
 
 TEST_F(StoreProtectionTest, AnImportIntoAProtectedStoreWritesProtectedFilesOnly)
 {
-    ASSERT_EQ(ProtectStore(*document, Password("master"), kCheap), ProtectionOutcome::Done);
+    ASSERT_EQ(ProtectStore(document->Store(), Password("master"), kCheap), ProtectionOutcome::Done);
     AccountRecord imported = Account(u"Imported");
     imported.Url = "https://imported.example";
     const std::filesystem::path file = temp.path() / "import.txt";
@@ -135,13 +135,13 @@ TEST_F(StoreProtectionTest, UnlockingTellsTheRightPasswordFromAWrongOneAndADamag
 {
     auto none = UnlockStore(folders.data, Password("master"));
     EXPECT_EQ(none.outcome, ProtectionOutcome::NotProtected);
-    ASSERT_EQ(ProtectStore(*document, Password("master"), kCheap), ProtectionOutcome::Done);
+    ASSERT_EQ(ProtectStore(document->Store(), Password("master"), kCheap), ProtectionOutcome::Done);
 
     auto other = MakeDocument();
     EXPECT_EQ(UnlockStore(folders.data, Password("Master")).outcome, ProtectionOutcome::WrongPassword);
     UnlockResult right = UnlockStore(folders.data, Password("master"));
     ASSERT_EQ(right.outcome, ProtectionOutcome::Done);
-    other->UseStoreKey(std::move(right.key));
+    other->Store().UseStoreKey(std::move(right.key));
     EXPECT_EQ(Loaded(*other), (std::vector<std::u16string>{u"Bank", u"Mail"}));
 
     Bytes key = ReadBytes(KeyFile());
@@ -152,17 +152,17 @@ TEST_F(StoreProtectionTest, UnlockingTellsTheRightPasswordFromAWrongOneAndADamag
 
 TEST_F(StoreProtectionTest, TurningOnAgainNeedsTheMasterPasswordAndChangesNothingWithAWrongOne)
 {
-    ASSERT_EQ(ProtectStore(*document, Password("master"), kCheap), ProtectionOutcome::Done);
+    ASSERT_EQ(ProtectStore(document->Store(), Password("master"), kCheap), ProtectionOutcome::Done);
     const Bytes key = ReadBytes(KeyFile());
     const Bytes bank = ReadBytes(DataFile("111.dat"));
     auto other = MakeDocument();
-    EXPECT_EQ(ProtectStore(*other, Password("wrong"), kCheap), ProtectionOutcome::WrongPassword);
-    EXPECT_EQ(other->GetStoreKey(), nullptr);
+    EXPECT_EQ(ProtectStore(other->Store(), Password("wrong"), kCheap), ProtectionOutcome::WrongPassword);
+    EXPECT_EQ(other->Store().GetStoreKey(), nullptr);
     EXPECT_EQ(ReadBytes(KeyFile()), key);
     EXPECT_EQ(ReadBytes(DataFile("111.dat")), bank);
     // With the right one it protects what is still scrambled and keeps the key.
     WriteBytes(DataFile("222.dat"), scrambled["222"]);
-    EXPECT_EQ(ProtectStore(*other, Password("master"), kCheap), ProtectionOutcome::Done);
+    EXPECT_EQ(ProtectStore(other->Store(), Password("master"), kCheap), ProtectionOutcome::Done);
     EXPECT_EQ(ReadBytes(KeyFile()), key);
     EXPECT_EQ(ReadBytes(DataFile("111.dat")), bank);
     EXPECT_TRUE(ProtectedAccountFile::HasMarker(ReadBytes(DataFile("222.dat"))));
@@ -170,11 +170,11 @@ TEST_F(StoreProtectionTest, TurningOnAgainNeedsTheMasterPasswordAndChangesNothin
 
 TEST_F(StoreProtectionTest, TurningOffRestoresEveryFileByteForByteAndDeletesTheKeyFile)
 {
-    ASSERT_EQ(ProtectStore(*document, Password("master"), kCheap), ProtectionOutcome::Done);
+    ASSERT_EQ(ProtectStore(document->Store(), Password("master"), kCheap), ProtectionOutcome::Done);
     auto other = MakeDocument();
-    ASSERT_EQ(UnprotectStore(*other, Password("master")), ProtectionOutcome::Done);
+    ASSERT_EQ(UnprotectStore(other->Store(), Password("master")), ProtectionOutcome::Done);
     EXPECT_FALSE(std::filesystem::exists(KeyFile()));
-    EXPECT_EQ(other->GetStoreKey(), nullptr);
+    EXPECT_EQ(other->Store().GetStoreKey(), nullptr);
     EXPECT_EQ(ReadBytes(DataFile("111.dat")), scrambled["111"]);
     EXPECT_EQ(ReadBytes(DataFile("222.dat")), scrambled["222"]);
     ExpectOthersUntouched();
@@ -183,29 +183,30 @@ TEST_F(StoreProtectionTest, TurningOffRestoresEveryFileByteForByteAndDeletesTheK
 
 TEST_F(StoreProtectionTest, TurningOffWithAWrongPasswordChangesNothing)
 {
-    ASSERT_EQ(ProtectStore(*document, Password("master"), kCheap), ProtectionOutcome::Done);
+    ASSERT_EQ(ProtectStore(document->Store(), Password("master"), kCheap), ProtectionOutcome::Done);
     const Bytes bank = ReadBytes(DataFile("111.dat"));
-    EXPECT_EQ(UnprotectStore(*document, Password("wrong")), ProtectionOutcome::WrongPassword);
+    EXPECT_EQ(UnprotectStore(document->Store(), Password("wrong")), ProtectionOutcome::WrongPassword);
     EXPECT_TRUE(std::filesystem::exists(KeyFile()));
     EXPECT_EQ(ReadBytes(DataFile("111.dat")), bank);
-    EXPECT_EQ(UnprotectStore(*MakeDocument(), Password("master")), ProtectionOutcome::Done);
-    EXPECT_EQ(UnprotectStore(*MakeDocument(), Password("master")), ProtectionOutcome::NotProtected);
+    EXPECT_EQ(UnprotectStore(MakeDocument()->Store(), Password("master")), ProtectionOutcome::Done);
+    EXPECT_EQ(UnprotectStore(MakeDocument()->Store(), Password("master")), ProtectionOutcome::NotProtected);
 }
 
 TEST_F(StoreProtectionTest, ChangingTheMasterPasswordEncryptsEveryFileUnderANewDataKey)
 {
-    ASSERT_EQ(ProtectStore(*document, Password("old"), kCheap), ProtectionOutcome::Done);
+    ASSERT_EQ(ProtectStore(document->Store(), Password("old"), kCheap), ProtectionOutcome::Done);
     const Bytes bank = ReadBytes(DataFile("111.dat"));
     const Bytes oldKeyFile = ReadBytes(KeyFile());
-    const StoreId store = document->GetStoreKey()->Id();
-    const DataKeyId oldKeyId = document->GetStoreKey()->KeyId();
+    const StoreId store = document->Store().GetStoreKey()->Id();
+    const DataKeyId oldKeyId = document->Store().GetStoreKey()->KeyId();
     auto changer = MakeDocument();
-    EXPECT_EQ(ChangeMasterPassword(*changer, Password("wrong"), Password("new"), kCheap),
+    EXPECT_EQ(ChangeMasterPassword(changer->Store(), Password("wrong"), Password("new"), kCheap),
               ProtectionOutcome::WrongPassword);
     EXPECT_EQ(ReadBytes(KeyFile()), oldKeyFile);
     EXPECT_EQ(ReadBytes(DataFile("111.dat")), bank);
 
-    ASSERT_EQ(ChangeMasterPassword(*changer, Password("old"), Password("new"), kCheap), ProtectionOutcome::Done);
+    ASSERT_EQ(ChangeMasterPassword(changer->Store(), Password("old"), Password("new"), kCheap),
+              ProtectionOutcome::Done);
     EXPECT_NE(ReadBytes(DataFile("111.dat")), bank);
     EXPECT_TRUE(ProtectedAccountFile::HasMarker(ReadBytes(DataFile("111.dat"))));
     ExpectOthersUntouched();
@@ -216,44 +217,47 @@ TEST_F(StoreProtectionTest, ChangingTheMasterPasswordEncryptsEveryFileUnderANewD
     EXPECT_NE(unlocked.key->KeyId(), oldKeyId);
     EXPECT_EQ(unlocked.key->Retiring(), nullptr);
     auto other = MakeDocument();
-    other->UseStoreKey(std::move(unlocked.key));
+    other->Store().UseStoreKey(std::move(unlocked.key));
     EXPECT_EQ(Loaded(*other), (std::vector<std::u16string>{u"Bank", u"Mail"}));
 
     // The document that changed it holds the new key and writes with it.
-    ASSERT_NE(changer->GetStoreKey(), nullptr);
+    ASSERT_NE(changer->Store().GetStoreKey(), nullptr);
     AccountRecord fresh = Account(u"Fresh");
-    ASSERT_TRUE(changer->SaveAccount(fresh));
+    ASSERT_TRUE(changer->Store().SaveAccount(fresh));
     EXPECT_EQ(LoadedSorted(*other), (std::vector<std::u16string>{u"Bank", u"Fresh", u"Mail"}));
 
     // A copy of the old key file with the old password opens nothing now.
     ProtectionKeyFile::Unwrapped old = ProtectionKeyFile::Unwrap(oldKeyFile, Password("old"));
     ASSERT_EQ(old.outcome, ProtectionKeyFile::Outcome::Unlocked);
     auto stale = MakeDocument();
-    stale->UseStoreKey(StoreKey::Hold(std::move(*old.dataKey), old.storeId, old.keyId));
+    stale->Store().UseStoreKey(StoreKey::Hold(std::move(*old.dataKey), old.storeId, old.keyId));
     EXPECT_TRUE(Loaded(*stale).empty());
 
     // Run again with the same passwords, it finds the change finished.
     const Bytes after = ReadBytes(KeyFile());
-    EXPECT_EQ(ChangeMasterPassword(*MakeDocument(), Password("old"), Password("new"), kCheap), ProtectionOutcome::Done);
+    EXPECT_EQ(ChangeMasterPassword(MakeDocument()->Store(), Password("old"), Password("new"), kCheap),
+              ProtectionOutcome::Done);
     EXPECT_EQ(ReadBytes(KeyFile()), after);
-    EXPECT_EQ(ChangeMasterPassword(*MakeDocument(), Password("new"), Password("x"), kCheap), ProtectionOutcome::Done);
+    EXPECT_EQ(ChangeMasterPassword(MakeDocument()->Store(), Password("new"), Password("x"), kCheap),
+              ProtectionOutcome::Done);
 }
 
 TEST_F(StoreProtectionTest, TheBrowserSitesGoUnderTheNewDataKeyAndGoWithTheProtection)
 {
     const AllowedSite bank{"111", "https://bank.example"};
-    ASSERT_EQ(ProtectStore(*document, Password("old"), kCheap), ProtectionOutcome::Done);
-    ASSERT_TRUE(FillPermissions(folders.data, *document->GetStoreKey()).RememberSite(bank));
+    ASSERT_EQ(ProtectStore(document->Store(), Password("old"), kCheap), ProtectionOutcome::Done);
+    ASSERT_TRUE(FillPermissions(folders.data, *document->Store().GetStoreKey()).RememberSite(bank));
 
     auto changer = MakeDocument();
-    ASSERT_EQ(ChangeMasterPassword(*changer, Password("old"), Password("new"), kCheap), ProtectionOutcome::Done);
+    ASSERT_EQ(ChangeMasterPassword(changer->Store(), Password("old"), Password("new"), kCheap),
+              ProtectionOutcome::Done);
     UnlockResult unlocked = UnlockStore(folders.data, Password("new"));
     ASSERT_EQ(unlocked.outcome, ProtectionOutcome::Done);
     EXPECT_TRUE(FillPermissions(folders.data, *unlocked.key).Allows(bank.stem, bank.origin));
-    EXPECT_FALSE(FillPermissions(folders.data, *document->GetStoreKey()).Allows(bank.stem, bank.origin))
+    EXPECT_FALSE(FillPermissions(folders.data, *document->Store().GetStoreKey()).Allows(bank.stem, bank.origin))
         << "the old data key opens nothing";
 
-    ASSERT_EQ(UnprotectStore(*MakeDocument(), Password("new")), ProtectionOutcome::Done);
+    ASSERT_EQ(UnprotectStore(MakeDocument()->Store(), Password("new")), ProtectionOutcome::Done);
     EXPECT_FALSE(std::filesystem::exists(folders.data / FillPermissions::kFileName));
 }
 
@@ -263,28 +267,29 @@ TEST_F(StoreProtectionTest, AStoreOfTheFirstKeyFileFormatKeepsItsIdThroughAChang
     // again with it takes the scrambled files in under its key.
     const Bytes firstFormat = test::FirstFormatKeyFile(*ProtectionKeyFile::NewDataKey(), Password("old"));
     WriteBytes(KeyFile(), firstFormat);
-    ASSERT_EQ(ProtectStore(*document, Password("old"), kCheap), ProtectionOutcome::Done);
+    ASSERT_EQ(ProtectStore(document->Store(), Password("old"), kCheap), ProtectionOutcome::Done);
     EXPECT_EQ(ReadBytes(KeyFile()), firstFormat);
     UnlockResult unlocked = UnlockStore(folders.data, Password("old"));
     ASSERT_EQ(unlocked.outcome, ProtectionOutcome::Done);
     const StoreId salt = unlocked.key->Id();
     EXPECT_TRUE(std::equal(salt.begin(), salt.end(), firstFormat.begin() + 40));
     auto user = MakeDocument();
-    user->UseStoreKey(std::move(unlocked.key));
+    user->Store().UseStoreKey(std::move(unlocked.key));
     EXPECT_EQ(Loaded(*user), (std::vector<std::u16string>{u"Bank", u"Mail"}));
     AccountRecord fresh = Account(u"Fresh");
-    EXPECT_TRUE(user->SaveAccount(fresh)) << "a first-format key file is the store's as it was";
+    EXPECT_TRUE(user->Store().SaveAccount(fresh)) << "a first-format key file is the store's as it was";
 
     auto changer = MakeDocument();
-    ASSERT_EQ(ChangeMasterPassword(*changer, Password("old"), Password("new"), kCheap), ProtectionOutcome::Done);
+    ASSERT_EQ(ChangeMasterPassword(changer->Store(), Password("old"), Password("new"), kCheap),
+              ProtectionOutcome::Done);
     EXPECT_EQ(ReadBytes(KeyFile()).size(), ProtectionKeyFile::kSize);
-    EXPECT_EQ(changer->GetStoreKey()->Id(), salt);
+    EXPECT_EQ(changer->Store().GetStoreKey()->Id(), salt);
     EXPECT_EQ(LoadedSorted(*changer), (std::vector<std::u16string>{u"Bank", u"Fresh", u"Mail"}));
 }
 
 TEST_F(StoreProtectionTest, ADamagedChecksumAloneNeitherStopsTheUnlockNorStays)
 {
-    ASSERT_EQ(ProtectStore(*document, Password("master"), kCheap), ProtectionOutcome::Done);
+    ASSERT_EQ(ProtectStore(document->Store(), Password("master"), kCheap), ProtectionOutcome::Done);
     const Bytes whole = ReadBytes(KeyFile());
     Bytes damaged = whole;
     damaged.back() ^= 0x40;
@@ -303,20 +308,21 @@ TEST_F(StoreProtectionTest, ADamagedChecksumAloneNeitherStopsTheUnlockNorStays)
 
 TEST_F(StoreProtectionTest, ChangingWithoutAKeyFileIsNotProtected)
 {
-    EXPECT_EQ(ChangeMasterPassword(*document, Password("a"), Password("b"), kCheap), ProtectionOutcome::NotProtected);
+    EXPECT_EQ(ChangeMasterPassword(document->Store(), Password("a"), Password("b"), kCheap),
+              ProtectionOutcome::NotProtected);
     EXPECT_FALSE(std::filesystem::exists(KeyFile()));
 }
 
 TEST_F(StoreProtectionTest, WithoutTheKeyFileOfItsProtectedFilesNothingChanges)
 {
-    ASSERT_EQ(ProtectStore(*document, Password("master"), kCheap), ProtectionOutcome::Done);
+    ASSERT_EQ(ProtectStore(document->Store(), Password("master"), kCheap), ProtectionOutcome::Done);
     std::filesystem::remove(KeyFile());
     const std::vector<std::string> files = DataFiles();
     EXPECT_TRUE(HoldsProtectedAccountFiles(folders.data));
     EXPECT_EQ(UnlockStore(folders.data, Password("master")).outcome, ProtectionOutcome::KeyFileMissing);
-    EXPECT_EQ(ProtectStore(*MakeDocument(), Password("master"), kCheap), ProtectionOutcome::KeyFileMissing);
-    EXPECT_EQ(UnprotectStore(*MakeDocument(), Password("master")), ProtectionOutcome::KeyFileMissing);
-    EXPECT_EQ(ChangeMasterPassword(*MakeDocument(), Password("master"), Password("b"), kCheap),
+    EXPECT_EQ(ProtectStore(MakeDocument()->Store(), Password("master"), kCheap), ProtectionOutcome::KeyFileMissing);
+    EXPECT_EQ(UnprotectStore(MakeDocument()->Store(), Password("master")), ProtectionOutcome::KeyFileMissing);
+    EXPECT_EQ(ChangeMasterPassword(MakeDocument()->Store(), Password("master"), Password("b"), kCheap),
               ProtectionOutcome::KeyFileMissing);
     EXPECT_EQ(DataFiles(), files);
 }
@@ -338,7 +344,7 @@ class UnreadableFileTest : public StoreProtectionTest, public ::testing::WithPar
 TEST_P(UnreadableFileTest, HoldsBackUnprotectAndChangeOfMasterPassword)
 {
     const UnreadableCase& c = GetParam();
-    ASSERT_EQ(ProtectStore(*document, Password("master"), kCheap), ProtectionOutcome::Done);
+    ASSERT_EQ(ProtectStore(document->Store(), Password("master"), kCheap), ProtectionOutcome::Done);
     WriteBytes(DataFile(c.file), c.make(ReadBytes(DataFile("111.dat"))));
     std::map<std::string, Bytes> before;
     for (const std::string& name : DataFiles()) {
@@ -352,19 +358,20 @@ TEST_P(UnreadableFileTest, HoldsBackUnprotectAndChangeOfMasterPassword)
         EXPECT_EQ(now, before);
     };
 
-    const ProtectionResult unprotected = UnprotectStore(*MakeDocument(), Password("master"));
+    const ProtectionResult unprotected = UnprotectStore(MakeDocument()->Store(), Password("master"));
     EXPECT_EQ(unprotected, ProtectionOutcome::UnreadableFiles);
     EXPECT_EQ(unprotected.unreadableFiles, std::vector<std::string>{c.file});
     expectNothingChanged();
 
-    const ProtectionResult changed = ChangeMasterPassword(*MakeDocument(), Password("master"), Password("b"), kCheap);
+    const ProtectionResult changed =
+        ChangeMasterPassword(MakeDocument()->Store(), Password("master"), Password("b"), kCheap);
     EXPECT_EQ(changed, ProtectionOutcome::UnreadableFiles);
     EXPECT_EQ(changed.unreadableFiles, std::vector<std::string>{c.file});
     expectNothingChanged();
 
     // Moved away, the rest goes through.
     std::filesystem::rename(DataFile(c.file), temp.path() / c.file);
-    EXPECT_EQ(UnprotectStore(*MakeDocument(), Password("master")), ProtectionOutcome::Done);
+    EXPECT_EQ(UnprotectStore(MakeDocument()->Store(), Password("master")), ProtectionOutcome::Done);
     EXPECT_EQ(ReadBytes(DataFile("222.dat")), scrambled["222"]);
 }
 
@@ -418,7 +425,7 @@ TEST_F(StoreProtectionTest, AFileThatCannotBeWrittenFailsButTheStoreLoadsWhole)
 {
     {
         const FileSizeLimit limit(ProtectionKeyFile::kSize);
-        const ProtectionResult result = ProtectStore(*document, Password("master"), kCheap);
+        const ProtectionResult result = ProtectStore(document->Store(), Password("master"), kCheap);
         EXPECT_EQ(result, ProtectionOutcome::Failed);
         ASSERT_TRUE(result.failure.has_value()) << "the failure names the account file and why";
         EXPECT_EQ(result.failure->path.parent_path(), folders.data);
@@ -429,19 +436,19 @@ TEST_F(StoreProtectionTest, AFileThatCannotBeWrittenFailsButTheStoreLoadsWhole)
     auto other = MakeDocument();
     UnlockResult unlocked = UnlockStore(folders.data, Password("master"));
     ASSERT_EQ(unlocked.outcome, ProtectionOutcome::Done);
-    other->UseStoreKey(std::move(unlocked.key));
+    other->Store().UseStoreKey(std::move(unlocked.key));
     EXPECT_EQ(Loaded(*other), (std::vector<std::u16string>{u"Bank", u"Mail"}));
 
-    ASSERT_EQ(ProtectStore(*other, Password("master"), kCheap), ProtectionOutcome::Done);
+    ASSERT_EQ(ProtectStore(other->Store(), Password("master"), kCheap), ProtectionOutcome::Done);
     {
         const FileSizeLimit limit(100);
-        const ProtectionResult result = UnprotectStore(*other, Password("master"));
+        const ProtectionResult result = UnprotectStore(other->Store(), Password("master"));
         EXPECT_EQ(result, ProtectionOutcome::Failed);
         ASSERT_TRUE(result.failure.has_value());
         EXPECT_EQ(result.failure->cause, std::make_error_code(std::errc::file_too_large));
     }
     EXPECT_TRUE(std::filesystem::exists(KeyFile()));
-    EXPECT_NE(other->GetStoreKey(), nullptr);
+    EXPECT_NE(other->Store().GetStoreKey(), nullptr);
     EXPECT_EQ(Loaded(*other), (std::vector<std::u16string>{u"Bank", u"Mail"}));
 }
 

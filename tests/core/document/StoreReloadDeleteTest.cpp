@@ -15,7 +15,7 @@ protected:
     void SetUp() override
     {
         record.Comment = u"before";
-        ASSERT_TRUE(document->SaveAccount(record));
+        ASSERT_TRUE(document->Store().SaveAccount(record));
     }
 
     void ExpectUnchanged() const
@@ -32,7 +32,7 @@ TEST_F(StoreReloadTest, TakesWhatTheFileHoldsNow)
     changed.Comment = u"after";
     changed.UseCount = 8;
     PutAccount("acct.dat", changed);
-    EXPECT_TRUE(document->ReloadAccount(record));
+    EXPECT_TRUE(document->Store().ReloadAccount(record));
     EXPECT_EQ(record.AccountName.view(), u"After");
     EXPECT_EQ(record.Comment.view(), u"after");
     EXPECT_EQ(record.UseCount, 8u);
@@ -41,7 +41,7 @@ TEST_F(StoreReloadTest, TakesWhatTheFileHoldsNow)
 TEST_F(StoreReloadTest, AFileWhoseLineHasNoStemKeepsTheRecordsStem)
 {
     PutAccount("acct.dat", Account(u"After"));
-    EXPECT_TRUE(document->ReloadAccount(record));
+    EXPECT_TRUE(document->Store().ReloadAccount(record));
     EXPECT_EQ(record.AccountName.view(), u"After");
     EXPECT_EQ(record.FileStem.view(), "acct");
 }
@@ -50,7 +50,7 @@ TEST_F(StoreReloadTest, ALineThatDoesNotParseChangesNothing)
 {
     // Only the first fields are there: a half-read line would mix them into the record.
     test::WriteBytes(DataFile("acct.dat"), test::HandBuiltFile(u"aux,Half,https://half,", kUser));
-    EXPECT_TRUE(document->ReloadAccount(record));
+    EXPECT_TRUE(document->Store().ReloadAccount(record));
     ExpectUnchanged();
     EXPECT_TRUE(record.AuxText.empty());
     EXPECT_TRUE(record.Url.empty());
@@ -70,7 +70,7 @@ class StoreReloadOutcomeTest : public StoreReloadTest, public testing::WithParam
 TEST_P(StoreReloadOutcomeTest, LeavesTheRecordAsItWas)
 {
     GetParam().prepare(DataFile("acct.dat"));
-    EXPECT_EQ(document->ReloadAccount(record), GetParam().result);
+    EXPECT_EQ(document->Store().ReloadAccount(record), GetParam().result);
     ExpectUnchanged();
 }
 
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StoreReloadTest, ARecordWithoutAStemIsLeftAlone)
 {
     AccountRecord fresh = Account(u"Fresh");
-    EXPECT_TRUE(document->ReloadAccount(fresh));
+    EXPECT_TRUE(document->Store().ReloadAccount(fresh));
     EXPECT_EQ(fresh.AccountName.view(), u"Fresh");
     EXPECT_TRUE(fresh.FileStem.empty());
 }
@@ -116,7 +116,7 @@ protected:
     AccountRecord* AddSaved(std::u16string_view name, std::string_view stem)
     {
         auto record = std::make_unique<AccountRecord>(Account(name, stem));
-        EXPECT_TRUE(document->SaveAccount(*record));
+        EXPECT_TRUE(document->Store().SaveAccount(*record));
         AccountRecord* raw = record.get();
         document->Accounts().Add(std::move(record));
         return raw;
@@ -204,7 +204,7 @@ TEST_F(StoreDeleteTest, OnlyARegularFileIsDeleted)
 TEST_F(StoreDeleteTest, ARecordOutsideTheListStillLosesItsFile)
 {
     AccountRecord outside = Account(u"Outside", "outside");
-    ASSERT_TRUE(document->SaveAccount(outside));
+    ASSERT_TRUE(document->Store().SaveAccount(outside));
     AddSaved(u"Inside", "inside");
     desktop.answers = {true};
     EXPECT_TRUE(document->DeleteAccount(&outside));

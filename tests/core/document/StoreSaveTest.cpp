@@ -51,7 +51,7 @@ protected:
 TEST_F(StoreSaveTest, ANewAccountGetsAStemOfDigitsAndItsFile)
 {
     AccountRecord record = Account(u"New");
-    ASSERT_TRUE(document->SaveAccount(record));
+    ASSERT_TRUE(document->Store().SaveAccount(record));
     const std::string stem = record.FileStem.str();
     EXPECT_TRUE(AllDigits(stem)) << stem;
     EXPECT_LE(stem.size(), 20u);
@@ -67,10 +67,10 @@ TEST_F(StoreSaveTest, SavingAgainRewritesTheSameFileToItsNewLength)
 {
     AccountRecord record = Account(u"Again");
     record.Comment = std::u16string(300, u'c');
-    ASSERT_TRUE(document->SaveAccount(record));
+    ASSERT_TRUE(document->Store().SaveAccount(record));
     const std::string stem = record.FileStem.str();
     record.Comment = u"short";
-    ASSERT_TRUE(document->SaveAccount(record));
+    ASSERT_TRUE(document->Store().SaveAccount(record));
     EXPECT_EQ(record.FileStem.view(), stem);
     EXPECT_EQ(DataFiles(), std::vector<std::string>{stem + ".dat"});
     const std::size_t units = FormatAccountLine(record).size();
@@ -81,7 +81,7 @@ TEST_F(StoreSaveTest, SavingAgainRewritesTheSameFileToItsNewLength)
 TEST_F(StoreSaveTest, AGivenStemNamesTheFile)
 {
     AccountRecord record = Account(u"Named", "my account");
-    ASSERT_TRUE(document->SaveAccount(record));
+    ASSERT_TRUE(document->Store().SaveAccount(record));
     EXPECT_EQ(record.FileStem.view(), "my account");
     EXPECT_EQ(DataFiles(), std::vector<std::string>{"my account.dat"});
 }
@@ -90,7 +90,7 @@ TEST_F(StoreSaveTest, AStemThatWouldLeaveTheDataFolderIsReplaced)
 {
     for (const std::string_view stem : {"../escape", "sub/file", "..", "LedgerKeeper"}) {
         AccountRecord record = Account(u"Evil", stem);
-        ASSERT_TRUE(document->SaveAccount(record)) << stem;
+        ASSERT_TRUE(document->Store().SaveAccount(record)) << stem;
         EXPECT_TRUE(AllDigits(record.FileStem.view())) << stem;
     }
     EXPECT_EQ(DataFiles().size(), 4u);
@@ -103,7 +103,7 @@ TEST_F(StoreSaveTest, ManyNewAccountsInARowGetDistinctFiles)
     std::set<std::string> stems;
     for (int i = 0; i < 100; ++i) {
         AccountRecord record = Account(u"Batch");
-        ASSERT_TRUE(document->SaveAccount(record));
+        ASSERT_TRUE(document->Store().SaveAccount(record));
         stems.insert(record.FileStem.str());
     }
     EXPECT_EQ(stems.size(), 100u);
@@ -113,12 +113,12 @@ TEST_F(StoreSaveTest, ManyNewAccountsInARowGetDistinctFiles)
 TEST_F(StoreSaveTest, AFailedWriteLeavesTheOldFile)
 {
     AccountRecord record = Account(u"Kept", "kept");
-    ASSERT_TRUE(document->SaveAccount(record));
+    ASSERT_TRUE(document->Store().SaveAccount(record));
     const test::Bytes before = test::ReadBytes(DataFile("kept.dat"));
     record.Comment = std::u16string(500, u'x');
     {
         const FileSizeLimit limit(before.size() + 10);
-        EXPECT_FALSE(document->SaveAccount(record));
+        EXPECT_FALSE(document->Store().SaveAccount(record));
     }
     EXPECT_EQ(test::ReadBytes(DataFile("kept.dat")), before);
     EXPECT_EQ(DataFiles(), std::vector<std::string>{"kept.dat"});
@@ -128,7 +128,7 @@ TEST_F(StoreSaveTest, AFolderInTheFilesPlaceFailsTheSave)
 {
     std::filesystem::create_directory(DataFile("blocked.dat"));
     AccountRecord record = Account(u"Blocked", "blocked");
-    EXPECT_FALSE(document->SaveAccount(record));
+    EXPECT_FALSE(document->Store().SaveAccount(record));
     EXPECT_TRUE(std::filesystem::is_directory(DataFile("blocked.dat")));
     EXPECT_EQ(DataFiles(), std::vector<std::string>{"blocked.dat"});
 }
@@ -138,7 +138,7 @@ TEST_F(StoreSaveTest, ADataFolderReplacedByAFileFailsTheSaveAndTheRecordKeepsIts
     std::filesystem::remove(folders.data);
     test::WriteBytes(folders.data, {'f'});
     AccountRecord record = Account(u"Nowhere");
-    EXPECT_FALSE(document->SaveAccount(record));
+    EXPECT_FALSE(document->Store().SaveAccount(record));
     EXPECT_TRUE(AllDigits(record.FileStem.view()));
     EXPECT_EQ(test::ReadBytes(folders.data), test::Bytes{'f'});
 }
@@ -148,7 +148,7 @@ TEST_F(StoreSaveTest, NoTemporaryFileIsLeftBehind)
     for (int i = 0; i < 5; ++i) {
         AccountRecord record = Account(u"Tidy", "tidy");
         record.UseCount = static_cast<std::uint32_t>(i);
-        ASSERT_TRUE(document->SaveAccount(record));
+        ASSERT_TRUE(document->Store().SaveAccount(record));
     }
     EXPECT_EQ(test::FileNames(folders.data), std::vector<std::string>{"tidy.dat"});
     EXPECT_EQ(test::FileNames(folders.product), std::vector<std::string>{"Account"});
@@ -159,9 +159,9 @@ TEST_F(StoreSaveTest, ASavedAccountLoadsBack)
     AccountRecord record = Account(u"Round, trip");
     record.Comment = u"with\r\nlines, and commas";
     record.UseCount = 3;
-    ASSERT_TRUE(document->SaveAccount(record));
+    ASSERT_TRUE(document->Store().SaveAccount(record));
     AccountList list;
-    EXPECT_TRUE(document->LoadAllAccounts(list));
+    EXPECT_TRUE(document->Store().LoadAllAccounts(list));
     ASSERT_EQ(list.GetCount(), 1);
     EXPECT_TRUE(IsSameAccount(*list.GetAt(0), record));
     EXPECT_EQ(list.GetAt(0)->FileStem, record.FileStem);

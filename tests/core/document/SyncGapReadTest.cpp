@@ -22,11 +22,11 @@ TEST_F(SyncGapReadTest, AFileRenamedInDuringTheWaitIsRead)
     const std::filesystem::path newVersion = temp.path() / "new-version";
     std::filesystem::rename(DataFile("GitHub.dat"), newVersion);
     int waits = 0;
-    document->SetSyncGapWait([&] {
+    document->Store().SetSyncGapWait([&] {
         ++waits;
         std::filesystem::rename(newVersion, DataFile("GitHub.dat"));
     });
-    const std::optional<AccountRecord> read = document->ReadListedAccount("GitHub.dat");
+    const std::optional<AccountRecord> read = document->Store().ReadListedAccount("GitHub.dat");
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(read->AccountName.view(), u"GitHub");
     EXPECT_EQ(waits, 1);
@@ -36,9 +36,9 @@ TEST_F(SyncGapReadTest, AFileThatIsThereIsReadWithoutWaiting)
 {
     const auto document = MakeDocument();
     int waits = 0;
-    document->SetSyncGapWait([&] { ++waits; });
-    EXPECT_TRUE(document->ReadListedAccount("GitHub.dat").has_value());
-    EXPECT_FALSE(document->ReadListedAccount("Other.dat").has_value());
+    document->Store().SetSyncGapWait([&] { ++waits; });
+    EXPECT_TRUE(document->Store().ReadListedAccount("GitHub.dat").has_value());
+    EXPECT_FALSE(document->Store().ReadListedAccount("Other.dat").has_value());
     EXPECT_EQ(waits, 1) << "only the missing file is waited for, once";
 }
 

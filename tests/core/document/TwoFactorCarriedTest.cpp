@@ -99,7 +99,7 @@ TEST_F(TwoFactorCarriedTest, TheLegacyConversionCarriesIt)
     record.FileStem = "mail";
     const std::u16string line = FormatAccountLine(record);
     test::WriteBytes(DataFolder() / "LedgerKeeper.dat", test::HandBuiltFile(line, kUser, 1));
-    ASSERT_TRUE(document->MigrateCombinedFile());
+    ASSERT_TRUE(document->Store().MigrateCombinedFile());
     EXPECT_EQ(DataFiles(), std::vector<std::string>{"mail.dat"});
     EXPECT_EQ(LoadedLine(), line);
 }

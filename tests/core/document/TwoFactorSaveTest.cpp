@@ -35,7 +35,7 @@ TEST_F(TwoFactorSaveTest, TheSecretIsWrittenWithTheAccountAndKeepsItsUses)
     // A Login elsewhere counted a use since the account was read.
     AccountRecord elsewhere = shown;
     elsewhere.UseCount = 5;
-    ASSERT_TRUE(document->SaveAccount(elsewhere));
+    ASSERT_TRUE(document->Store().SaveAccount(elsewhere));
 
     const TwoFactorSave saved =
         SaveTwoFactorSecret(*document, shown, SetupOf("otpauth://totp/Bank:me?secret=JBSWY3DPEHPK3PXP&issuer=Bank"));
@@ -54,7 +54,7 @@ TEST_F(TwoFactorSaveTest, AChangeMadeElsewhereWhileTheSecretWasEnteredStays)
     AccountRecord elsewhere = shown;
     elsewhere.Slots[kPasswordSlot].Value = "new-pw";
     elsewhere.Comment = u"changed on the laptop";
-    ASSERT_TRUE(document->SaveAccount(elsewhere));
+    ASSERT_TRUE(document->Store().SaveAccount(elsewhere));
 
     for (const std::optional<TotpSetup>& setup :
          {std::optional(SetupOf("JBSWY3DPEHPK3PXP")), std::optional<TotpSetup>()}) {
@@ -91,7 +91,7 @@ TEST_F(TwoFactorSaveTest, ASecretTheAccountCannotKeepIsRefusedWithItsReason)
     shown.SlotCount = 4;
     shown.Slots[kTotpSlot].Label = "PIN";
     shown.Slots[kTotpSlot].Value = "1234";
-    ASSERT_TRUE(document->SaveAccount(shown));
+    ASSERT_TRUE(document->Store().SaveAccount(shown));
     const auto before = FileBytes();
 
     const TwoFactorSave saved = SaveTwoFactorSecret(*document, shown, SetupOf("JBSWY3DPEHPK3PXP"));

@@ -167,8 +167,9 @@ TEST_F(PrintingFormatCommandTest, AProtectedStoresListingIsShownFromMemoryAndNev
         EXPECT_EQ(ShowPrintingListing(*noted), PrintingOutcome::Shown);
         return noting.listings.at(0);
     }();
-    ASSERT_EQ(ProtectStore(*noted, *SecretBuffer::CopyOf(std::string_view("master")), KeyDerivationCost::Least()),
-              ProtectionOutcome::Done);
+    ASSERT_EQ(
+        ProtectStore(noted->Store(), *SecretBuffer::CopyOf(std::string_view("master")), KeyDerivationCost::Least()),
+        ProtectionOutcome::Done);
     // Where the listing file would go stands a folder: a write could only fail.
     std::filesystem::create_directories(DataFolder() / "PrintFormat.txt" / "in the way");
 
