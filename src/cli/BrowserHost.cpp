@@ -6,7 +6,7 @@
 #include "core/browser/ReadableStoreAnswers.h"
 #include "core/browser/WindowInstance.h"
 #include "core/browser/WindowSocket.h"
-#include "core/document/CReaderDoc.h"
+#include "core/document/AccountStore.h"
 #include "core/platform/DetachedProgram.h"
 #include "core/platform/UserName.h"
 #include "core/protect/ProtectionKeyFile.h"
@@ -147,18 +147,21 @@ std::int64_t Nanoseconds(const timespec& time)
 class StoreSnapshot
 {
 public:
-    const AccountList& Accounts(const Folders& folders)
+    explicit StoreSnapshot(const Folders& folders) : m_store(StoreContext{folders, CurrentUserName()}) {}
+
+    const AccountList& Accounts()
     {
         struct stat info
         {};
-        const bool stamped = ::stat(folders.data.c_str(), &info) == 0;
+        const bool stamped = ::stat(m_store.GetFolders().data.c_str(), &info) == 0;
         const std::pair<std::int64_t, std::int64_t> stamp{Nanoseconds(info.st_mtim), Nanoseconds(info.st_ctim)};
         if (m_fresh && stamped && stamp == m_stamp) {
             return m_accounts;
         }
+        // The store keeps what it read: the next read takes every file whose
+        // stamp shows it unchanged from there.
         m_accounts.Clear();
-        CReaderDoc document(DocumentContext{folders, CurrentUserName(), nullptr, nullptr});
-        document.Store().LoadAllAccounts(m_accounts);
+        m_store.LoadAllAccounts(m_accounts);
         timespec now{};
         ::clock_gettime(CLOCK_REALTIME, &now);
         constexpr std::int64_t kRacyNanoseconds = 1'000'000'000;
@@ -168,6 +171,7 @@ public:
     }
 
 private:
+    AccountStore m_store;
     AccountList m_accounts;
     std::pair<std::int64_t, std::int64_t> m_stamp{};
     bool m_fresh = false;
@@ -176,9 +180,9 @@ private:
 json AnswerFromStore(const json& request, const BrowserHostSettings& settings)
 {
     // One host serves one browser for as long as the browser keeps it.
-    static StoreSnapshot snapshot;
+    static StoreSnapshot snapshot(settings.folders);
     return AnswerFromReadableStore(request, settings.folders.data,
-                                   [&]() -> const AccountList& { return snapshot.Accounts(settings.folders); });
+                                   [&]() -> const AccountList& { return snapshot.Accounts(); });
 }
 
 // Starts the window program apart from the host, so that it outlives the

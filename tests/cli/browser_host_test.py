@@ -258,6 +258,10 @@ with tempfile.TemporaryDirectory() as temp:
     done = subprocess.run([CLI, "browser-setup", "--profile", os.path.join(temp, "profile2")], capture_output=True,
                           env=untouched, timeout=30)
     check("browser-setup opens no store", (done.returncode, os.path.exists(untouched["LEDGERKEEPER_HOME"])), (0, False))
+    # The host only reads: asked about a home without a store, it makes no folder there.
+    status, answers, _ = host(untouched, [{"id": 1, "type": "match", "url": "https://bank.example/"}])
+    check("host answers outside any store", (status, [a.get("accounts") for a in answers]), (0, [[]]))
+    check("host makes no data folder", os.path.exists(untouched["LEDGERKEEPER_HOME"]), False)
 
     # The launch records and their key live outside the data folder, owner-only.
     launches = os.path.join(env["XDG_RUNTIME_DIR"], "ledgerkeeper", "launches")
