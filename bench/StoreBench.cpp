@@ -96,7 +96,7 @@ protected:
     void RebuildTree(Tree, const lk::TreeListing& listed) override { items += listed.records.size(); }
 };
 
-// Far enough ahead that every file of the bench folder counts as settled, as
+// Far enough ahead that every file of the bench folder counts as stable, as
 // files do a few seconds after they were written.
 std::chrono::system_clock::time_point AnHourAhead()
 {

@@ -13,7 +13,7 @@
 // a flush per file, and removed at the end; with --keep they are made under
 // FOLDER, kept, and used again by the next run. Each run's Save changes the
 // data folder, so the next start finds it changed a moment ago; with --calm
-// the runs save nothing and each start waits until the folder has settled, as
+// the runs save nothing and each start waits until the folder's times are stable, as
 // a start by hand finds it.
 #include "BenchRecord.h"
 #include "core/document/CReaderDoc.h"

@@ -61,7 +61,7 @@ protected:
     // Starts the program and lets it settle; fails the test when it does not start.
     void StartApp();
     // Ends the program and starts it again once the account index has been
-    // kept as a load an hour from now keeps it (every file's times settled):
+    // kept as a load an hour from now keeps it (every file's times resolved):
     // the window then lists the accounts from the index.
     void RestartFromAccountIndex();
     // Lets queued events run (title updates, deferred deletes).

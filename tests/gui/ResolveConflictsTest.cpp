@@ -1,6 +1,6 @@
 // Tools > Resolve Conflicts...: an account whose file has a second version (a
 // folder-sync tool's conflict copy) is shown side by side, passwords masked
-// until asked for; each of the three choices leaves the account settled, no
+// until asked for; each of the three choices leaves the account resolved, no
 // copy behind, and the command off again. In a protected store, a scrambled
 // copy planted under a sync tool's conflict name is marked, and keeping it asks.
 #include "ProtectedAppFixture.h"
@@ -278,7 +278,7 @@ TEST_F(ResolveConflictsTest, TheContextMenuOpensOnItsAccountAndTheDialogGoesOnTo
         EXPECT_EQ(dialog->Shown()->stem, bank);
         EXPECT_EQ(dialog->AccountChooser()->count(), 2);
         dialog->KeepButtons()[1]->click();
-        // Bank is settled; Mail is still to choose.
+        // Bank is resolved; Mail is still to choose.
         ASSERT_NE(dialog->Shown(), nullptr);
         EXPECT_EQ(dialog->Shown()->Name(), u"Mail");
         EXPECT_EQ(dialog->AccountChooser()->count(), 1);

@@ -74,7 +74,7 @@ inline OrderingKeys OrderingKeysOf(std::u16string_view name, const IndexedFile& 
 // file, beside the stamp of the file it came from: a store's accounts without
 // their passwords, comments and the rest, which stay in the files. A file whose
 // stamp is still the one here holds what the index says; the others are read.
-// Only files read under a settled stamp belong here: no other stamp proves a
+// Only files read under a stable stamp belong here: no other stamp proves a
 // file unchanged.
 class AccountIndex
 {

@@ -36,7 +36,7 @@ CachedFile CachedFile::Kept(std::string name, const FileStamp& stamp, std::vecto
     return file;
 }
 
-CachedFile CachedFile::Unsettled(std::string name, const FileStamp& stamp, std::span<const std::uint8_t> bytes)
+CachedFile CachedFile::Unstable(std::string name, const FileStamp& stamp, std::span<const std::uint8_t> bytes)
 {
     return CachedFile{std::move(name), stamp, false, {}, {}, false, DigestOf(bytes)};
 }
@@ -48,7 +48,7 @@ CachedFile CachedFile::Unread(std::string name, const FileStamp& stamp)
 
 CachedFile CachedFile::Taken(CachedFile& cached)
 {
-    CachedFile file{cached.name,           cached.stamp,  cached.settled, cached.bytes,
+    CachedFile file{cached.name,           cached.stamp,  cached.stable, cached.bytes,
                     std::move(cached.own), cached.unread, cached.digest};
     cached.bytes = {};
     return file;

@@ -37,25 +37,25 @@ struct CachedFile
 {
     std::string name;
     FileStamp stamp;
-    // Whether the stamp was settled when the file was read: only then does the
+    // Whether the stamp was stable when the file was read: only then does the
     // same stamp later prove the same bytes.
-    bool settled = false;
-    // The file's bytes: `own` when it was read by this run, else a stretch of
+    bool stable = false;
+    // The file's bytes: `own` when it was read by this run, else a slice of
     // the stored cache they came with, which the cache keeps.
     std::span<const std::uint8_t> bytes;
     WipedBytes own;
     // A file a load listed but did not read (a link, a file too large to be an
     // account file): its stamp, if any, tells when it changes.
     bool unread = false;
-    // For a file read while its stamp was not settled, which no load takes from
+    // For a file read while its stamp was not stable, which no load takes from
     // the cache: a digest of its bytes instead of the bytes, to tell whether a
     // second write within the clock's step changed them.
     std::uint64_t digest = 0;
 
-    // A file read now under a settled stamp, holding its own bytes.
+    // A file read now under a stable stamp, holding its own bytes.
     static CachedFile Kept(std::string name, const FileStamp& stamp, std::vector<std::uint8_t> bytes);
     // A file read now under a stamp too recent to be trusted: only a digest of its bytes.
-    static CachedFile Unsettled(std::string name, const FileStamp& stamp, std::span<const std::uint8_t> bytes);
+    static CachedFile Unstable(std::string name, const FileStamp& stamp, std::span<const std::uint8_t> bytes);
     // A file listed but not read.
     static CachedFile Unread(std::string name, const FileStamp& stamp);
     // The same file as `cached`, its bytes still where they were.
@@ -84,11 +84,11 @@ public:
     // order: each starts where `next` says the last one ended.
     [[nodiscard]] CachedFile* Find(const std::string& name, std::size_t& next);
     [[nodiscard]] const CachedFile* Find(const std::string& name) const;
-    // Whether `file` was read under the settled `stamp`: its bytes are then the
+    // Whether `file` was read under the stable `stamp`: its bytes are then the
     // file's bytes now.
     [[nodiscard]] static bool Unchanged(const CachedFile& file, const FileStamp& stamp)
     {
-        return file.settled && file.stamp == stamp;
+        return file.stable && file.stamp == stamp;
     }
 
     const std::vector<CachedFile>& Files() const { return m_files; }

@@ -68,10 +68,10 @@ std::optional<SecretBuffer> SealingKey(const StoreKey& key)
     return sealing;
 }
 
-// Only files read under a settled stamp are kept: no later load would take another.
+// Only files read under a stable stamp are kept: no later load would take another.
 bool IsKept(const CachedFile& file)
 {
-    return file.settled && !file.unread;
+    return file.stable && !file.unread;
 }
 
 std::size_t BodySize(const LoadCache& cache)

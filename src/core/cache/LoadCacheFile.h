@@ -30,7 +30,7 @@ public:
     // The cache as stored: empty when there is none that may be taken with `key`
     // (null for a store without protection, or one not unlocked).
     [[nodiscard]] LoadCache Read(const StoreKey* key) const;
-    // Keeps `cache` (the files read under a settled stamp), sealed under `key`
+    // Keeps `cache` (the files read under a stable stamp), sealed under `key`
     // when there is one. The cache's files then hold their bytes in the buffer
     // they were written from, so that a large store's bytes are held once.
     // False when it could not be written, which loses nothing: the next load

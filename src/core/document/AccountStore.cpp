@@ -56,31 +56,31 @@ constexpr std::size_t kFilesPerThread = 1024;
 constexpr std::size_t kMostThreads = 4;
 
 // How many threads look at `count` files: one for a small folder.
-std::size_t StretchCount(std::size_t count)
+std::size_t SliceCount(std::size_t count)
 {
     const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
     return std::clamp<std::size_t>(count / kFilesPerThread, 1, std::min(cores, kMostThreads));
 }
 
-// Runs `work(t, begin, end)` for each stretch t of `stretches` of `count`
+// Runs `work(t, begin, end)` for each slice t of `slices` of `count`
 // files, the first on this thread and each other on one of its own (or on this
-// one when no thread is to be had). Returns what each stretch threw, if anything,
+// one when no thread is to be had). Returns what each slice threw, if anything,
 // once all are done.
 std::vector<std::exception_ptr>
-InStretches(std::size_t count, std::size_t stretches,
-            const std::function<void(std::size_t t, std::size_t begin, std::size_t end)>& work)
+InSlices(std::size_t count, std::size_t slices,
+         const std::function<void(std::size_t t, std::size_t begin, std::size_t end)>& work)
 {
-    std::vector<std::exception_ptr> failures(stretches);
+    std::vector<std::exception_ptr> failures(slices);
     const auto run = [&](std::size_t t) {
         try {
-            work(t, count * t / stretches, count * (t + 1) / stretches);
+            work(t, count * t / slices, count * (t + 1) / slices);
         } catch (...) {
             failures[t] = std::current_exception();
         }
     };
     std::vector<std::jthread> helpers;
-    helpers.reserve(stretches);
-    for (std::size_t t = 1; t < stretches; ++t) {
+    helpers.reserve(slices);
+    for (std::size_t t = 1; t < slices; ++t) {
         try {
             helpers.emplace_back(run, t);
         } catch (const std::system_error&) {
@@ -108,7 +108,7 @@ std::vector<std::optional<FileStamp>> StampsOf(const OpenFolder& folder, const s
 {
     std::vector<std::optional<FileStamp>> stamps(names.size());
     const std::vector<std::exception_ptr> failures =
-        InStretches(names.size(), StretchCount(names.size()), [&](std::size_t, std::size_t begin, std::size_t end) {
+        InSlices(names.size(), SliceCount(names.size()), [&](std::size_t, std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i) {
                 stamps[i] = folder.StampOf(names[i]);
             }
@@ -149,13 +149,13 @@ AccountFileListing ListAccountFilesRemovingTemporaries(const OpenFolder& folder,
 // The account files of `folder`: as kept at the last listing in `listingFile`
 // while the folder's stamp says that no name was added, removed or renamed
 // since, else as `listFiles` lists them now, then kept when the folder's stamp
-// is settled.
+// is stable.
 std::vector<std::string> ListOrKnowAccountFiles(const FolderListingFile& listingFile, const OpenFolder& folder,
                                                 const std::function<std::chrono::system_clock::time_point()>& now,
                                                 const std::function<AccountFileListing()>& listFiles)
 {
     // The time is told before the folder is looked at: a change after the look
-    // then falls in a later step of the file system's clock than a settled stamp.
+    // then falls in a later step of the file system's clock than a stable stamp.
     const std::int64_t recentFrom = RecentFrom(now());
     const std::optional<FileStamp> stamp = folder.Stamp();
     if (stamp) {
@@ -164,7 +164,7 @@ std::vector<std::string> ListOrKnowAccountFiles(const FolderListingFile& listing
         }
     }
     AccountFileListing listing = listFiles();
-    if (stamp && listing.keepable && stamp->SettledBefore(recentFrom)) {
+    if (stamp && listing.keepable && stamp->StableBefore(recentFrom)) {
         static_cast<void>(listingFile.Write(*stamp, listing.names));
     }
     return std::move(listing.names);
@@ -207,10 +207,10 @@ std::optional<IndexedListing> ListFromIndexFile(const IndexCacheFiles& files, co
     // Until the index is kept anew, every command reads the files changed since
     // and takes the orders kept for accounts alike, or orders them itself:
     // cheaper than writing the index after each change while the changes are
-    // few and recent. Only a file settled for a while can be kept; once every
+    // few and recent. Only a file stable for a while can be kept; once every
     // change has been left alone for a while, the first command that orders
     // keeps it.
-    if (listing && listing->SettledReads() > FewFilesOf(names.size())) {
+    if (listing && listing->StableReads() > FewFilesOf(names.size())) {
         static_cast<void>(files.index.Write(listing->Renewed(recentFrom)));
     } else if (listing) {
         const std::int64_t quietFrom =
@@ -226,37 +226,37 @@ struct AccountReading
     const OpenFolder& folder;
     std::u16string_view userName;
     const StoreKey* key = nullptr;
-    // Whether each stretch also makes the ordering table of its records.
+    // Whether each slice also makes the ordering table of its records.
     bool withTable = false;
-    // What the last load read: a file whose stamp is the settled one it was
-    // read under is taken from here (each stretch takes its own files' bytes).
+    // What the last load read: a file whose stamp is the stable one it was
+    // read under is taken from here (each slice takes its own files' bytes).
     LoadCache& cache;
-    // A file whose times are this recent or later is not settled.
+    // A file whose times are this recent or later is not stable.
     std::int64_t recentFrom = 0;
     // The stamps of a look at the folder just before, by place in the listing;
     // without one, each file is looked at as it is read.
     const std::vector<std::optional<FileStamp>>* stamps = nullptr;
 };
 
-// The accounts of one stretch of the listing, in listing order, and the
+// The accounts of one slice of the listing, in listing order, and the
 // ordering table of them.
-struct LoadedStretch
+struct LoadedSlice
 {
     std::vector<std::unique_ptr<AccountRecord>> records;
-    // The protected files of the stretch that did not open.
+    // The protected files of the slice that did not open.
     std::vector<std::string> unopened;
     // The records read from a file other than their stem's account file, which
-    // may be copies of another file's account; their places are the stretch's.
+    // may be copies of another file's account; their places are the slice's.
     std::vector<StrayRecord> strays;
-    // The place in the stretch's names of the file each record was read from: a
+    // The place in the slice's names of the file each record was read from: a
     // copy's account is found by its file's name, without a look at the others.
     std::vector<std::uint32_t> recordNames;
     OrderingTable table;
-    // Every file of the stretch that was read or taken from the cache, for the next load.
+    // Every file of the slice that was read or taken from the cache, for the next load.
     std::vector<CachedFile> files;
-    // How many of them were read from the folder under a settled stamp.
-    std::size_t settledReads = 0;
-    // Where the stretch's next lookup in the cache begins.
+    // How many of them were read from the folder under a stable stamp.
+    std::size_t stableReads = 0;
+    // Where the slice's next lookup in the cache begins.
     std::size_t nextCached = 0;
     bool noShortFile = true;
     // A protected account file was met that no key read.
@@ -265,10 +265,10 @@ struct LoadedStretch
 
 // The file `name` as it is now: its bytes from the cache when its stamp proves
 // them unchanged, else read from the folder into `read` (a file read under a
-// settled stamp keeps them, and `read` is left empty); marked unread when it is
+// stable stamp keeps them, and `read` is left empty); marked unread when it is
 // no small regular file of that very name.
-CachedFile CurrentFile(const AccountReading& reading, const std::string& name, std::size_t place,
-                       LoadedStretch& stretch, std::vector<std::uint8_t>& read)
+CachedFile CurrentFile(const AccountReading& reading, const std::string& name, std::size_t place, LoadedSlice& slice,
+                       std::vector<std::uint8_t>& read)
 {
     // The file's stamp as the look before the load found it, else as it is now;
     // looked up once, and only when needed.
@@ -280,7 +280,7 @@ CachedFile CurrentFile(const AccountReading& reading, const std::string& name, s
         return *looked;
     };
     // A file the cache does not know is read at once: its stamp comes with the read.
-    if (CachedFile* cached = reading.cache.Find(name, stretch.nextCached)) {
+    if (CachedFile* cached = reading.cache.Find(name, slice.nextCached)) {
         if (stamp() && LoadCache::Unchanged(*cached, *stamp())) {
             return CachedFile::Taken(*cached);
         }
@@ -289,17 +289,17 @@ CachedFile CurrentFile(const AccountReading& reading, const std::string& name, s
     if (!reading.folder.ReadRegularFile(name, kMaxAccountFileBytes, read, &readStamp)) {
         return CachedFile::Unread(name, stamp().value_or(FileStamp{}));
     }
-    if (!readStamp.SettledBefore(reading.recentFrom)) {
-        return CachedFile::Unsettled(name, readStamp, read);
+    if (!readStamp.StableBefore(reading.recentFrom)) {
+        return CachedFile::Unstable(name, readStamp, read);
     }
-    // Only a file read under a settled stamp makes the stored cache worth writing anew.
-    ++stretch.settledReads;
+    // Only a file read under a stable stamp makes the stored cache worth writing anew.
+    ++slice.stableReads;
     return CachedFile::Kept(name, readStamp, std::exchange(read, {}));
 }
 
 // Loads the files of the listing `names` from `begin` to `end`.
-void LoadStretch(const AccountReading& reading, std::span<const std::string> allNames, std::size_t begin,
-                 std::size_t end, LoadedStretch& stretch)
+void LoadSlice(const AccountReading& reading, std::span<const std::string> allNames, std::size_t begin, std::size_t end,
+               LoadedSlice& slice)
 {
     const std::span<const std::string> names = allNames.subspan(begin, end - begin);
     // One buffer for the bytes of a file read under a stamp too recent to keep
@@ -307,17 +307,17 @@ void LoadStretch(const AccountReading& reading, std::span<const std::string> all
     std::vector<std::uint8_t> read;
     AccountFileContent content;
     if (reading.withTable) {
-        stretch.table.Reserve(names.size());
+        slice.table.Reserve(names.size());
     }
-    stretch.files.reserve(names.size());
+    slice.files.reserve(names.size());
     for (const std::string& name : names) {
         // Anything but a small regular file of that very name is skipped unread.
-        stretch.files.push_back(CurrentFile(reading, name, begin + (&name - names.data()), stretch, read));
-        const CachedFile& file = stretch.files.back();
+        slice.files.push_back(CurrentFile(reading, name, begin + (&name - names.data()), slice, read));
+        const CachedFile& file = slice.files.back();
         if (file.unread) {
             continue;
         }
-        const std::span<const std::uint8_t> bytes = file.settled ? file.bytes : read;
+        const std::span<const std::uint8_t> bytes = file.stable ? file.bytes : read;
         auto record = std::make_unique<AccountRecord>();
         bool stray = false;
         switch (ReadListedFile(bytes, reading.userName, reading.key, name, content, *record, stray)) {
@@ -326,20 +326,20 @@ void LoadStretch(const AccountReading& reading, std::span<const std::string> all
         case ListedFileYield::Nothing:
             continue;
         case ListedFileYield::Unopened:
-            stretch.protectedUnread = stretch.protectedUnread || reading.key == nullptr;
-            stretch.unopened.push_back(name);
+            slice.protectedUnread = slice.protectedUnread || reading.key == nullptr;
+            slice.unopened.push_back(name);
             continue;
         case ListedFileYield::Short:
-            stretch.noShortFile = false;
+            slice.noShortFile = false;
             continue;
         }
         if (stray) {
-            stretch.strays.push_back(StrayRecord{stretch.records.size(), name});
+            slice.strays.push_back(StrayRecord{slice.records.size(), name});
         }
-        stretch.records.push_back(std::move(record));
-        stretch.recordNames.push_back(static_cast<std::uint32_t>(&name - names.data()));
+        slice.records.push_back(std::move(record));
+        slice.recordNames.push_back(static_cast<std::uint32_t>(&name - names.data()));
         if (reading.withTable) {
-            stretch.table.Add(*stretch.records.back());
+            slice.table.Add(*slice.records.back());
         }
     }
     // Both held the last files' passwords.
@@ -433,11 +433,11 @@ bool AccountStore::LoadAllAccounts(AccountList& list, OrderingTable* table, cons
     if (listed) {
         listed(names);
     }
-    // A large store is read and decoded on several threads, each a stretch of
-    // the listing; the stretches are joined in listing order, so the list is the
+    // A large store is read and decoded on several threads, each a slice of
+    // the listing; the slices are joined in listing order, so the list is the
     // one a single thread would make.
-    const std::size_t threads = StretchCount(names.size());
-    std::vector<LoadedStretch> stretches(threads);
+    const std::size_t threads = SliceCount(names.size());
+    std::vector<LoadedSlice> slices(threads);
     const AccountReading reading{folder,
                                  m_context.userName,
                                  GetStoreKey(),
@@ -446,12 +446,12 @@ bool AccountStore::LoadAllAccounts(AccountList& list, OrderingTable* table, cons
                                  recentFrom,
                                  scan ? &scan->stamps : nullptr};
     const std::vector<std::exception_ptr> failures =
-        InStretches(names.size(), threads, [&](std::size_t t, std::size_t begin, std::size_t end) {
-            LoadStretch(reading, names, begin, end, stretches[t]);
+        InSlices(names.size(), threads, [&](std::size_t t, std::size_t begin, std::size_t end) {
+            LoadSlice(reading, names, begin, end, slices[t]);
         });
     for (const std::exception_ptr& failure : failures) {
         if (failure) {
-            // Some stretches took their files out of the cache.
+            // Some slices took their files out of the cache.
             m_loadCache = LoadCache();
             m_cacheIsOfTheList = false;
             std::rethrow_exception(failure);
@@ -460,54 +460,54 @@ bool AccountStore::LoadAllAccounts(AccountList& list, OrderingTable* table, cons
     bool noShortFile = true;
     bool protectedUnread = false;
     m_unopenedFiles.clear();
-    for (LoadedStretch& stretch : stretches) {
-        noShortFile = noShortFile && stretch.noShortFile;
-        m_unopenedFiles.insert(m_unopenedFiles.end(), stretch.unopened.begin(), stretch.unopened.end());
-        protectedUnread = protectedUnread || stretch.protectedUnread;
+    for (LoadedSlice& slice : slices) {
+        noShortFile = noShortFile && slice.noShortFile;
+        m_unopenedFiles.insert(m_unopenedFiles.end(), slice.unopened.begin(), slice.unopened.end());
+        protectedUnread = protectedUnread || slice.protectedUnread;
     }
     if (reading.key == nullptr && folder.IsOpen()) {
         m_protectedFilesUnread = protectedUnread;
     }
     std::vector<CachedFile> files;
-    std::size_t settledReads = 0;
+    std::size_t stableReads = 0;
     files.reserve(names.size());
-    for (LoadedStretch& stretch : stretches) {
-        std::move(stretch.files.begin(), stretch.files.end(), std::back_inserter(files));
-        settledReads += stretch.settledReads;
+    for (LoadedSlice& slice : slices) {
+        std::move(slice.files.begin(), slice.files.end(), std::back_inserter(files));
+        stableReads += slice.stableReads;
     }
-    const bool cacheKept = KeepLoadCache(std::move(files), settledReads);
+    const bool cacheKept = KeepLoadCache(std::move(files), stableReads);
     m_cacheIsOfTheList = &list == &m_accountList;
     // A protected store that is locked opens none of its files, and none of them
     // is amiss for that.
     if (!m_unopenedFiles.empty() && m_storeKey == std::nullopt && IsProtectedStore()) {
         m_unopenedFiles.clear();
     }
-    // Copies are told apart once every stretch is read: the account file a
-    // copy names may lie in another stretch.
+    // Copies are told apart once every slice is read: the account file a
+    // copy names may lie in another slice.
     std::vector<std::unique_ptr<AccountRecord>> records;
     std::vector<StrayRecord> strays;
     std::vector<std::uint32_t> recordNames;
     const bool anyStray =
-        std::any_of(stretches.begin(), stretches.end(), [](const LoadedStretch& s) { return !s.strays.empty(); });
+        std::any_of(slices.begin(), slices.end(), [](const LoadedSlice& s) { return !s.strays.empty(); });
     for (std::size_t t = 0; t < threads; ++t) {
-        LoadedStretch& stretch = stretches[t];
-        for (StrayRecord& stray : stretch.strays) {
+        LoadedSlice& slice = slices[t];
+        for (StrayRecord& stray : slice.strays) {
             stray.index += records.size();
             strays.push_back(std::move(stray));
         }
         if (anyStray) {
             const auto firstName = static_cast<std::uint32_t>(names.size() * t / threads);
-            for (const std::uint32_t local : stretch.recordNames) {
+            for (const std::uint32_t local : slice.recordNames) {
                 recordNames.push_back(firstName + local);
             }
         }
         if (records.empty()) {
-            records = std::move(stretch.records);
+            records = std::move(slice.records);
         } else {
-            std::move(stretch.records.begin(), stretch.records.end(), std::back_inserter(records));
+            std::move(slice.records.begin(), slice.records.end(), std::back_inserter(records));
         }
         if (table != nullptr) {
-            table->Join(std::move(stretch.table));
+            table->Join(std::move(slice.table));
         }
     }
     // The index stands for loads that set no copies apart and met no file they could not open.
@@ -537,7 +537,7 @@ bool AccountStore::LoadAllAccounts(AccountList& list, OrderingTable* table, cons
             allAdded = list.Add(std::move(records[i])) && allAdded;
         }
     }
-    // The stretches' tables stand for the list only when it holds just what
+    // The slices' tables stand for the list only when it holds just what
     // they read; copies taken out and counts merged are mended in place.
     if (table != nullptr && (!wasEmpty || !allAdded)) {
         *table = OrderingTable(list);
@@ -570,7 +570,7 @@ void AccountStore::TakeStoredLoadCache()
     m_loadCache = m_loadCacheFile->Read(GetStoreKey());
 }
 
-bool AccountStore::KeepLoadCache(std::vector<CachedFile> files, std::size_t settledReads)
+bool AccountStore::KeepLoadCache(std::vector<CachedFile> files, std::size_t stableReads)
 {
     // The files taken from the stored cache keep their bytes in it.
     const bool anyStored = std::any_of(files.begin(), files.end(), [](const CachedFile& file) {
@@ -583,7 +583,7 @@ bool AccountStore::KeepLoadCache(std::vector<CachedFile> files, std::size_t sett
     const std::size_t fewFiles = FewFilesOf(m_loadCache.Files().size());
     // A protected store read without its key keeps nothing: the cache could only
     // be plain, and would name the store's files outside its folder.
-    return m_loadCacheFile && settledReads > fewFiles && (m_storeKey || !IsProtectedStore()) &&
+    return m_loadCacheFile && stableReads > fewFiles && (m_storeKey || !IsProtectedStore()) &&
            m_loadCacheFile->Write(m_loadCache, GetStoreKey());
 }
 
@@ -603,8 +603,8 @@ void AccountStore::KeepAccountIndex(const std::vector<std::unique_ptr<AccountRec
     auto record = records.begin();
     for (const CachedFile& file : m_loadCache.Files()) {
         const bool holdsRecord = record != records.end() && (*record)->LoadedFrom == file.name;
-        // Only a settled stamp proves a file unchanged later.
-        if (file.settled && !file.unread) {
+        // Only a stable stamp proves a file unchanged later.
+        if (file.stable && !file.unread) {
             if (holdsRecord) {
                 index.AddAccount(file.name, file.stamp, **record);
             } else {
@@ -1426,7 +1426,7 @@ bool AccountStore::IsAsLoaded(const OpenFolder& folder, const FolderScan& scan) 
             return false;
         }
         // The same stamp may hide a second write within the clock's step: the bytes tell.
-        if (!loaded.settled && !loaded.unread &&
+        if (!loaded.stable && !loaded.unread &&
             (!folder.ReadRegularFile(loaded.name, kMaxAccountFileBytes, bytes) || DigestOf(bytes) != loaded.digest)) {
             WipeWhole(bytes);
             return false;
@@ -1536,10 +1536,10 @@ AccountList& AccountStore::WholeAccounts()
     if (!m_listedOnly) {
         return m_accountList;
     }
-    // Each record is its own: a large list is read on several threads, each a stretch of it.
+    // Each record is its own: a large list is read on several threads, each a slice of it.
     const auto count = static_cast<std::size_t>(m_accountList.GetCount());
     const std::vector<std::exception_ptr> failures =
-        InStretches(count, StretchCount(count), [this](std::size_t, std::size_t begin, std::size_t end) {
+        InSlices(count, SliceCount(count), [this](std::size_t, std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i) {
                 static_cast<void>(ReadWhole(*m_accountList.GetAt(static_cast<std::ptrdiff_t>(i))));
             }

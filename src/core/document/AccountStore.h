@@ -315,9 +315,9 @@ private:
     // At the first load: takes the cache that an earlier run kept.
     void TakeStoredLoadCache();
     // Makes what a load read the cache of the next one, and keeps it for the
-    // next run when the load read more than a few files whose stamps were settled.
+    // next run when the load read more than a few files whose stamps were stable.
     // Returns whether it was kept.
-    bool KeepLoadCache(std::vector<CachedFile> files, std::size_t settledReads);
+    bool KeepLoadCache(std::vector<CachedFile> files, std::size_t stableReads);
     // Keeps the account index of what the last load read, `records` in listing
     // order, when the load cache was kept or no index is.
     void KeepAccountIndex(const std::vector<std::unique_ptr<AccountRecord>>& records, bool cacheKept);

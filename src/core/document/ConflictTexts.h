@@ -4,7 +4,7 @@
 
 namespace lk {
 
-// Asked before a conflict is settled by keeping a version whose file is only
+// Asked before a conflict is resolved by keeping a version whose file is only
 // scrambled in a protected store: a sync tool's conflict name is no proof that
 // the user's own devices wrote it.
 inline constexpr std::u16string_view kKeepNotProtectedQuestion =

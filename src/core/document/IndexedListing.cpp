@@ -47,7 +47,7 @@ std::optional<IndexedListing> IndexedListing::Make(AccountIndex stored, const Op
             continue;
         }
         ++listing.m_filesRead;
-        listing.m_settledReads += stamp.SettledBefore(recentFrom) ? 1 : 0;
+        listing.m_stableReads += stamp.StableBefore(recentFrom) ? 1 : 0;
         AccountRecord record;
         bool stray = false;
         switch (ReadListedFile(read, userName, nullptr, names[i], content, record, stray)) {
@@ -137,8 +137,8 @@ AccountIndex IndexedListing::Renewed(std::int64_t recentFrom)
     renewed.Reserve(m_files.size());
     for (const auto& [index, place] : m_files) {
         const IndexedFile& file = index->At(place);
-        // Only a settled stamp proves a file unchanged later.
-        if (file.stamp.SettledBefore(recentFrom)) {
+        // Only a stable stamp proves a file unchanged later.
+        if (file.stamp.StableBefore(recentFrom)) {
             renewed.Add(file, index->FileNameOf(file), index->AccountNameOf(file), index->UrlOf(file),
                         index->UserNameOf(file));
         }
@@ -263,7 +263,7 @@ std::vector<std::uint32_t> IndexedListing::StoredNameOrderHere() const
 bool IndexedListing::ReadFilesChangedBefore(std::int64_t moment) const
 {
     for (std::size_t place = 0; place < m_read->size(); ++place) {
-        if (!m_read->At(place).stamp.SettledBefore(moment)) {
+        if (!m_read->At(place).stamp.StableBefore(moment)) {
             return false;
         }
     }

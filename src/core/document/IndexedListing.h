@@ -107,12 +107,12 @@ public:
     // save writes into its file; 0 for a file that holds no listed account.
     std::int32_t SortIndexOf(std::string_view fileName);
     // How many account files were read rather than known from the index, and
-    // how many of them under a settled stamp.
+    // how many of them under a stable stamp.
     std::size_t FilesRead() const { return m_filesRead; }
-    std::size_t SettledReads() const { return m_settledReads; }
+    std::size_t StableReads() const { return m_stableReads; }
     // The index of the folder as listed now, with its orders: what the kept
     // one knew of the files unchanged since, and what was read of the others
-    // (those settled before `recentFrom`). For when enough files were read to
+    // (those stable before `recentFrom`). For when enough files were read to
     // keep it anew.
     [[nodiscard]] AccountIndex Renewed(std::int64_t recentFrom);
     // Has the listing keep in `files` what ordering its accounts costs, once
@@ -159,7 +159,7 @@ private:
     std::int64_t m_keepRecentFrom = 0;
     std::int64_t m_keepQuietFrom = 0;
     std::size_t m_filesRead = 0;
-    std::size_t m_settledReads = 0;
+    std::size_t m_stableReads = 0;
 };
 
 } // namespace lk

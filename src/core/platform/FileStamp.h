@@ -25,7 +25,7 @@ struct FileStamp
 
     // Whether the file's times are older than `recentFrom` (nanoseconds since 1970):
     // only then does an unchanged stamp prove unchanged bytes.
-    [[nodiscard]] bool SettledBefore(std::int64_t recentFrom) const
+    [[nodiscard]] bool StableBefore(std::int64_t recentFrom) const
     {
         return changed < recentFrom && modified < recentFrom;
     }
@@ -36,7 +36,7 @@ struct FileStamp
 // files lags the system's by a tick.
 inline constexpr std::chrono::seconds kFileTimeGranularity{2};
 
-// The moment before which a file's times prove it settled, for a look at files
+// The moment before which a file's times prove it stable, for a look at files
 // that begins at `start`.
 std::int64_t RecentFrom(std::chrono::system_clock::time_point start);
 

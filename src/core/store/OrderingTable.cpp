@@ -81,7 +81,7 @@ void OrderingTable::Mend(std::span<const std::size_t> dropped, std::span<const s
 void OrderingTable::Join(OrderingTable&& tail)
 {
     if (entries_.empty()) {
-        // The first stretch becomes the table as it is, without a copy.
+        // The first slice becomes the table as it is, without a copy.
         std::swap(*this, tail);
         return;
     }

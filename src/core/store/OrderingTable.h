@@ -37,7 +37,7 @@ public:
     void Add(std::u16string_view name, std::uint32_t useCount, std::int32_t sortIndex, bool hidden, bool hasSlots);
     // Adds the entries of `tail` at the end, in its order. Only before the first
     // pass of either: a load that reads on several threads makes a table of each
-    // stretch while its records are fresh in the cache, then joins them.
+    // slice while its records are fresh in the cache, then joins them.
     void Join(OrderingTable&& tail);
     // Mends a table made of a load's records in their order once the load has
     // taken some of them out (their places, ascending, in `dropped`) and changed

@@ -17,7 +17,7 @@ struct ConflictResolution;
 // Tools > Resolve Conflicts... (and the trees' context menu on an account in
 // conflict): the dialog that shows an account's versions side by side, on the
 // account in the form when it is in conflict, else on the first one. Keeping a
-// version that is not protected asks first. Each choice is settled by the
+// version that is not protected asks first. Each choice is resolved by the
 // store, the windows are refreshed keeping what the user had on screen, and the
 // status bar or a message says how it ended.
 class ConflictCommands final : public CommandTarget
@@ -36,7 +36,7 @@ private:
     // The document the window works on (the newest account window's), or null.
     CReaderDoc* StoreDocument() const;
     bool HasConflicts() const;
-    // Settles one conflict as chosen; false when it did not end settled.
+    // Resolves one conflict as chosen; false when it did not end resolved.
     bool Settle(CReaderDoc& document, const AccountConflict& conflict, const ResolveConflictsDialog::Choice& choice);
     void TellFailure(const ConflictResolution& resolution) const;
 

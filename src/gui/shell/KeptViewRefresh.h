@@ -14,7 +14,7 @@ class CMainFrame;
 // form shows (its new version when nothing was typed), the trees' selection,
 // scroll and filter. Returns what the status bar should say about the active
 // form's account (changed, gone, in conflict), or nothing. A refresh that the
-// user did not ask for goes this way: a change on disk, a conflict settled.
+// user did not ask for goes this way: a change on disk, a conflict resolved.
 // With `scan`, the newest window's document reads the folder as that look found it.
 QString RefreshKeepingView(CMainFrame& frame, std::optional<FolderScan> scan = std::nullopt);
 

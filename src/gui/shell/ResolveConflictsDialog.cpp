@@ -391,7 +391,7 @@ void ResolveConflictsDialog::Resolve(const Choice& choice)
     if (conflict == nullptr) {
         return;
     }
-    // The list is read again whatever happened: a failure may have settled a part.
+    // The list is read again whatever happened: a failure may have resolved a part.
     const AccountConflict settling = *conflict;
     const int index = m_shown;
     static_cast<void>(m_resolve(settling, choice));

@@ -26,7 +26,7 @@ namespace lk {
 // scrambled in a protected store marked "(not protected)". "Keep this" and
 // "Keep that" keep one version (the others are deleted); "Keep both" keeps
 // every version, the copies as accounts of their own, numbered when their name
-// is taken. Settled, the dialog goes on to the next account in
+// is taken. Resolved, the dialog goes on to the next account in
 // conflict, and closes when none is left. It decides nothing itself: the
 // store lists the conflicts and settles them.
 class ResolveConflictsDialog final : public QDialog

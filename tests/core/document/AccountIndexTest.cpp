@@ -27,7 +27,7 @@ using test::Change;
 using test::ReadBytes;
 using test::WriteBytes;
 
-// Every file of the test counts as settled: the index holds them all.
+// Every file of the test counts as stable: the index holds them all.
 std::chrono::system_clock::time_point AnHourAhead()
 {
     return std::chrono::system_clock::now() + std::chrono::hours(1);
@@ -158,7 +158,7 @@ protected:
     // A command that lists from the index, as the next one does, keeping the
     // folder's listing. The file system's clock then steps past the folder's
     // last change, as it has long done by the time a listing is kept (the test's
-    // clock makes it settled at once), so that the next change gives the folder
+    // clock makes it stable at once), so that the next change gives the folder
     // other times.
     void KeepFolderListing()
     {
@@ -311,7 +311,7 @@ TEST_F(AccountIndexTest, OnlyFilesChangedSinceTheIndexAreRead)
 // is kept as it was; once the changes were left alone for a while, the first
 // command that orders the accounts keeps the index anew (one that orders
 // nothing keeps nothing), and the next reads none. A command that read more
-// than a few settled files keeps it at once.
+// than a few stable files keeps it at once.
 TEST_F(AccountIndexTest, IndexIsKeptAnewOnceTheChangesAreLeftAlone)
 {
     KeepIndex();
@@ -321,7 +321,7 @@ TEST_F(AccountIndexTest, IndexIsKeptAnewOnceTheChangesAreLeftAlone)
             DocumentContext{folders, std::u16string(kUser), &desktop, nullptr, cacheFolder,
                             [later] { return std::chrono::system_clock::now() + later; }});
     };
-    // A moment later, and a few seconds later (settled, but not yet left alone).
+    // A moment later, and a few seconds later (stable, but not yet left alone).
     for (const std::chrono::seconds later : {std::chrono::seconds(0), std::chrono::seconds(5)}) {
         std::optional<IndexedListing> listing = document(later)->Store().ListFromIndex();
         ASSERT_TRUE(listing.has_value());
@@ -511,7 +511,7 @@ TEST_F(AccountIndexTest, IndexIsTakenOnlyWhenItIsThisStoresOwnAndWhole)
     }
 }
 
-// The folder's listing is kept only while the folder's times are settled and no
+// The folder's listing is kept only while the folder's times are stable and no
 // save's temporary file lies in it (the next command's first listing is to
 // look at it again); one damaged or another folder's is not taken.
 TEST_F(AccountIndexTest, FolderListingIsKeptSettledAndTakenOnlyWhenItIsThisFoldersOwn)

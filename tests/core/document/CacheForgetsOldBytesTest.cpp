@@ -148,7 +148,7 @@ protected:
         if (GetParam().withCopy) {
             PutAccount(std::string(kCopyFile), kCopy);
         }
-        // Every file counts as settled, as an hour after it was written: the
+        // Every file counts as stable, as an hour after it was written: the
         // load keeps each in its cache.
         document = std::make_unique<CReaderDoc>(
             DocumentContext{folders, std::u16string(kUser), &desktop, nullptr, cacheFolder,

@@ -24,7 +24,7 @@ using test::WriteBytes;
 
 constexpr std::u16string_view kUser = test::StoreFixture::kUser;
 
-// Far enough in the future that every file of the test counts as settled: what
+// Far enough in the future that every file of the test counts as stable: what
 // the cache holds is then taken on its stamp alone.
 std::chrono::system_clock::time_point AnHourAhead()
 {

@@ -1,6 +1,6 @@
 // Copies of an account under other names in the data folder (folder-sync
 // tools' conflict copies, hand-made backups): listed once, merged when they
-// differ in the use count only, shown in conflict and settled by the user when
+// differ in the use count only, shown in conflict and resolved by the user when
 // they differ in more, and never left behind by a delete.
 #include "core/document/StoreFixture.h"
 #include "core/editor/EditorTexts.h"

@@ -198,7 +198,7 @@ TEST(AccountFile, TextEndsAtTheFirstZeroUnitAndAnOddByteIsLeftOut)
     EXPECT_EQ(content.text, u"ab");
 }
 
-// The reader unscrambles a long body in stretches of whole key periods: the key
+// The reader unscrambles a long body in slices of whole key periods: the key
 // must run on across them, and the end must be found in any of them.
 TEST(AccountFile, LongBodiesReadBackWithKeysOfAnyLengthAndEndAtTheirFirstZeroUnit)
 {
