@@ -66,7 +66,8 @@ USER_PREFERENCES = {
 
 
 def skip_or_fail_in_ci(reason):
-    """A missing tool skips the test, except where CI=true: CI cannot pass without it."""
+    """A missing browser tool skips the test, except where CI=true: CI cannot pass
+    without it. (Without the package every packaging test skips.)"""
     if os.environ.get("CI") == "true":
         print(f"{reason}; CI=true: this test must run (scripts/install-deps.sh installs the tools)")
         sys.exit(1)
@@ -241,8 +242,8 @@ def fill_in_firefox(root, scratch):
                                f"{password}); the add-on: {add_on_state(profile)}\n" + "\n".join(said[-10:]))
 
 
-check_tools()
 package = package_or_skip(options.package, options.built, ["dpkg-deb"])
+check_tools()
 with tempfile.TemporaryDirectory(prefix="ledgerkeeper-firefox-") as scratch:
     root = os.path.join(scratch, "root")
     unpacked = subprocess.run(["dpkg-deb", "-x", package, root], capture_output=True, text=True, timeout=60)
