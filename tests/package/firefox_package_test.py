@@ -7,8 +7,8 @@ Firefox finds the package's extension folder through the user's own add-on
 folder, the twin of the system one the package fills, and the host through the
 user's own host manifest, the package's with the host's unpacked path. Firefox
 is started here, never told to install anything. Builds nothing; skipped when
-dpkg-deb, firefox-esr, node, puppeteer-core or the package is missing, and
-failed instead where CI=true."""
+dpkg-deb or the package is missing, and when firefox-esr, node or puppeteer-core
+is, except where CI=true: then it fails."""
 
 import argparse
 import http.server
