@@ -115,8 +115,8 @@ if(EXISTS ${LK_EXTENSION_SOURCE}/manifest.json)
     # Where Debian's browsers load an extension by themselves, for every user:
     # Chromium's wrapper passes each folder in /usr/share/chromium/extensions to
     # --load-extension (/etc/chromium.d/extensions), and Firefox looks for an
-    # add-on of every profile in its system folder, under the add-on's id (it
-    # asks the user before it turns such an add-on on). Links to the folders
+    # add-on of every profile in its system folder, under the add-on's id (and
+    # Debian's build turns it on, unsigned, without asking). Links to the folders
     # above, relative as Debian wants them within /usr, so that each file is
     # installed once.
     set(lk_links ${LK_PACKAGING_OUTPUT}/extension-links)
