@@ -9,6 +9,7 @@ import {describeAnswer, describeFailure, describeNoAccounts, describeWaitingLaun
 import {kLaunchLifetimeMs, LaunchSteps, laterStepsNeed, partsFor} from './launch-steps.js';
 import {kUnlockPollMs, kWaitingBadge, kWaitingTitle, LockedLaunches} from './locked-launches.js';
 import {NavigationStarts} from './navigation-start.js';
+import {showSiteAccess} from './site-access.js';
 import {Purpose, UserRequests} from './user-request.js';
 
 const api = globalThis.browser || globalThis.chrome;
@@ -298,3 +299,12 @@ api.commands.onCommand.addListener((command, tab) => {
         fillOnRequest(tab.id, '');
     }
 });
+
+// Firefox may withhold the access to websites, and the user may give or take
+// it at any time.
+function showSiteAccessNow() {
+    showSiteAccess(api.action, api.permissions, api.runtime.getManifest().action.default_title).catch(() => {});
+}
+api.permissions.onAdded.addListener(showSiteAccessNow);
+api.permissions.onRemoved.addListener(showSiteAccessNow);
+showSiteAccessNow();

@@ -3,6 +3,7 @@
 // shown here); a click fills that account into the page.
 
 import {accountLabel} from './account-entry.js';
+import {askForSiteAccess, hasSiteAccess, kNoAccessNotice} from './site-access.js';
 
 const api = globalThis.browser || globalThis.chrome;
 
@@ -16,6 +17,7 @@ function showNotice(notice) {
     element('notice-title').textContent = shown ? notice.title : '';
     element('notice-detail').textContent = shown ? notice.detail : '';
     element('show-window').hidden = !(shown && notice.action === 'show-window');
+    element('allow-sites').hidden = !(shown && notice.action === 'allow-sites');
 }
 
 function showOutcome(text) {
@@ -72,8 +74,21 @@ async function showWindow() {
                                       : (result && result.reason) || 'LedgerKeeper’s window could not be brought up.');
 }
 
+function allowSites() {
+    // Asked within the click: the browser shows its own question.
+    askForSiteAccess(api.permissions).then(
+        granted => showOutcome(granted ? 'Allowed: reload the page to fill it.' : 'Nothing was allowed.'),
+        error => showOutcome(String(error && error.message)));
+}
+
 async function start() {
     element('show-window').addEventListener('click', showWindow);
+    element('allow-sites').addEventListener('click', allowSites);
+    if (!(await hasSiteAccess(api.permissions))) {
+        showNotice(kNoAccessNotice);
+        document.body.dataset.state = kNoAccessNotice.state;
+        return;
+    }
     const tabId = await currentTabId();
     if (tabId === undefined) {
         showNotice({title: 'No page to fill', detail: ''});
