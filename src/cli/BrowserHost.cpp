@@ -7,6 +7,8 @@
 #include "core/browser/WindowInstance.h"
 #include "core/browser/WindowSocket.h"
 #include "core/document/AccountStore.h"
+#include "core/document/GeneratedPasswordAnswer.h"
+#include "core/document/LoginSaveAnswers.h"
 #include "core/platform/DetachedProgram.h"
 #include "core/platform/UserName.h"
 #include "core/protect/ProtectionKeyFile.h"
@@ -233,6 +235,12 @@ json AnswerBrowserRequest(const json& request, const BrowserHostSettings& settin
     }
     if (std::optional<json> refusal = UnknownRequestAnswer(request)) {
         return *refusal;
+    }
+    if (type == "generate") {
+        return GeneratedPasswordAnswer(request);
+    }
+    if (IsLoginSaveRequest(type)) {
+        return AnswerLoginSaveRequest(request, settings.folders, CurrentUserName());
     }
     if (ProtectionKeyFile::ExistsIn(settings.folders.data)) {
         return AnswerThroughWindow(request, settings);
