@@ -241,16 +241,18 @@ json AnswerLoginSaveRequest(const json& request, const Folders& folders, std::u1
         return ErrorAnswer(request, "The request names no page, user name or password.");
     }
     std::error_code error;
+    const bool offer = type == "login-offer";
     if (!std::filesystem::is_directory(folders.data, error)) {
-        return NotSaved(request, "There is no LedgerKeeper store in " + folders.data.string() + ".");
+        return offer ? NoOffer(request)
+                     : NotSaved(request, "There is no LedgerKeeper store in " + folders.data.string() + ".");
     }
     if (ProtectionKeyFile::ExistsIn(folders.data)) {
-        return type == "login-offer" ? NoOffer(request) : NotSaved(request, kProtectedStore);
+        return offer ? NoOffer(request) : NotSaved(request, kProtectedStore);
     }
     UnwatchedDesktop desktop;
     CReaderDoc document(DocumentContext{folders, std::u16string(userName), &desktop, nullptr});
     document.RefreshAccounts();
-    if (type == "login-offer") {
+    if (offer) {
         return LoginOfferAnswer(request, document.Accounts());
     }
     if (login->password.empty()) {
