@@ -164,8 +164,9 @@
     }
 
     // A login sent from the page: the background decides whether to offer to
-    // keep it. The same login sent twice (the click on the button, then the
-    // submit it causes) is told once.
+    // keep it. The click on the button, the Enter in the field and the submit
+    // they cause all come in one task: the login is told once, and not kept
+    // here beyond that task.
     let lastReported = '';
     function reportLogin(login) {
         const told = JSON.stringify(login);
@@ -173,6 +174,9 @@
             return;
         }
         lastReported = told;
+        setTimeout(() => {
+            lastReported = '';
+        }, 0);
         runtime.sendMessage({kind: 'login-submitted', user: login.user, password: login.password}).catch(() => {});
     }
 

@@ -48,18 +48,19 @@ describe('logins saved from the browser, in a scrambled store', {timeout: 180000
         return JSON.parse(keeper.cli(['show', name, '--password', '--json']));
     }
 
-    // Types as a person does, then sends the form the way given.
-    async function send(fields, how) {
+    // Types as a person does, then sends the form the way given; `pierce/`
+    // reaches into open shadow roots.
+    async function send(fields, how, within = '') {
         const tab = chromium.page;
         for (const [id, text] of Object.entries(fields)) {
-            await tab.type(`#${id}`, text);
+            await tab.type(`${within}#${id}`, text);
         }
         const sent = tab.waitForNavigation({waitUntil: 'load', timeout: kWaitMs});
         if (how === 'enter') {
-            await tab.focus('#password');
+            await tab.focus(`${within}#password`);
             await tab.keyboard.press('Enter');
         } else {
-            await tab.click('button');
+            await tab.click(`${within}button`);
         }
         await sent;
     }
@@ -110,6 +111,14 @@ describe('logins saved from the browser, in a scrambled store', {timeout: 180000
         assert.equal(account.password, 'changed-Pa55');
         assert.equal(account.userName, 'alice');
         assert.equal(account.url, `${pages.here}/login`);
+    });
+
+    test('a form two shadow roots deep is seen being sent too', async () => {
+        await chromium.load(`${pages.elsewhere}/shadow`);
+        await send({user: 'gina', password: 'gina-Pa55'}, 'click', 'pierce/');
+        await waitForOffer('Save login for 127.0.0.1?');
+        assert.equal(await acceptInPopup('Save login for 127.0.0.1?', 'gina', 'Save'), 'Saved in LedgerKeeper as 127.0.0.1.');
+        assert.equal(stored('127.0.0.1').url, pages.elsewhere);
     });
 
     test('a sign-up form: Generate fills both fields alike, and the login sent is saved', async () => {

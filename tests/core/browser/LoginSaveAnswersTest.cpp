@@ -72,7 +72,7 @@ protected:
         ASSERT_TRUE(document.SaveAccount(*record));
     }
 
-    json Ask(json request) { return AnswerLoginSaveRequest(request, temp.folders(), u"tester"); }
+    json Ask(const json& request) { return AnswerLoginSaveRequest(request, temp.folders(), u"tester"); }
 
     // The store as a fresh reader finds it: the account of `name`, if any.
     std::optional<AccountRecord> ReadBack(std::u16string_view name)
