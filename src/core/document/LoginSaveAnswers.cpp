@@ -10,6 +10,7 @@
 #include "core/platform/TextConversion.h"
 #include "core/platform/WipeMemory.h"
 #include "core/protect/ProtectionKeyFile.h"
+#include "core/protect/StoreKey.h"
 #include "core/store/AccountList.h"
 #include "core/store/AccountRecord.h"
 
@@ -22,7 +23,7 @@ namespace {
 using nlohmann::json;
 
 constexpr std::string_view kProtectedStore =
-    "LedgerKeeper's store is protected: logins are saved from the browser only into a store that is not.";
+    "LedgerKeeper's store is protected: its window must be unlocked to save a login.";
 
 // Far beyond what any account field keeps: a longer text is refused before it
 // is copied anywhere.
@@ -66,8 +67,10 @@ std::optional<SubmittedLogin> ReadSubmittedLogin(const json& request)
 const AccountRecord* AccountOfUser(const AccountList& accounts, const SubmittedLogin& login)
 {
     const std::vector<const AccountRecord*> matches = AccountsForPage(accounts, login.page);
+    // A file that is not protected, in a protected store, may have been put
+    // there by anyone who can write the folder: it never takes a password.
     const auto found = std::find_if(matches.begin(), matches.end(), [&](const AccountRecord* record) {
-        return record->Slots[kUserNameSlot].Value.view() == login.user;
+        return !record->NotProtected && record->Slots[kUserNameSlot].Value.view() == login.user;
     });
     return found != matches.end() ? *found : nullptr;
 }
@@ -148,8 +151,20 @@ std::optional<std::string> CutTexts(const FormBoxes& boxes)
     return "Too long for LedgerKeeper to keep (" + named + "): nothing was saved.";
 }
 
-json SaveNewLogin(const json& request, const SubmittedLogin& login, CReaderDoc& document,
-                  const UnwatchedDesktop& desktop)
+// What the save needs beyond the request: the document it writes through, the
+// desktop that answers the rules' questions, and the user's word before it writes.
+struct SaveContext
+{
+    CReaderDoc& document;
+    const UnwatchedDesktop& desktop;
+    const LoginSaveConfirm& confirm;
+
+    bool Confirmed(const LoginSaveShown& shown) const { return !confirm || confirm(shown); }
+};
+
+constexpr std::string_view kDeclined = "The save was declined in LedgerKeeper.";
+
+json SaveNewLogin(const json& request, const SubmittedLogin& login, const SaveContext& context)
 {
     const std::optional<SiteAccount> site = SiteAccountForPage(login.page);
     if (!site) {
@@ -163,11 +178,13 @@ json SaveNewLogin(const json& request, const SubmittedLogin& login, CReaderDoc& 
     if (const std::optional<std::string> cut = CutTexts(typed.boxes)) {
         return NotSaved(request, *cut);
     }
-    return Outcome(request, SaveNewAccount(document, typed.boxes), site->name, desktop);
+    if (!context.Confirmed({false, site->name, site->url, login.user})) {
+        return NotSaved(request, kDeclined);
+    }
+    return Outcome(request, SaveNewAccount(context.document, typed.boxes), site->name, context.desktop);
 }
 
-json UpdateLogin(const json& request, const SubmittedLogin& login, CReaderDoc& document,
-                 const UnwatchedDesktop& desktop)
+json UpdateLogin(const json& request, const SubmittedLogin& login, const SaveContext& context)
 {
     const std::string* key = TextField(request, "key");
     if (key == nullptr) {
@@ -175,6 +192,7 @@ json UpdateLogin(const json& request, const SubmittedLogin& login, CReaderDoc& d
     }
     // Only an account the page may have at all: a page of another site never
     // reaches another site's account, whatever key it names.
+    CReaderDoc& document = context.document;
     const AccountRecord* matched = AccountOfUser(document.Accounts(), login);
     if (matched == nullptr || matched->FileStem.view() != *key) {
         return NotSaved(request, "There is no account with this user name for this site.");
@@ -192,12 +210,15 @@ json UpdateLogin(const json& request, const SubmittedLogin& login, CReaderDoc& d
         return NotSaved(request, *cut);
     }
     const std::string name = ToEightBit(shown.AccountName.view());
+    if (!context.Confirmed({true, name, std::string(shown.Url.view()), login.user})) {
+        return NotSaved(request, kDeclined);
+    }
     // The click on "Update" in the popup is the user's Yes to "save updated
     // account information?"; any other question is answered No.
     return Outcome(request,
                    SaveShownAccount(
                        document, shown, [&] { return edited.boxes; }, SaveQuestion::AlreadyAgreed),
-                   name, desktop);
+                   name, context.desktop);
 }
 
 } // namespace
@@ -207,7 +228,8 @@ bool IsLoginSaveRequest(std::string_view type)
     return type == "login-offer" || type == "save-login" || type == "update-password";
 }
 
-json LoginOfferAnswer(const json& request, const AccountList& accounts)
+json LoginOfferAnswer(const json& request, const AccountList& accounts,
+                      const std::function<bool(std::string_view stem)>& passwordReadable)
 {
     const std::optional<SubmittedLogin> login = ReadSubmittedLogin(request);
     if (!login) {
@@ -224,7 +246,8 @@ json LoginOfferAnswer(const json& request, const AccountList& accounts)
         answer["name"] = site->name;
         return answer;
     }
-    if (account->Slots[kPasswordSlot].Value.view() == login->password) {
+    const bool comparable = !passwordReadable || passwordReadable(account->FileStem.view());
+    if (comparable && account->Slots[kPasswordSlot].Value.view() == login->password) {
         return NoOffer(request);
     }
     answer["offer"] = "update";
@@ -233,7 +256,20 @@ json LoginOfferAnswer(const json& request, const AccountList& accounts)
     return answer;
 }
 
-json AnswerLoginSaveRequest(const json& request, const Folders& folders, std::u16string_view userName)
+std::u16string LoginSaveQuestion(const LoginSaveShown& shown)
+{
+    std::u16string question =
+        shown.update
+            ? u"Update the password of " + FromEightBit(shown.name) + u" from the browser?\n\n"
+            : u"Save this login from the browser as a new account?\n\nAccount: " + FromEightBit(shown.name) + u"\n";
+    question += u"URL: " + FromEightBit(shown.url) + u"\n";
+    question += u"User name: " + FromEightBit(shown.user) + u"\n";
+    question += shown.update ? u"Password: (the new one, hidden)" : u"Password: (hidden)";
+    return question;
+}
+
+json AnswerLoginSaveRequest(const json& request, const Folders& folders, std::u16string_view userName,
+                            const StoreKey* key, const LoginSaveConfirm& confirm)
 {
     const std::string type = RequestType(request);
     const std::optional<SubmittedLogin> login = ReadSubmittedLogin(request);
@@ -246,11 +282,14 @@ json AnswerLoginSaveRequest(const json& request, const Folders& folders, std::u1
         return offer ? NoOffer(request)
                      : NotSaved(request, "There is no LedgerKeeper store in " + folders.data.string() + ".");
     }
-    if (ProtectionKeyFile::ExistsIn(folders.data)) {
+    if (key == nullptr && ProtectionKeyFile::ExistsIn(folders.data)) {
         return offer ? NoOffer(request) : NotSaved(request, kProtectedStore);
     }
     UnwatchedDesktop desktop;
     CReaderDoc document(DocumentContext{folders, std::u16string(userName), &desktop, nullptr});
+    if (key != nullptr) {
+        document.UseStoreKey(key->Copy());
+    }
     document.RefreshAccounts();
     if (offer) {
         return LoginOfferAnswer(request, document.Accounts());
@@ -258,8 +297,8 @@ json AnswerLoginSaveRequest(const json& request, const Folders& folders, std::u1
     if (login->password.empty()) {
         return NotSaved(request, "The form held no password.");
     }
-    return type == "save-login" ? SaveNewLogin(request, *login, document, desktop)
-                                : UpdateLogin(request, *login, document, desktop);
+    const SaveContext context{document, desktop, confirm};
+    return type == "save-login" ? SaveNewLogin(request, *login, context) : UpdateLogin(request, *login, context);
 }
 
 } // namespace lk
