@@ -8,7 +8,7 @@ import {HostConnection} from './host-connection.js';
 import {describeAnswer, describeFailure, describeNoAccounts, describeWaitingLaunch} from './host-state.js';
 import {kLaunchLifetimeMs, LaunchSteps, laterStepsNeed, partsFor} from './launch-steps.js';
 import {kUnlockPollMs, kWaitingBadge, kWaitingTitle, LockedLaunches} from './locked-launches.js';
-import {kOfferBadge, kOfferLifetimeMs, LoginOffers, offerQuestion} from './login-offers.js';
+import {kOfferBadge, kOfferWatchMs, kUnlockFirst, LoginOffers, offerQuestion} from './login-offers.js';
 import {NeverSites} from './never-sites.js';
 import {NavigationStarts} from './navigation-start.js';
 import {Purpose, UserRequests} from './user-request.js';
@@ -185,25 +185,86 @@ async function offerToKeep(tabId, url, message) {
     if (!password || !origin || await neverSites.has(origin)) {
         return {};
     }
-    const answer = await host.request({type: 'login-offer', url, user, password});
-    if (!answer || answer.state !== 'ready' || (answer.offer !== 'save' && answer.offer !== 'update')) {
+    const offer = offerFrom(await host.request({type: 'login-offer', url, user, password}),
+                            {url, site: new URL(url).hostname, user, password});
+    if (!offer) {
         return {};
     }
-    loginOffers.keep(tabId, {action: answer.offer, url, site: new URL(url).hostname, name: String(answer.name || ''),
-                             key: answer.key, user, password});
+    loginOffers.keep(tabId, offer);
     showButton(tabId);
-    setTimeout(() => loginOffers.expire().forEach(showButton), kOfferLifetimeMs + 100);
+    offerWatch.start();
     return {};
+}
+
+// While offers wait, looks every few seconds for those whose minute is up and
+// clears their buttons. The browser ends a background worker that has had
+// nothing to do for half a minute, and the offers in its memory with it: the
+// look asks the browser something each time, which keeps the worker for the
+// offer's minute, and no longer.
+const offerWatch = {
+    timer: null,
+
+    start() {
+        this.timer = this.timer ?? setInterval(() => this.look(), kOfferWatchMs);
+    },
+
+    look() {
+        loginOffers.expire().forEach(showButton);
+        if (loginOffers.size === 0) {
+            clearInterval(this.timer);
+            this.timer = null;
+            return;
+        }
+        api.runtime.getPlatformInfo().catch(() => {});
+    },
+};
+
+// The offer that LedgerKeeper's answer to "login-offer" makes of a login, or
+// null. A locked store cannot tell: the login waits for the unlock.
+function offerFrom(answer, login) {
+    if (answer && answer.state === 'locked') {
+        return {...login, action: 'locked'};
+    }
+    if (!answer || answer.state !== 'ready' || (answer.offer !== 'save' && answer.offer !== 'update')) {
+        return null;
+    }
+    return {...login, action: answer.offer, name: String(answer.name || ''), key: answer.key};
+}
+
+// An offer made while the store was locked, asked about again: what it is now
+// the store can be read, or the same offer while it is still locked.
+async function settleLocked(offer) {
+    const {url, user, password} = offer;
+    return offerFrom(await host.request({type: 'login-offer', url, user, password}), offer);
 }
 
 // What the popup shows of the tab's offer: never its password.
 function offerShown(tabId) {
     const offer = loginOffers.offerOf(tabId);
-    return offer ? {offer: {action: offer.action, question: offerQuestion(offer), user: offer.user}} : {offer: null};
+    if (!offer) {
+        return {offer: null};
+    }
+    const shown = {action: offer.action, question: offerQuestion(offer), user: offer.user};
+    return {offer: offer.action === 'locked' ? {...shown, detail: kUnlockFirst} : shown};
 }
 
 // The user's click on the offer; only "Save" or "Update" writes to the store.
 async function answerOffer(tabId, choice) {
+    const waiting = loginOffers.offerOf(tabId);
+    if (waiting && choice === 'accept' && waiting.action === 'locked') {
+        const settled = await settleLocked(waiting);
+        if (settled && settled.action === 'locked') {
+            return {done: false, keep: true, text: kUnlockFirst};
+        }
+        if (!settled) {
+            loginOffers.take(tabId);
+            showButton(tabId);
+            return {done: true, text: 'LedgerKeeper keeps this login already.'};
+        }
+        // Unlocked: what it is now goes ahead; a protected store's window
+        // shows it before it writes anything.
+        loginOffers.settle(tabId, settled);
+    }
     const offer = loginOffers.take(tabId);
     showButton(tabId);
     if (!offer) {

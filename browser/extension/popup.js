@@ -82,11 +82,14 @@ function showOffer(tabId, offer) {
     }
     element('offer-question').textContent = offer.question;
     element('offer-user').textContent = offer.user ? `User name: ${offer.user}` : 'No user name';
+    element('offer-detail').textContent = offer.detail || '';
     element('offer-accept').textContent = offer.action === 'update' ? 'Update' : 'Save';
     const answer = async choice => {
         element('offer').hidden = true;
         const result = await api.runtime.sendMessage({kind: 'offer-answer', tabId, choice});
-        showOutcome(result && result.text);
+        // An offer that waits for the unlock stays, to be answered again.
+        element('offer').hidden = !(result && result.keep);
+        showOutcome(result && (result.text || result.reason));
     };
     element('offer-accept').onclick = () => answer('accept');
     element('offer-later').onclick = () => answer('later');

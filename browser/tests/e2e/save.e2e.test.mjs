@@ -7,6 +7,7 @@ import {after, before, describe, test} from 'node:test';
 
 import {Chromium, kWaitMs} from './chromium.mjs';
 import {kForm, page} from './login-pages.mjs';
+import {openOffer, pressAccept, sendForm, waitForOffer} from './login-offers.mjs';
 import {Scene} from './scene.mjs';
 
 const kBankPassword = 'bank-Pa55-word';
@@ -48,38 +49,14 @@ describe('logins saved from the browser, in a scrambled store', {timeout: 180000
         return JSON.parse(keeper.cli(['show', name, '--password', '--json']));
     }
 
-    // Types as a person does, then sends the form the way given; `pierce/`
-    // reaches into open shadow roots.
-    async function send(fields, how, within = '') {
-        const tab = chromium.page;
-        for (const [id, text] of Object.entries(fields)) {
-            await tab.type(`${within}#${id}`, text);
-        }
-        const sent = tab.waitForNavigation({waitUntil: 'load', timeout: kWaitMs});
-        if (how === 'enter') {
-            await tab.focus(`${within}#password`);
-            await tab.keyboard.press('Enter');
-        } else {
-            await tab.click(`${within}button`);
-        }
-        await sent;
-    }
-
-    async function waitForOffer(question) {
-        await chromium.waitFor(async () => (await chromium.toolbarButton()).title === question, `the offer "${question}"`);
-        assert.equal((await chromium.toolbarButton()).badge, '+');
-    }
+    const send = (fields, how, within) => sendForm(chromium, fields, how, within);
+    const waitForOfferOf = question => waitForOffer(chromium, question);
 
     // Answers the popup's offer with its first button, and gives what the popup said.
     async function acceptInPopup(question, user, button) {
-        const popup = await chromium.openPopup();
-        await popup.waitForSelector('#offer:not([hidden])', {timeout: kWaitMs});
-        assert.equal(await popup.$eval('#offer-question', node => node.textContent), question);
-        assert.equal(await popup.$eval('#offer-user', node => node.textContent), `User name: ${user}`);
+        const popup = await openOffer(chromium, question, user);
         assert.equal(await popup.$eval('#offer-accept', node => node.textContent), button);
-        await popup.click('#offer-accept');
-        await popup.waitForFunction(() => document.getElementById('outcome').textContent !== '', {timeout: kWaitMs});
-        const outcome = await popup.$eval('#outcome', node => node.textContent);
+        const outcome = await pressAccept(popup);
         await popup.close();
         return outcome;
     }
@@ -87,7 +64,7 @@ describe('logins saved from the browser, in a scrambled store', {timeout: 180000
     test('a login sent on a site without an account: the button offers it, Save keeps it', async () => {
         await chromium.load(onSite(pages.elsewhere, 'www.bank.test', '/plain-login'));
         await send({user: 'erin', password: 'erin-Pa55'}, 'click');
-        await waitForOffer('Save login for www.bank.test?');
+        await waitForOfferOf('Save login for www.bank.test?');
         // Nothing is kept before the click.
         assert.throws(() => stored('bank.test'));
 
@@ -103,7 +80,7 @@ describe('logins saved from the browser, in a scrambled store', {timeout: 180000
     test('a changed password, sent with Enter: Update puts it into the account', async () => {
         await chromium.load(`${pages.here}/login`);
         await send({user: 'alice', password: 'changed-Pa55'}, 'enter');
-        await waitForOffer('Update the password of Bank?');
+        await waitForOfferOf('Update the password of Bank?');
 
         const outcome = await acceptInPopup('Update the password of Bank?', 'alice', 'Update');
         assert.equal(outcome, 'Saved in LedgerKeeper as Bank.');
@@ -116,7 +93,7 @@ describe('logins saved from the browser, in a scrambled store', {timeout: 180000
     test('a form two shadow roots deep is seen being sent too', async () => {
         await chromium.load(`${pages.elsewhere}/shadow`);
         await send({user: 'gina', password: 'gina-Pa55'}, 'click', 'pierce/');
-        await waitForOffer('Save login for 127.0.0.1?');
+        await waitForOfferOf('Save login for 127.0.0.1?');
         assert.equal(await acceptInPopup('Save login for 127.0.0.1?', 'gina', 'Save'), 'Saved in LedgerKeeper as 127.0.0.1.');
         assert.equal(stored('127.0.0.1').url, pages.elsewhere);
     });
@@ -140,7 +117,7 @@ describe('logins saved from the browser, in a scrambled store', {timeout: 180000
         assert.equal(await chromium.page.$eval('#again', node => node.value), generated);
 
         await send({user: 'frank'}, 'click');
-        await waitForOffer('Save login for join.bank.test?');
+        await waitForOfferOf('Save login for join.bank.test?');
         assert.equal(await acceptInPopup('Save login for join.bank.test?', 'frank', 'Save'),
                      'Saved in LedgerKeeper as join.bank.test.');
         assert.equal(stored('join.bank.test').password, generated);

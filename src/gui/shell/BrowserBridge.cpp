@@ -45,7 +45,7 @@ void WipeBytes(QByteArray& bytes)
     }
 }
 
-constexpr std::u16string_view kLoginSaveCaption = u"LedgerKeeper: a login from the browser";
+constexpr std::u16string_view kLoginSaveCaption = u"LedgerKeeper - Save Login";
 constexpr std::u16string_view kSaveButton = u"Save";
 constexpr std::u16string_view kUpdateButton = u"Update";
 constexpr std::u16string_view kDontSaveButton = u"Don't Save";
