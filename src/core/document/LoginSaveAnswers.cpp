@@ -288,7 +288,7 @@ json AnswerLoginSaveRequest(const json& request, const Folders& folders, std::u1
     UnwatchedDesktop desktop;
     CReaderDoc document(DocumentContext{folders, std::u16string(userName), &desktop, nullptr});
     if (key != nullptr) {
-        document.UseStoreKey(key->Copy());
+        document.Store().UseStoreKey(key->Copy());
     }
     document.RefreshAccounts();
     if (offer) {

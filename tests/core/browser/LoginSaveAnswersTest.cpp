@@ -69,7 +69,7 @@ protected:
         CReaderDoc document(DocumentContext{temp.folders(), u"tester", &desktop, nullptr});
         std::unique_ptr<AccountRecord> record = test::MakeAccount(account);
         record->FileStem = "";
-        ASSERT_TRUE(document.SaveAccount(*record));
+        ASSERT_TRUE(document.Store().SaveAccount(*record));
     }
 
     json Ask(const json& request) { return AnswerLoginSaveRequest(request, temp.folders(), u"tester"); }
