@@ -8,6 +8,8 @@ import {HostConnection} from './host-connection.js';
 import {describeAnswer, describeFailure, describeNoAccounts, describeWaitingLaunch} from './host-state.js';
 import {kLaunchLifetimeMs, LaunchSteps, laterStepsNeed, partsFor} from './launch-steps.js';
 import {kUnlockPollMs, kWaitingBadge, kWaitingTitle, LockedLaunches} from './locked-launches.js';
+import {kOfferBadge, kOfferWatchMs, kUnlockFirst, LoginOffers, offerQuestion} from './login-offers.js';
+import {NeverSites} from './never-sites.js';
 import {NavigationStarts} from './navigation-start.js';
 import {showSiteAccess} from './site-access.js';
 import {Purpose, UserRequests} from './user-request.js';
@@ -18,6 +20,8 @@ const userRequests = new UserRequests();
 const navigationStarts = new NavigationStarts();
 const launchSteps = new LaunchSteps();
 const lockedLaunches = new LockedLaunches();
+const loginOffers = new LoginOffers();
+const neverSites = new NeverSites(api.storage.local);
 const kSteps = new Set(['user', 'login', 'code']);
 
 function isWebAddress(url) {
@@ -113,11 +117,14 @@ async function launchedFill(tabId, url, step) {
     return {fill: partsFor(step, fill), more: laterStepsNeed(step, fill)};
 }
 
-// The toolbar button of a tab whose Login waits for the unlock says so.
-function showWaiting(tabId, waiting) {
-    const title = waiting ? kWaitingTitle : api.runtime.getManifest().action.default_title;
-    Promise.all([api.action.setBadgeText({tabId, text: waiting ? kWaitingBadge : ''}),
-                 api.action.setTitle({tabId, title})])
+// The toolbar button of a tab says what the tab waits for: an offer to keep a
+// login first, else a Login that waits for the unlock; else it is as it was.
+function showButton(tabId) {
+    const offer = loginOffers.offerOf(tabId);
+    const waiting = lockedLaunches.isWaiting(tabId, Date.now());
+    const badge = offer ? kOfferBadge : waiting ? kWaitingBadge : '';
+    const title = offer ? offerQuestion(offer) : waiting ? kWaitingTitle : api.runtime.getManifest().action.default_title;
+    Promise.all([api.action.setBadgeText({tabId, text: badge}), api.action.setTitle({tabId, title})])
         .catch(() => {}); // the tab closed meanwhile
 }
 
@@ -129,7 +136,7 @@ function waitIfLocked(tabId, answer) {
         return;
     }
     lockedLaunches.wait(tabId, Date.now() + Math.min(left, kLaunchLifetimeMs));
-    showWaiting(tabId, true);
+    showButton(tabId);
     unlockPoll.start();
 }
 
@@ -151,7 +158,7 @@ const unlockPoll = {
         }
         this.looking = true;
         try {
-            lockedLaunches.expire(Date.now()).forEach(tabId => showWaiting(tabId, false));
+            lockedLaunches.expire(Date.now()).forEach(showButton);
             if (lockedLaunches.size === 0) {
                 clearInterval(this.timer);
                 this.timer = null;
@@ -160,7 +167,7 @@ const unlockPoll = {
             const answer = await host.request({type: 'status'}).catch(() => null);
             if (answer && answer.state === 'ready') {
                 for (const tabId of lockedLaunches.takeAll()) {
-                    showWaiting(tabId, false);
+                    showButton(tabId);
                     api.tabs.sendMessage(tabId, {kind: 'ask-launch-again'}, {frameId: 0}).catch(() => {});
                 }
             }
@@ -170,6 +177,131 @@ const unlockPoll = {
     },
 };
 
+// A login the page sent: LedgerKeeper is asked whether it is new or changed,
+// and the offer to keep it waits on the tab's button. Nothing is saved here.
+async function offerToKeep(tabId, url, message) {
+    const user = typeof message.user === 'string' ? message.user : '';
+    const password = typeof message.password === 'string' ? message.password : '';
+    const origin = originOf(url);
+    if (!password || !origin || await neverSites.has(origin)) {
+        return {};
+    }
+    const offer = offerFrom(await host.request({type: 'login-offer', url, user, password}),
+                            {url, site: new URL(url).hostname, user, password});
+    if (!offer) {
+        return {};
+    }
+    loginOffers.keep(tabId, offer);
+    showButton(tabId);
+    offerWatch.start();
+    return {};
+}
+
+// While offers wait, looks every few seconds for those whose minute is up and
+// clears their buttons. The browser ends a background worker that has had
+// nothing to do for half a minute, and the offers in its memory with it: the
+// look asks the browser something each time, which keeps the worker for the
+// offer's minute, and no longer.
+const offerWatch = {
+    timer: null,
+
+    start() {
+        this.timer = this.timer ?? setInterval(() => this.look(), kOfferWatchMs);
+    },
+
+    look() {
+        loginOffers.expire().forEach(showButton);
+        if (loginOffers.size === 0) {
+            clearInterval(this.timer);
+            this.timer = null;
+            return;
+        }
+        api.runtime.getPlatformInfo().catch(() => {});
+    },
+};
+
+// The offer that LedgerKeeper's answer to "login-offer" makes of a login, or
+// null. A locked store cannot tell: the login waits for the unlock.
+function offerFrom(answer, login) {
+    if (answer && answer.state === 'locked') {
+        return {...login, action: 'locked'};
+    }
+    if (!answer || answer.state !== 'ready' || (answer.offer !== 'save' && answer.offer !== 'update')) {
+        return null;
+    }
+    return {...login, action: answer.offer, name: String(answer.name || ''), key: answer.key};
+}
+
+// An offer made while the store was locked, asked about again: what it is now
+// the store can be read, or the same offer while it is still locked.
+async function settleLocked(offer) {
+    const {url, user, password} = offer;
+    return offerFrom(await host.request({type: 'login-offer', url, user, password}), offer);
+}
+
+// What the popup shows of the tab's offer: never its password.
+function offerShown(tabId) {
+    const offer = loginOffers.offerOf(tabId);
+    if (!offer) {
+        return {offer: null};
+    }
+    const shown = {action: offer.action, question: offerQuestion(offer), user: offer.user};
+    return {offer: offer.action === 'locked' ? {...shown, detail: kUnlockFirst} : shown};
+}
+
+// The user's click on the offer; only "Save" or "Update" writes to the store.
+async function answerOffer(tabId, choice) {
+    const waiting = loginOffers.offerOf(tabId);
+    if (waiting && choice === 'accept' && waiting.action === 'locked') {
+        const settled = await settleLocked(waiting);
+        if (settled && settled.action === 'locked') {
+            return {done: false, keep: true, text: kUnlockFirst};
+        }
+        if (!settled) {
+            loginOffers.take(tabId);
+            showButton(tabId);
+            return {done: true, text: 'LedgerKeeper keeps this login already.'};
+        }
+        // Unlocked: what it is now goes ahead; a protected store's window
+        // shows it before it writes anything.
+        loginOffers.settle(tabId, settled);
+    }
+    const offer = loginOffers.take(tabId);
+    showButton(tabId);
+    if (!offer) {
+        return {done: false, text: 'The offer has lapsed: send the form again to have it back.'};
+    }
+    if (choice === 'never') {
+        await neverSites.add(originOf(offer.url));
+        return {done: true, text: 'No login of this site will be offered again.'};
+    }
+    if (choice !== 'accept') {
+        return {done: true, text: ''};
+    }
+    const {url, user, password} = offer;
+    const answer = await host.request(offer.action === 'update'
+        ? {type: 'update-password', url, key: offer.key, user, password}
+        : {type: 'save-login', url, user, password});
+    if (answer && answer.state === 'ready' && answer.saved === true) {
+        return {done: true, text: `Saved in LedgerKeeper as ${answer.name}.`};
+    }
+    const notice = describeAnswer(answer);
+    return {done: false, text: (answer && answer.reason) || `${notice.title}. ${notice.detail}`};
+}
+
+// A password the generator made, into the sign-up form the tab's page shows.
+async function generatePassword(tabId) {
+    const answer = await host.request({type: 'generate'});
+    if (!answer || typeof answer.password !== 'string') {
+        return {filled: 0, reason: 'LedgerKeeper made no password.'};
+    }
+    try {
+        return await api.tabs.sendMessage(tabId, {kind: 'fill-new-password', password: answer.password}, {frameId: 0});
+    } catch (unreachable) {
+        return {filled: 0, reason: 'This page cannot be filled: reload it and try again.'};
+    }
+}
+
 async function answerContentScript(message, sender) {
     const url = sender.url;
     const tabId = sender.tab.id;
@@ -178,6 +310,8 @@ async function answerContentScript(message, sender) {
     switch (message.kind) {
     case 'launched':
         return launchedFill(tabId, url, step);
+    case 'login-submitted':
+        return offerToKeep(tabId, url, message);
     case 'launch-filled':
         launchSteps.filled(tabId, {password: message.password === true, code: message.code === true});
         return {};
@@ -237,6 +371,12 @@ async function answerPopup(message) {
     }
     case 'fill-chosen':
         return fillOnRequest(message.tabId, message.key);
+    case 'offer':
+        return offerShown(message.tabId);
+    case 'offer-answer':
+        return answerOffer(message.tabId, message.choice);
+    case 'generate':
+        return generatePassword(message.tabId);
     case 'show-window': {
         const answer = await host.request({type: 'show-window'});
         return {done: Boolean(answer && answer.done), reason: answer && answer.reason};
@@ -282,15 +422,17 @@ api.webNavigation.onCommitted.addListener(details => {
             launchSteps.forget(details.tabId);
         }
         // The page that waited is gone; a page that follows it asks for itself.
-        if (lockedLaunches.forget(details.tabId)) {
-            showWaiting(details.tabId, false);
-        }
+        // A tab's button may forget what it showed as the tab goes on: an offer
+        // made as the form was sent shows on the page the form led to.
+        lockedLaunches.forget(details.tabId);
+        showButton(details.tabId);
     }
 });
 api.tabs.onRemoved.addListener(tabId => {
     navigationStarts.forget(tabId);
     launchSteps.forget(tabId);
     lockedLaunches.forget(tabId);
+    loginOffers.drop(tabId);
 });
 
 

@@ -11,9 +11,10 @@
 (function (LedgerKeeper, runtime) {
     const {isFillable, isUsable, scrollIntoSight} = LedgerKeeper.visibility;
     const {findLoginForms, findUserNameStep, userNameFieldFor} = LedgerKeeper.loginForm;
-    const {fillLoginForm, fillOneTimeCode, fillUserName, watchTyping} = LedgerKeeper.formFiller;
+    const {fillLoginForm, fillNewPasswordField, fillOneTimeCode, fillUserName, watchTyping} = LedgerKeeper.formFiller;
     const {deepQueryAll, openShadowRoots} = LedgerKeeper.shadowRoots;
     const {findOneTimeCodeField} = LedgerKeeper.oneTimeCode;
+    const {newPasswordFields, watchSubmissions} = LedgerKeeper.loginCapture;
 
     if (window !== window.top || window.origin === 'null') {
         return;
@@ -162,6 +163,36 @@
             stopWatching);
     }
 
+    // A login sent from the page: the background decides whether to offer to
+    // keep it. The click on the button, the Enter in the field and the submit
+    // they cause all come in one task: the login is told once, and not kept
+    // here beyond that task.
+    let lastReported = '';
+    function reportLogin(login) {
+        const told = JSON.stringify(login);
+        if (told === lastReported) {
+            return;
+        }
+        lastReported = told;
+        setTimeout(() => {
+            lastReported = '';
+        }, 0);
+        runtime.sendMessage({kind: 'login-submitted', user: login.user, password: login.password}).catch(() => {});
+    }
+
+    // The generated password, into the fields of the sign-up form a person sees.
+    function fillNewPassword(password) {
+        const fields = sameOriginDocuments().map(document => newPasswordFields(document, isFillable))
+            .find(found => found.length > 0) || [];
+        const filled = fields.filter(field => fillNewPasswordField(field, password, isFillable));
+        return filled.length > 0 ? {filled: filled.length}
+                                 : {filled: 0, reason: 'This page shows no form that asks for a new password.'};
+    }
+
+    function hasSignUpForm() {
+        return sameOriginDocuments().some(document => newPasswordFields(document, isFillable).length > 0);
+    }
+
     const kWatchedAttributes = ['type', 'style', 'class', 'hidden', 'disabled', 'readonly'];
 
     // A shadow root's changes do not reach an observer of its document: each
@@ -169,6 +200,7 @@
     function watchShadowRoot(root) {
         if (!watchedRoots.has(root)) {
             watchedRoots.add(root);
+            watchSubmissions(root, isFillable, reportLogin);
             observer.observe(root, {childList: true, subtree: true, attributes: true,
                                     attributeFilter: kWatchedAttributes});
         }
@@ -181,6 +213,7 @@
         }
         watchedRoots.add(document);
         watchTyping(document);
+        watchSubmissions(document, isFillable, reportLogin);
         observer.observe(document,
                          {childList: true, subtree: true, attributes: true, attributeFilter: kWatchedAttributes});
         // A frame's document changes when it loads; load does not bubble, so it
@@ -224,7 +257,11 @@
         }
         switch (message.kind) {
         case 'list-now':
-            return relay({kind: 'match'}, reply, answer => answer);
+            return relay({kind: 'match'}, reply, answer => ({...answer, signUp: hasSignUpForm()}));
+        case 'fill-new-password':
+            reply(typeof message.password === 'string' && message.password
+                ? fillNewPassword(message.password) : {filled: 0, reason: 'No password was given.'});
+            return false;
         case 'ask-launch-again': {
             // The store was locked when this page asked whether a Login
             // opened it; it has been unlocked since.

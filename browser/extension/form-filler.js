@@ -87,5 +87,16 @@
         return true;
     }
 
-    LedgerKeeper.formFiller = {fillLoginForm, fillOneTimeCode, fillUserName, watchTyping, isBeingTyped};
+    // A generated password, into one field of a sign-up form, under the same
+    // rules. True when the field now holds it.
+    function fillNewPasswordField(field, password, isFillable) {
+        if (!password || !isFillable(field) || isBeingTyped(field)) {
+            return false;
+        }
+        setValueAsTyped(field, password);
+        return true;
+    }
+
+    LedgerKeeper.formFiller = {fillLoginForm, fillNewPasswordField, fillOneTimeCode, fillUserName, watchTyping,
+                               isBeingTyped};
 })(globalThis.LedgerKeeper = globalThis.LedgerKeeper || {});

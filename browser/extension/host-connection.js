@@ -13,7 +13,7 @@ export const kAnswerTimeoutMs = 5000;
 // to answer "Fill NAME into ORIGIN?"; the host gives up after two minutes and
 // says so, a little before this.
 export const kQuestionTimeoutMs = 125000;
-const kAskingTypes = new Set(['fill', 'best', 'launched']);
+const kAskingTypes = new Set(['fill', 'best', 'launched', 'save-login', 'update-password']);
 
 // Why the host could not be reached, in terms the popup can put in words.
 export const HostFailure = Object.freeze({

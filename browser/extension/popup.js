@@ -1,6 +1,8 @@
 // The toolbar popup: the accounts LedgerKeeper keeps for the current tab's
 // site, most used first, each by its name and user name (a password is never
-// shown here); a click fills that account into the page.
+// shown here); a click fills that account into the page. Above them, the offer
+// to keep a login the page sent, if the tab has one; below them, on a page
+// with a sign-up form, a button that has LedgerKeeper generate its password.
 
 import {accountLabel} from './account-entry.js';
 import {askForSiteAccess, hasSiteAccess, kNoAccessNotice} from './site-access.js';
@@ -81,6 +83,35 @@ function allowSites() {
         error => showOutcome(String(error && error.message)));
 }
 
+// The tab's offer to keep a login: its question and user name, and the three answers.
+function showOffer(tabId, offer) {
+    element('offer').hidden = !offer;
+    if (!offer) {
+        return;
+    }
+    element('offer-question').textContent = offer.question;
+    element('offer-user').textContent = offer.user ? `User name: ${offer.user}` : 'No user name';
+    element('offer-detail').textContent = offer.detail || '';
+    element('offer-accept').textContent = offer.action === 'update' ? 'Update' : 'Save';
+    const answer = async choice => {
+        element('offer').hidden = true;
+        const result = await api.runtime.sendMessage({kind: 'offer-answer', tabId, choice});
+        // An offer that waits for the unlock stays, to be answered again.
+        element('offer').hidden = !(result && result.keep);
+        showOutcome(result && (result.text || result.reason));
+    };
+    element('offer-accept').onclick = () => answer('accept');
+    element('offer-later').onclick = () => answer('later');
+    element('offer-never').onclick = () => answer('never');
+}
+
+async function generate(tabId) {
+    showOutcome('Generating…');
+    const result = await api.runtime.sendMessage({kind: 'generate', tabId});
+    showOutcome(result && result.filled > 0 ? 'A new password was filled in: send the form to keep it.'
+                                            : (result && result.reason) || 'Nothing was filled.');
+}
+
 async function start() {
     element('show-window').addEventListener('click', showWindow);
     element('allow-sites').addEventListener('click', allowSites);
@@ -94,7 +125,11 @@ async function start() {
         showNotice({title: 'No page to fill', detail: ''});
         return;
     }
-    const listing = await api.runtime.sendMessage({kind: 'list', tabId});
+    const [offered, listing] = await Promise.all([api.runtime.sendMessage({kind: 'offer', tabId}),
+                                                  api.runtime.sendMessage({kind: 'list', tabId})]);
+    showOffer(tabId, offered && offered.offer);
+    element('generate').hidden = !listing.signUp;
+    element('generate').onclick = () => generate(tabId);
     showNotice(listing.notice && listing.notice.state !== 'ready' ? listing.notice : null);
     const list = element('accounts');
     list.replaceChildren(...(listing.accounts || []).map(account => accountButton(account, chosen => fillChosen(tabId, chosen))));

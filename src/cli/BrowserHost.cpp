@@ -7,6 +7,8 @@
 #include "core/browser/WindowInstance.h"
 #include "core/browser/WindowSocket.h"
 #include "core/document/AccountStore.h"
+#include "core/document/GeneratedPasswordAnswer.h"
+#include "core/document/LoginSaveAnswers.h"
 #include "core/platform/DetachedProgram.h"
 #include "core/platform/UserName.h"
 #include "core/protect/ProtectionKeyFile.h"
@@ -36,15 +38,27 @@ constexpr auto kWindowStartPatience = 3500ms;
 constexpr auto kQuestionPatience = 120s;
 
 // The patience a request to the window needs.
+// The requests the window answers only once the person at it did: a fill,
+// and a login saved from the browser.
+bool AsksThePerson(std::string_view type)
+{
+    return type == "fill" || type == "best" || type == "save-login" || type == "update-password";
+}
+
 std::chrono::milliseconds PatienceFor(std::string_view type)
 {
-    return type == "fill" || type == "best" ? std::chrono::milliseconds(kQuestionPatience)
-                                            : std::chrono::milliseconds(kWindowPatience);
+    return AsksThePerson(type) ? std::chrono::milliseconds(kQuestionPatience)
+                               : std::chrono::milliseconds(kWindowPatience);
 }
 
 json Unanswered(const json& request)
 {
     json answer = StateAnswer(request, "ready");
+    if (RequestType(request) == "save-login" || RequestType(request) == "update-password") {
+        answer["saved"] = false;
+        answer["reason"] = "LedgerKeeper's question about this login was not answered in time.";
+        return answer;
+    }
     answer["fill"] = nullptr;
     answer["reason"] = "LedgerKeeper's question about this fill was not answered in time.";
     return answer;
@@ -105,7 +119,7 @@ json AnswerThroughWindow(const json& request, const BrowserHostSettings& setting
         if (answer) {
             return WithId(*answer, request);
         }
-        return type == "fill" || type == "best" ? Unanswered(request) : Locked(request, "not-running");
+        return AsksThePerson(type) ? Unanswered(request) : Locked(request, "not-running");
     }
     // A launch is used up only when the window can fill it.
     const std::optional<json> status = window->Ask({{"type", "status"}}, kWindowPatience);
@@ -234,7 +248,14 @@ json AnswerBrowserRequest(const json& request, const BrowserHostSettings& settin
     if (std::optional<json> refusal = UnknownRequestAnswer(request)) {
         return *refusal;
     }
-    if (ProtectionKeyFile::ExistsIn(settings.folders.data)) {
+    if (type == "generate") {
+        return GeneratedPasswordAnswer(request);
+    }
+    const bool isProtected = ProtectionKeyFile::ExistsIn(settings.folders.data);
+    if (IsLoginSaveRequest(type) && !isProtected) {
+        return AnswerLoginSaveRequest(request, settings.folders, CurrentUserName());
+    }
+    if (isProtected) {
         return AnswerThroughWindow(request, settings);
     }
     return AnswerFromStore(request, settings);

@@ -54,7 +54,7 @@ protected:
     // A fill of the account asked for by the browser; the password, or nothing.
     std::optional<std::string> Fill(const std::string& key)
     {
-        const std::optional<json> answer = AskWindow({{"type", "fill"}, {"url", kSite}, {"key", key}});
+        const std::optional<json> answer = AskWindow({{"type", "fill"}, {"url", fillPage}, {"key", key}});
         if (!answer || !(*answer)["fill"].is_object()) {
             return std::nullopt;
         }
@@ -62,6 +62,8 @@ protected:
     }
 
     static constexpr std::string_view kSite = "https://example.com/login";
+    // The page that Fill asks for.
+    std::string fillPage{kSite};
     static constexpr std::size_t kAllowOnce = 0;
     static constexpr std::size_t kAlways = 1;
     static constexpr std::size_t kDeny = 2;
@@ -202,6 +204,96 @@ TEST_F(BrowserBridgeTest, ManyDifferentSitesInAMinuteAreRefused)
     }
     ASSERT_TRUE(answer);
     EXPECT_EQ((*answer)["error"], MatchRateLimit::kRefusal);
+}
+
+// ---- Logins sent from the browser into the protected store
+
+TEST_F(BrowserBridgeTest, ANewLoginIsSavedOnlyOnTheUsersSaveAndNeverShowsItsPassword)
+{
+    ProtectTheStore();
+    ASSERT_TRUE(Start({"master"}));
+    const json login = {{"url", "https://www.shop.test/join"}, {"user", "carol"}, {"password", "n3w-Pa55"}};
+    json offer = login;
+    offer["type"] = "login-offer";
+    const std::optional<json> offered = AskWindow(offer);
+    ASSERT_TRUE(offered);
+    EXPECT_EQ((*offered)["offer"], "save");
+    EXPECT_EQ((*offered)["name"], "shop.test");
+
+    json save = login;
+    save["type"] = "save-login";
+    desktop.choices = {std::size_t{1}}; // Don't Save
+    const std::optional<json> declined = AskWindow(save);
+    ASSERT_TRUE(declined);
+    EXPECT_EQ((*declined)["saved"], false);
+    ASSERT_EQ(desktop.threeWayQuestions.size(), 1U);
+    EXPECT_EQ(desktop.threeWayQuestions[0].text,
+              u"Save this login from the browser as a new account?\n\nAccount: shop.test\nURL: "
+              u"https://www.shop.test\nUser name: carol\nPassword: (hidden)");
+    EXPECT_EQ((*AskWindow({{"type", "match"}, {"url", "https://www.shop.test/"}}))["accounts"].size(), 0U);
+
+    desktop.choices = {std::size_t{0}}; // Save
+    const std::optional<json> saved = AskWindow(save);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ((*saved)["saved"], true);
+    const std::optional<json> match = AskWindow({{"type", "match"}, {"url", "https://www.shop.test/"}});
+    ASSERT_TRUE(match);
+    ASSERT_EQ((*match)["accounts"].size(), 1U);
+    EXPECT_EQ((*match)["accounts"][0]["user"], "carol");
+    EXPECT_FALSE((*match)["accounts"][0].contains("notProtected"));
+    fillPage = "https://www.shop.test/";
+    desktop.choices = {kAllowOnce};
+    EXPECT_EQ(Fill((*match)["accounts"][0]["key"]), "n3w-Pa55");
+}
+
+TEST_F(BrowserBridgeTest, AChangedPasswordIsOfferedWithoutTellingWhetherItChanged)
+{
+    ProtectTheStore();
+    ASSERT_TRUE(Start({"master"}));
+    const std::string bank = KeyOf("Bank");
+    const auto offerFor = [&](std::string_view password) {
+        const std::optional<json> answer = AskWindow(
+            {{"type", "login-offer"}, {"url", "https://example.com/"}, {"user", "user"}, {"password", password}});
+        return answer ? (*answer)["offer"] : json("no answer");
+    };
+    // The stored password is not compared for a site that gets it only on a question.
+    EXPECT_EQ(offerFor("secret"), "update");
+    EXPECT_EQ(offerFor("changed"), "update");
+    desktop.choices = {kAlways};
+    EXPECT_EQ(Fill(bank), "secret");
+    EXPECT_EQ(offerFor("secret"), nullptr);
+    EXPECT_EQ(offerFor("changed"), "update");
+
+    desktop.choices = {std::size_t{0}}; // Update
+    const std::optional<json> updated = AskWindow({{"type", "update-password"},
+                                                   {"url", "https://example.com/"},
+                                                   {"key", bank},
+                                                   {"user", "user"},
+                                                   {"password", "changed"}});
+    ASSERT_TRUE(updated);
+    EXPECT_EQ((*updated)["saved"], true);
+    EXPECT_EQ(desktop.threeWayQuestions.back().text,
+              u"Update the password of Bank from the browser?\n\nURL: https://example.com\nUser name: "
+              u"user\nPassword: (the new one, hidden)");
+    EXPECT_EQ(Fill(bank), "changed");
+}
+
+TEST_F(BrowserBridgeTest, TheLockedWindowSavesNothing)
+{
+    ProtectTheStore();
+    std::optional<json> whileLocked;
+    ASSERT_TRUE(Start({"master"}));
+    whileAsked = [&] {
+        whileLocked = AskWindow(
+            {{"type", "save-login"}, {"url", "https://shop.test/"}, {"user", "carol"}, {"password", "n3w-Pa55"}});
+    };
+    answers = {"master"};
+
+    ASSERT_TRUE(Command(cmd::kLock));
+
+    ASSERT_TRUE(whileLocked);
+    EXPECT_EQ((*whileLocked)["state"], "locked");
+    EXPECT_TRUE(desktop.threeWayQuestions.empty());
 }
 
 } // namespace

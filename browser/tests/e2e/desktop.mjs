@@ -158,6 +158,25 @@ export class Desktop {
         xdotool(this.env, ['key', 'space']);
     }
 
+    // Answers the window's question about a login from the browser with one
+    // of its buttons: "Save" (or "Update"), "Don't Save", and "Cancel", the
+    // last, which has the focus when the box opens.
+    async answerSaveLoginQuestion(button) {
+        const backwards = {'Save': 2, 'Update': 2, 'Don\'t Save': 1, 'Cancel': 0}[button];
+        let question;
+        try {
+            question = xdotool(this.env, ['search', '--sync', '--onlyvisible', '--name', '^LedgerKeeper - Save Login$'],
+                               60).split('\n')[0];
+        } catch (error) {
+            throw new Error(`no question about a login among the windows ${JSON.stringify(windowNames(this.env))}`);
+        }
+        xdotool(this.env, ['windowactivate', '--sync', question]);
+        for (let i = 0; i < backwards; ++i) {
+            xdotool(this.env, ['key', 'shift+Tab']);
+        }
+        xdotool(this.env, ['key', 'space']);
+    }
+
     stop() {
         for (const child of this.processes.reverse()) {
             child.kill();

@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import {after, before, describe, test} from 'node:test';
 
 import {Chromium} from './chromium.mjs';
+import {openOffer, pressAccept, sendForm, waitForOffer} from './login-offers.mjs';
 import {Scene} from './scene.mjs';
 
 const kMaster = 'master of the window test';
@@ -15,6 +16,7 @@ describe('a protected store with its window unlocked', {timeout: 120000}, () => 
     let keeper;
     let chromium;
     let desktop;
+    let pages;
 
     before(async () => {
         scene = await Scene.start({
@@ -23,7 +25,7 @@ describe('a protected store with its window unlocked', {timeout: 120000}, () => 
             master: kMaster,
             unlockedWindow: true,
         });
-        ({keeper, browser: chromium, desktop} = scene);
+        ({keeper, browser: chromium, desktop, pages} = scene);
     });
 
     after(() => scene?.stop());
@@ -61,5 +63,27 @@ describe('a protected store with its window unlocked', {timeout: 120000}, () => 
         const fields = await chromium.waitForFilled();
         assert.deepEqual([fields.user, fields.password], ['alice', 'bank-Pa55-word']);
         assert.deepEqual(await chromium.toolbarButton(), {badge: '', title: 'LedgerKeeper'});
+    });
+
+    test('a login sent while the window is locked waits for the unlock, then the window asks before it saves',
+         async () => {
+        desktop.lock();
+        await chromium.waitFor(async () => (await chromium.hostState()) === 'locked', 'the window to lock');
+        await chromium.load(`${pages.elsewhere}/login`);
+        await sendForm(chromium, {user: 'erin', password: 'erin-Pa55'}, 'click');
+        await waitForOffer(chromium, 'Save login for 127.0.0.1?');
+        const popup = await openOffer(chromium, 'Save login for 127.0.0.1?', 'erin');
+        const kUnlockFirst = 'LedgerKeeper is locked: unlock its window first, then press Save.';
+        assert.equal(await popup.$eval('#offer-detail', node => node.textContent), kUnlockFirst);
+        assert.equal(await pressAccept(popup), kUnlockFirst);
+
+        desktop.unlock(kMaster);
+        await chromium.waitFor(async () => (await chromium.hostState()) === 'ready', 'the window to unlock');
+        const saved = await pressAccept(popup, kUnlockFirst, () => desktop.answerSaveLoginQuestion('Save'));
+        assert.equal(saved, 'Saved in LedgerKeeper as 127.0.0.1.');
+        await popup.close();
+        const account = JSON.parse(keeper.cli(['--master-stdin', 'show', '127.0.0.1', '--password', '--json'],
+                                              `${kMaster}\n`));
+        assert.deepEqual([account.url, account.userName, account.password], [pages.elsewhere, 'erin', 'erin-Pa55']);
     });
 });

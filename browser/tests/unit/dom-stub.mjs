@@ -177,6 +177,7 @@ class StubShadowRoot {
 
 class StubDocument {
     constructor() {
+        this.nodeType = 9;
         this.body = new StubElement(this, 'body');
         this.body.rect = {left: 0, top: 0, width: 1000, height: 2000};
         this.activeElement = this.body;

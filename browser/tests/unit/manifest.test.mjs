@@ -64,7 +64,7 @@ test('manifest: each browser\'s is the source but for those keys', unbuilt, () =
 });
 
 test('manifest: asks for no more than it uses', () => {
-    assert.deepEqual([...source.permissions].sort(), ['activeTab', 'nativeMessaging', 'webNavigation']);
+    assert.deepEqual([...source.permissions].sort(), ['activeTab', 'nativeMessaging', 'storage', 'webNavigation']);
     assert.equal(source.host_permissions, undefined);
     assert.equal(source.externally_connectable, undefined);
     assert.equal(source.web_accessible_resources, undefined);

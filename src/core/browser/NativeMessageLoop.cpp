@@ -22,7 +22,9 @@ int ServeNativeMessages(int input, int output, const BrowserRequestAnswerer& ans
             WriteNativeMessage(output, AnswerText(ErrorAnswer(json(nullptr), error)));
             return 1;
         }
-        const json request = json::parse(message.text, nullptr, false);
+        json request = json::parse(message.text, nullptr, false);
+        // A request may carry a password too: a login to be saved.
+        const SecretText received(std::move(message.text));
         json reply;
         try {
             reply = request.is_discarded() ? ErrorAnswer(json(nullptr), "The request is not JSON.") : answer(request);
@@ -31,6 +33,7 @@ int ServeNativeMessages(int input, int output, const BrowserRequestAnswerer& ans
         }
         const SecretText text(AnswerText(reply));
         WipeAnswer(reply);
+        WipeAnswer(request);
         if (!WriteNativeMessage(output, text.view())) {
             return 1;
         }

@@ -33,7 +33,8 @@ std::optional<json> UnknownRequestAnswer(const json& request)
 {
     const std::string type = RequestType(request);
     if (type == "show-window" || type == "status" || type == "match" || type == "fill" || type == "best" ||
-        type == "launched") {
+        type == "launched" || type == "generate" || type == "login-offer" || type == "save-login" ||
+        type == "update-password") {
         return std::nullopt;
     }
     return ErrorAnswer(request, request.is_object() ? "Unknown request." : "A request is a JSON object.");

@@ -2,6 +2,7 @@
 
 #include "core/browser/BrowserAnswers.h"
 #include "core/browser/FillConsent.h"
+#include "core/browser/FillPermissions.h"
 #include "core/browser/NativeMessage.h"
 #include "core/browser/WebOrigin.h"
 #include "core/browser/WindowSocket.h"
@@ -42,6 +43,20 @@ void WipeBytes(QByteArray& bytes)
     if (!bytes.isEmpty()) {
         WipeMemory(bytes.data(), static_cast<std::size_t>(bytes.size()));
     }
+}
+
+constexpr std::u16string_view kLoginSaveCaption = u"LedgerKeeper - Save Login";
+constexpr std::u16string_view kSaveButton = u"Save";
+constexpr std::u16string_view kUpdateButton = u"Update";
+constexpr std::u16string_view kDontSaveButton = u"Don't Save";
+constexpr std::u16string_view kCancelButton = u"Cancel";
+
+json NotSaved(const json& request, std::string_view reason)
+{
+    json answer = StateAnswer(request, "ready");
+    answer["saved"] = false;
+    answer["reason"] = reason;
+    return answer;
 }
 
 } // namespace
@@ -139,13 +154,63 @@ void BrowserBridge::OnReadyRead(QLocalSocket* socket)
     }
 }
 
+// Whether the page of `request` may have an account's password without a
+// question: a store without protection, or an account allowed "Always for this
+// site" there. Only then does an offer to keep a login compare passwords.
+std::function<bool(std::string_view)> BrowserBridge::PasswordReadable(const json& request) const
+{
+    const StoreKey* key = m_window.storeKey();
+    const std::optional<std::string> page = RequestedPage(request);
+    const std::optional<WebOrigin> origin = page ? OriginOfPage(*page) : std::nullopt;
+    if (key == nullptr) {
+        return [](std::string_view) { return true; };
+    }
+    if (!origin) {
+        return [](std::string_view) { return false; };
+    }
+    return [permissions = FillPermissions(m_dataFolder, *key), site = OriginText(*origin)](std::string_view stem) {
+        return permissions.Allows(stem, site);
+    };
+}
+
+// A login from the browser: the person at the window sees what will be
+// written (never the password) and saves it, or not. The cautious answer is
+// the default, so that a key typed as the box comes up saves nothing.
+json BrowserBridge::AnswerLoginSave(const json& request)
+{
+    if (m_window.isLocked()) {
+        return Locked(request);
+    }
+    if (m_asking || m_window.desktop == nullptr || !m_window.saveLogin) {
+        return NotSaved(request, m_asking ? kAskedElsewhere : "This window saves no login from the browser.");
+    }
+    const auto confirm = [this](const LoginSaveShown& shown) {
+        m_window.show();
+        m_asking = true;
+        const std::optional<std::size_t> chosen =
+            m_window.desktop->AskThreeWay(LoginSaveQuestion(shown), kLoginSaveCaption,
+                                          {shown.update ? kUpdateButton : kSaveButton, kDontSaveButton, kCancelButton},
+                                          DesktopPort::Owner::MainWindow);
+        m_asking = false;
+        return chosen == 0U;
+    };
+    return m_window.saveLogin(request, confirm);
+}
+
 json BrowserBridge::AnswerUnlocked(const json& request)
 {
     const auto answerNow = [this, &request] {
         const AccountList* accounts = m_window.isLocked() ? nullptr : m_window.accounts();
-        return accounts != nullptr ? AnswerFromAccounts(request, *accounts) : Locked(request);
+        if (accounts == nullptr) {
+            return Locked(request);
+        }
+        return RequestType(request) == "login-offer" ? LoginOfferAnswer(request, *accounts, PasswordReadable(request))
+                                                     : AnswerFromAccounts(request, *accounts);
     };
     const std::string type = RequestType(request);
+    if (type == "save-login" || type == "update-password") {
+        return AnswerLoginSave(request);
+    }
     if (type != "fill" && type != "best") {
         return answerNow();
     }
@@ -190,7 +255,7 @@ BrowserBridge::Reply BrowserBridge::Answer(const QByteArray& requestText)
     if (RequestType(request) == "show-window") {
         m_window.show();
         answer = {{"done", true}};
-    } else if (RequestType(request) == "match" && origin &&
+    } else if ((RequestType(request) == "match" || RequestType(request) == "login-offer") && origin &&
                !m_matches.Admit(OriginText(*origin), MatchRateLimit::Clock::now())) {
         answer = ErrorAnswer(request, MatchRateLimit::kRefusal);
         reply.hangUp = true;

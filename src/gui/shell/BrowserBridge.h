@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/browser/MatchRateLimit.h"
+#include "core/document/LoginSaveAnswers.h"
 
 #include <QObject>
 #include <filesystem>
@@ -22,7 +23,8 @@ class StoreKey;
 // folder only the user may enter, and each peer's user id is checked), only
 // the requests of the browser's protocol, and only with what a request asks:
 // a password only for a page its account's URL admits, and for a protected
-// store only once the user allowed it (FillConsent). While the window is
+// store only once the user allowed it (FillConsent); a login from the browser
+// is saved only once the user said yes to what it will write. While the window is
 // locked, every request gets "locked". The sites a "match" may name are
 // limited in number per minute, for all connections together: a script opens
 // a connection per request as easily as the host does.
@@ -42,6 +44,10 @@ public:
         // Where the user is asked before a fill, and told of it; none fills
         // a protected store's accounts never.
         DesktopPort* desktop = nullptr;
+        // Saves a login the browser sent ("save-login", "update-password")
+        // once `confirm` said yes, and shows it in the window; none saves never.
+        std::function<nlohmann::json(const nlohmann::json& request, const LoginSaveConfirm& confirm)> saveLogin =
+            nullptr;
     };
 
     BrowserBridge(const std::filesystem::path& dataFolder, Window window, QObject* parent = nullptr);
@@ -62,6 +68,8 @@ private:
     };
     Reply Answer(const QByteArray& request);
     nlohmann::json AnswerUnlocked(const nlohmann::json& request);
+    nlohmann::json AnswerLoginSave(const nlohmann::json& request);
+    std::function<bool(std::string_view stem)> PasswordReadable(const nlohmann::json& request) const;
 
     std::filesystem::path m_dataFolder;
     Window m_window;

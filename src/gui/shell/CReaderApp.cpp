@@ -13,6 +13,7 @@
 #include "gui/shell/ConflictCommands.h"
 #include "gui/shell/FolderFollower.h"
 #include "gui/shell/FolderNotices.h"
+#include "gui/shell/KeptViewRefresh.h"
 #include "gui/shell/PrivateSettings.h"
 #include "gui/shell/ProtectionCommands.h"
 #include "gui/shell/QtUpdateCheck.h"
@@ -175,6 +176,15 @@ void CReaderApp::StartBrowserBridge()
         return locked ? nullptr : HeldStoreKey();
     };
     window.desktop = m_desktop;
+    window.saveLogin = [this](const nlohmann::json& request, const LoginSaveConfirm& confirm) {
+        const StoreKey* key = HeldStoreKey();
+        nlohmann::json answer = AnswerLoginSaveRequest(request, m_folders, CurrentUserName(), key, confirm);
+        // Shown at once, whatever the form holds: the form keeps what is typed in it.
+        if (answer.value("saved", false) && m_mainFrame) {
+            RefreshKeepingView(*m_mainFrame);
+        }
+        return answer;
+    };
     m_browserBridge = std::make_unique<BrowserBridge>(m_folders.data, std::move(window));
 }
 
