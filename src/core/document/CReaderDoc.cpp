@@ -16,27 +16,6 @@ namespace lk {
 
 namespace {
 
-// A desktop that answers No and shows nothing, for documents made without one.
-class SilentDesktop final : public DesktopPort
-{
-public:
-    bool AskYesNo(std::u16string_view, std::u16string_view, Owner) override { return false; }
-    void ShowMessage(std::u16string_view, std::u16string_view, Owner) override {}
-    std::optional<std::filesystem::path> ChooseFileToOpen(const FileDialog&) override { return std::nullopt; }
-    std::optional<std::filesystem::path> ChooseFileToSave(const FileDialog&) override { return std::nullopt; }
-    bool OpenWebAddress(std::string_view) override { return false; }
-    bool OpensWebAddresses() const override { return false; }
-    bool ShowListing(const std::filesystem::path&) override { return false; }
-    bool ShowListingText(std::string_view) override { return false; }
-    bool OpenLocalFile(const std::filesystem::path&) override { return false; }
-};
-
-DesktopPort& SilentDesktopInstance()
-{
-    static SilentDesktop desktop;
-    return desktop;
-}
-
 StoreContext StoreContextOf(DocumentContext& context)
 {
     return StoreContext{std::move(context.folders), std::move(context.userName), std::move(context.loadCacheFolder),
@@ -54,7 +33,7 @@ bool HasFileNotIn(const std::vector<std::string>& files, const std::vector<std::
 } // namespace
 
 CReaderDoc::CReaderDoc(DocumentContext context)
-    : m_desktop(context.desktop != nullptr ? context.desktop : &SilentDesktopInstance()), m_pane(context.pane),
+    : m_desktop(context.desktop != nullptr ? context.desktop : &m_unwatchedDesktop), m_pane(context.pane),
       m_store(StoreContextOf(context))
 {
     m_folderFailure = m_store.CreateFolders();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/document/AccountStore.h"
+#include "core/document/UnwatchedDesktop.h"
 #include "core/platform/Folders.h"
 #include "core/ports/DesktopPort.h"
 
@@ -120,6 +121,9 @@ private:
     // table's ordering passes give it, and names the files that did not open.
     void ShowAccounts(OrderingTable table);
 
+    // What a document made without a desktop asks and shows: every question
+    // answered No, nothing shown.
+    UnwatchedDesktop m_unwatchedDesktop;
     DesktopPort* m_desktop;
     ExplorerPort* m_pane;
     AccountStore m_store;
