@@ -234,7 +234,7 @@ function offerFrom(answer, login) {
 
 // An offer made while the store was locked, asked about again: what it is now
 // the store can be read, or the same offer while it is still locked.
-async function settleLocked(offer) {
+async function reviseLocked(offer) {
     const {url, user, password} = offer;
     return offerFrom(await host.request({type: 'login-offer', url, user, password}), offer);
 }
@@ -253,18 +253,18 @@ function offerShown(tabId) {
 async function answerOffer(tabId, choice) {
     const waiting = loginOffers.offerOf(tabId);
     if (waiting && choice === 'accept' && waiting.action === 'locked') {
-        const settled = await settleLocked(waiting);
-        if (settled && settled.action === 'locked') {
+        const revised = await reviseLocked(waiting);
+        if (revised && revised.action === 'locked') {
             return {done: false, keep: true, text: kUnlockFirst};
         }
-        if (!settled) {
+        if (!revised) {
             loginOffers.take(tabId);
             showButton(tabId);
             return {done: true, text: 'LedgerKeeper keeps this login already.'};
         }
         // Unlocked: what it is now goes ahead; a protected store's window
         // shows it before it writes anything.
-        loginOffers.settle(tabId, settled);
+        loginOffers.revise(tabId, revised);
     }
     const offer = loginOffers.take(tabId);
     showButton(tabId);

@@ -49,7 +49,7 @@ export class LoginOffers {
     }
 
     // Puts a newer form of the tab's offer in its place, within the same minute.
-    settle(tabId, offer) {
+    revise(tabId, offer) {
         const held = this.byTab.get(tabId);
         if (held) {
             held.offer = offer;

@@ -66,12 +66,12 @@ test('never sites: an origin is kept once, and nothing but origins is kept', asy
     assert.deepEqual(Object.values(stored), [['https://bank.example']]);
 });
 
-test('login offers: an offer made while locked, settled once unlocked, keeps its minute', () => {
+test('login offers: an offer made while locked, revised once unlocked, keeps its minute', () => {
     const [clock, now] = clockAt(0);
     const offers = new LoginOffers(now);
     offers.keep(1, {...kSave, action: 'locked'});
     clock.now = kOfferLifetimeMs - 1;
-    offers.settle(1, kUpdate);
+    offers.revise(1, kUpdate);
     assert.equal(offers.offerOf(1), kUpdate);
     clock.now = kOfferLifetimeMs;
     assert.equal(offers.offerOf(1), null);
