@@ -42,7 +42,7 @@ constexpr auto kQuestionPatience = 120s;
 // and a login saved from the browser.
 bool AsksThePerson(std::string_view type)
 {
-    return type == "fill" || type == "best" || type == "save-login" || type == "update-password";
+    return type == "fill" || type == "best" || IsLoginWrite(type);
 }
 
 std::chrono::milliseconds PatienceFor(std::string_view type)
@@ -53,12 +53,10 @@ std::chrono::milliseconds PatienceFor(std::string_view type)
 
 json Unanswered(const json& request)
 {
-    json answer = StateAnswer(request, "ready");
-    if (RequestType(request) == "save-login" || RequestType(request) == "update-password") {
-        answer["saved"] = false;
-        answer["reason"] = "LedgerKeeper's question about this login was not answered in time.";
-        return answer;
+    if (IsLoginWrite(RequestType(request))) {
+        return NotSavedAnswer(request, "LedgerKeeper's question about this login was not answered in time.");
     }
+    json answer = StateAnswer(request, "ready");
     answer["fill"] = nullptr;
     answer["reason"] = "LedgerKeeper's question about this fill was not answered in time.";
     return answer;
@@ -195,8 +193,13 @@ json AnswerFromStore(const json& request, const BrowserHostSettings& settings)
 {
     // One host serves one browser for as long as the browser keeps it.
     static StoreSnapshot snapshot(settings.folders);
-    return AnswerFromReadableStore(request, settings.folders.data,
-                                   [&]() -> const AccountList& { return snapshot.Accounts(); });
+    const StoreAccounts accounts = [&]() -> const AccountList& { return snapshot.Accounts(); };
+    // An offer is asked at every login form sent: it reads what the other
+    // requests read, not the whole store again.
+    if (RequestType(request) == "login-offer") {
+        return LoginOfferFromFolder(request, settings.folders.data, accounts);
+    }
+    return AnswerFromReadableStore(request, settings.folders.data, accounts);
 }
 
 // Starts the window program apart from the host, so that it outlives the
@@ -252,7 +255,7 @@ json AnswerBrowserRequest(const json& request, const BrowserHostSettings& settin
         return GeneratedPasswordAnswer(request);
     }
     const bool isProtected = ProtectionKeyFile::ExistsIn(settings.folders.data);
-    if (IsLoginSaveRequest(type) && !isProtected) {
+    if (IsLoginWrite(type) && !isProtected) {
         return AnswerLoginSaveRequest(request, settings.folders, CurrentUserName());
     }
     if (isProtected) {

@@ -101,13 +101,17 @@ json Saved(const json& request, std::string_view name)
     return answer;
 }
 
-json NotSaved(const json& request, std::string_view reason)
+} // namespace
+
+json NotSavedAnswer(const json& request, std::string_view reason)
 {
     json answer = StateAnswer(request, "ready");
     answer["saved"] = false;
     answer["reason"] = reason;
     return answer;
 }
+
+namespace {
 
 // The password box's text, wiped when the save is done with it.
 struct WipedBoxes
@@ -124,15 +128,16 @@ json Outcome(const json& request, SaveOutcome outcome, std::string_view name, co
     case SaveOutcome::Saved:
         return Saved(request, name);
     case SaveOutcome::Unchanged:
-        return NotSaved(request, "LedgerKeeper keeps this password already.");
+        return NotSavedAnswer(request, "LedgerKeeper keeps this password already.");
     case SaveOutcome::Incomplete:
-        return NotSaved(request, "The account needs a name and a URL.");
+        return NotSavedAnswer(request, "The account needs a name and a URL.");
     case SaveOutcome::Declined:
-        return NotSaved(request, "A login needs a user name as well as a password: add it in LedgerKeeper's window.");
+        return NotSavedAnswer(request,
+                              "A login needs a user name as well as a password: add it in LedgerKeeper's window.");
     case SaveOutcome::WriteFailed:
-        return NotSaved(request, ToEightBit(desktop.lastMessage));
+        return NotSavedAnswer(request, ToEightBit(desktop.lastMessage));
     }
-    return NotSaved(request, "The account could not be saved.");
+    return NotSavedAnswer(request, "The account could not be saved.");
 }
 
 // A text the account would not keep whole is refused rather than cut: a
@@ -168,7 +173,7 @@ json SaveNewLogin(const json& request, const SubmittedLogin& login, const SaveCo
 {
     const std::optional<SiteAccount> site = SiteAccountForPage(login.page);
     if (!site) {
-        return NotSaved(request, "Only a login of a web page (http or https) is saved.");
+        return NotSavedAnswer(request, "Only a login of a web page (http or https) is saved.");
     }
     WipedBoxes typed;
     typed.boxes.account = FromEightBit(site->name);
@@ -176,10 +181,10 @@ json SaveNewLogin(const json& request, const SubmittedLogin& login, const SaveCo
     typed.boxes.userName = FromEightBit(login.user);
     typed.boxes.password = FromEightBit(login.password);
     if (const std::optional<std::string> cut = CutTexts(typed.boxes)) {
-        return NotSaved(request, *cut);
+        return NotSavedAnswer(request, *cut);
     }
     if (!context.Confirmed({false, site->name, site->url, login.user})) {
-        return NotSaved(request, kDeclined);
+        return NotSavedAnswer(request, kDeclined);
     }
     return Outcome(request, SaveNewAccount(context.document, typed.boxes), site->name, context.desktop);
 }
@@ -195,11 +200,11 @@ json UpdateLogin(const json& request, const SubmittedLogin& login, const SaveCon
     CReaderDoc& document = context.document;
     const AccountRecord* matched = AccountOfUser(document.Accounts(), login);
     if (matched == nullptr || matched->FileStem.view() != *key) {
-        return NotSaved(request, "There is no account with this user name for this site.");
+        return NotSavedAnswer(request, "There is no account with this user name for this site.");
     }
     AccountRecord* found = ListedRecord(document.Accounts(), matched);
     if (found == nullptr) {
-        return NotSaved(request, "There is no account with this user name for this site.");
+        return NotSavedAnswer(request, "There is no account with this user name for this site.");
     }
     AccountRecord& shown = *found;
     AccountEdit edit;
@@ -207,11 +212,11 @@ json UpdateLogin(const json& request, const SubmittedLogin& login, const SaveCon
     WipedBoxes edited{EditedBoxes(shown, edit)};
     WipeMemory(edit.password->data(), edit.password->capacity() * sizeof(char16_t));
     if (const std::optional<std::string> cut = CutTexts(edited.boxes)) {
-        return NotSaved(request, *cut);
+        return NotSavedAnswer(request, *cut);
     }
     const std::string name = ToEightBit(shown.AccountName.view());
     if (!context.Confirmed({true, name, std::string(shown.Url.view()), login.user})) {
-        return NotSaved(request, kDeclined);
+        return NotSavedAnswer(request, kDeclined);
     }
     // The click on "Update" in the popup is the user's Yes to "save updated
     // account information?"; any other question is answered No.
@@ -225,7 +230,21 @@ json UpdateLogin(const json& request, const SubmittedLogin& login, const SaveCon
 
 bool IsLoginSaveRequest(std::string_view type)
 {
-    return type == "login-offer" || type == "save-login" || type == "update-password";
+    return type == "login-offer" || IsLoginWrite(type);
+}
+
+bool IsLoginWrite(std::string_view type)
+{
+    return type == "save-login" || type == "update-password";
+}
+
+json LoginOfferFromFolder(const json& request, const std::filesystem::path& dataFolder, const StoreAccounts& accounts)
+{
+    std::error_code error;
+    if (!std::filesystem::is_directory(dataFolder, error)) {
+        return NoOffer(request);
+    }
+    return LoginOfferAnswer(request, accounts());
 }
 
 json LoginOfferAnswer(const json& request, const AccountList& accounts,
@@ -276,14 +295,23 @@ json AnswerLoginSaveRequest(const json& request, const Folders& folders, std::u1
     if (!login || !IsLoginSaveRequest(type)) {
         return ErrorAnswer(request, "The request names no page, user name or password.");
     }
-    std::error_code error;
     const bool offer = type == "login-offer";
-    if (!std::filesystem::is_directory(folders.data, error)) {
-        return offer ? NoOffer(request)
-                     : NotSaved(request, "There is no LedgerKeeper store in " + folders.data.string() + ".");
-    }
     if (key == nullptr && ProtectionKeyFile::ExistsIn(folders.data)) {
-        return offer ? NoOffer(request) : NotSaved(request, kProtectedStore);
+        return offer ? NoOffer(request) : NotSavedAnswer(request, kProtectedStore);
+    }
+    if (offer) {
+        AccountStore store(StoreContext{folders, std::u16string(userName)});
+        if (key != nullptr) {
+            store.UseStoreKey(key->Copy());
+        }
+        return LoginOfferFromFolder(request, folders.data, [&store]() -> const AccountList& {
+            store.RefreshAccounts();
+            return store.Accounts();
+        });
+    }
+    std::error_code error;
+    if (!std::filesystem::is_directory(folders.data, error)) {
+        return NotSavedAnswer(request, "There is no LedgerKeeper store in " + folders.data.string() + ".");
     }
     UnwatchedDesktop desktop;
     CReaderDoc document(DocumentContext{folders, std::u16string(userName), &desktop, nullptr});
@@ -291,11 +319,8 @@ json AnswerLoginSaveRequest(const json& request, const Folders& folders, std::u1
         document.Store().UseStoreKey(key->Copy());
     }
     document.RefreshAccounts();
-    if (offer) {
-        return LoginOfferAnswer(request, document.Accounts());
-    }
     if (login->password.empty()) {
-        return NotSaved(request, "The form held no password.");
+        return NotSavedAnswer(request, "The form held no password.");
     }
     const SaveContext context{document, desktop, confirm};
     return type == "save-login" ? SaveNewLogin(request, *login, context) : UpdateLogin(request, *login, context);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/browser/ReadableStoreAnswers.h"
 #include "core/platform/Folders.h"
 
 #include <functional>
@@ -20,6 +21,11 @@ class StoreKey;
 
 // Whether `type` is one of "login-offer", "save-login" and "update-password".
 bool IsLoginSaveRequest(std::string_view type);
+// Whether `type` is "save-login" or "update-password": a request that writes.
+bool IsLoginWrite(std::string_view type);
+
+// {"saved":false,"reason":REASON}, the answer to a login not saved.
+nlohmann::json NotSavedAnswer(const nlohmann::json& request, std::string_view reason);
 
 // {"type":"login-offer","url":PAGE,"user":USER,"password":PW} →
 // {"offer":"save","name":NAME} when no account that the page matches by the
@@ -34,6 +40,11 @@ bool IsLoginSaveRequest(std::string_view type);
 // and the save then find an unchanged password unchanged.
 nlohmann::json LoginOfferAnswer(const nlohmann::json& request, const AccountList& accounts,
                                 const std::function<bool(std::string_view stem)>& passwordReadable = {});
+
+// LoginOfferAnswer for the store of `dataFolder`, whose accounts `accounts`
+// gives: no offer when there is no store there, as nothing could be saved.
+nlohmann::json LoginOfferFromFolder(const nlohmann::json& request, const std::filesystem::path& dataFolder,
+                                    const StoreAccounts& accounts);
 
 // What a save from the browser is about to write, as the window shows it
 // before it writes: never the password.

@@ -51,14 +51,6 @@ constexpr std::u16string_view kUpdateButton = u"Update";
 constexpr std::u16string_view kDontSaveButton = u"Don't Save";
 constexpr std::u16string_view kCancelButton = u"Cancel";
 
-json NotSaved(const json& request, std::string_view reason)
-{
-    json answer = StateAnswer(request, "ready");
-    answer["saved"] = false;
-    answer["reason"] = reason;
-    return answer;
-}
-
 } // namespace
 
 BrowserBridge::BrowserBridge(const std::filesystem::path& dataFolder, Window window, QObject* parent)
@@ -182,7 +174,7 @@ json BrowserBridge::AnswerLoginSave(const json& request)
         return Locked(request);
     }
     if (m_asking || m_window.desktop == nullptr || !m_window.saveLogin) {
-        return NotSaved(request, m_asking ? kAskedElsewhere : "This window saves no login from the browser.");
+        return NotSavedAnswer(request, m_asking ? kAskedElsewhere : "This window saves no login from the browser.");
     }
     const auto confirm = [this](const LoginSaveShown& shown) {
         m_window.show();
@@ -208,7 +200,7 @@ json BrowserBridge::AnswerUnlocked(const json& request)
                                                      : AnswerFromAccounts(request, *accounts);
     };
     const std::string type = RequestType(request);
-    if (type == "save-login" || type == "update-password") {
+    if (IsLoginWrite(type)) {
         return AnswerLoginSave(request);
     }
     if (type != "fill" && type != "best") {
